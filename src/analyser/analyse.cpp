@@ -1,0 +1,143 @@
+#include <cmath>
+
+#include "analyser/analyser.h"
+#include "analyser/observer.h"
+#include "analyser/run.h"
+
+namespace kerumo {
+
+namespace {
+
+constexpr int kMaxFileNumber = 5;
+
+// Exit 3: the common way out after a fault, a No or a callee's refusal.
+void Abort(Run& run) {
+  Session& s = run.s;
+  AnalysisState& st = run.st;
+  std::string ignored;
+  if (st.bytes.InputFileNumber != 0) s.files.Close(st.bytes.InputFileNumber, ignored);
+  st.bytes.InputFileNumber = 0;
+  s.window->SetBusyPointer(false);
+  s.boxes.Text2[10].clear();
+  s.Log() += kCrLf + Decimal(st.counters.LineNumber) + "行目で中断";
+  if (st.bytes.SplitFileOpen == 1) CloseSplitFile(run);
+}
+
+// Exit 4: the input file could not be opened or read.
+void ReadFailure(Run& run, const std::string& error) {
+  run.s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + run.s.boxes.Text1[0] + kCrLf +
+                    error,
+                kStyleFault);
+  Abort(run);
+}
+
+}  // namespace
+
+bool CloseSplitFile(Run& run) {
+  AnalysisState& st = run.st;
+  std::string error;
+  const bool ok = run.s.files.Close(st.bytes.SplitFileNumber, error);
+  st.bytes.SplitFileOpen = 0;
+  st.bytes.SplitFileNumber = 0;
+  if (!ok) {
+    run.s.boxes.Text2[10].clear();
+    run.s.Message(
+        std::string("作成した最後のファイルを閉じるのに失敗しました。Ｗｉｎｄｏｗｓを再起動して下さい。") +
+            kCrLf + error,
+        kStyleFault);
+  }
+  return ok;
+}
+
+void AnalyseNcProgram(Session& s) {
+  AnalysisState st;
+  Run run{s, st};
+  AnalysisObserver* observer = s.observer;
+
+  std::string error;
+  const int number = s.files.OpenInput(*s.fs, s.boxes.Text1[0], error);
+  if (number == 0) {
+    ReadFailure(run, error);
+    if (observer) observer->OnRunEnd(false);
+    return;
+  }
+  st.bytes.InputFileNumber = static_cast<std::uint8_t>(number);
+  s.boxes.Text2[10] = "計算中";
+  s.window->RefreshMainWindow();
+  s.window->SetBusyPointer(true);
+  if (observer) observer->OnRunStart(s.tables.AnalysisMode());
+
+  const std::uint8_t mode = s.tables.AnalysisMode();
+  for (;;) {
+    TextInput* input = s.files.Input(st.bytes.InputFileNumber);
+    if (input->AtEnd(error)) break;
+    if (!error.empty()) {
+      ReadFailure(run, error);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
+      s.Message("元ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒" +
+                    s.boxes.Text1[0],
+                kStyleFault);
+      Abort(run);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    if (!input->ReadLine(st.lineRead, error)) {
+      ReadFailure(run, error);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    ++st.counters.LineNumber;
+
+    bool ok;
+    if (st.lineRead.length >= 255) {
+      s.Message(run.N() + "行目の文字数が254を越えています。", kStyleFault);
+      ok = false;
+    } else {
+      st.texts.LineText = st.lineRead.bytes;
+      st.scan.LineLength = st.lineRead.length;
+      bool originBlock = false;
+      ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
+    }
+    if (!ok) {
+      Abort(run);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+
+    // Per-line tail.
+    UpdateExtents(st);
+    if (observer) observer->OnLineAccepted(st);
+    if (mode == kModeListing) {
+      AddAbsoRow(run);
+      if (run.Aborted()) {
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+    } else if (mode == kModeSplit) {
+      WriteSplitOutput(run);
+      if (run.Aborted()) {
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+    }
+    if (st.counters.LineNumber % 1000 == 0) {
+      s.boxes.Text2[10] = Decimal(static_cast<long long>(std::floor(st.numbers.MachiningTime)));
+      s.window->RefreshMainWindow();
+    }
+    st.ResetLine();
+  }
+
+  std::string ignored;
+  s.files.Close(st.bytes.InputFileNumber, ignored);
+  st.bytes.InputFileNumber = 0;
+  s.window->SetBusyPointer(false);
+  RunEndStep(run);
+  if (observer) observer->OnRunEnd(!s.boxes.Text2[10].empty());
+}
+
+}  // namespace kerumo

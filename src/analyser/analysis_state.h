@@ -1,0 +1,167 @@
+// The working record of one analysis run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+namespace kerumo {
+
+enum : std::uint8_t { kDistanceAbsolute = 0, kDistanceIncremental = 1, kDistanceNone = 2 };
+enum : std::uint8_t { kMotionRapid = 0, kMotionLinear = 1, kMotionCw = 2, kMotionCcw = 3,
+                      kMotionNone = 4 };
+enum : std::uint8_t { kPlaneNone = 0, kPlaneXy = 1, kPlaneZx = 2, kPlaneYz = 3 };
+enum : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+
+// The flags of one line (slots 8 to 26), cleared together after every line.
+struct LineBytes {
+  std::uint8_t AbsoCodeInLine = 0;
+  std::uint8_t IncCodeInLine = 0;
+  std::uint8_t RapidCodeInLine = 0;
+  std::uint8_t LinearCodeInLine = 0;
+  std::uint8_t CwArcCodeInLine = 0;
+  std::uint8_t CcwArcCodeInLine = 0;
+  std::uint8_t XyPlaneCodeInLine = 0;
+  std::uint8_t ZxPlaneCodeInLine = 0;
+  std::uint8_t YzPlaneCodeInLine = 0;
+  std::uint8_t FeedInLine = 0;
+  std::uint8_t XInLine = 0, YInLine = 0, ZInLine = 0;
+  std::uint8_t IInLine = 0, JInLine = 0, KInLine = 0;
+  std::uint8_t ArcFirstAxis = 0, ArcSecondAxis = 0, ArcNormalAxis = 0;
+
+  // Flag of the G code in CodeTable slot 1 to 9.
+  std::uint8_t& CodeFlag(int slot) {
+    static constexpr std::uint8_t LineBytes::*kFlags[10] = {
+        nullptr,
+        &LineBytes::AbsoCodeInLine,
+        &LineBytes::IncCodeInLine,
+        &LineBytes::RapidCodeInLine,
+        &LineBytes::LinearCodeInLine,
+        &LineBytes::CwArcCodeInLine,
+        &LineBytes::CcwArcCodeInLine,
+        &LineBytes::XyPlaneCodeInLine,
+        &LineBytes::ZxPlaneCodeInLine,
+        &LineBytes::YzPlaneCodeInLine};
+    return this->*kFlags[slot];
+  }
+  // Flag of the word X, Y, Z (axis 0 to 2) or I, J, K (centre = true).
+  std::uint8_t& AxisFlag(int axis, bool centre) {
+    static constexpr std::uint8_t LineBytes::*kFlags[6] = {
+        &LineBytes::XInLine, &LineBytes::YInLine, &LineBytes::ZInLine,
+        &LineBytes::IInLine, &LineBytes::JInLine, &LineBytes::KInLine};
+    return this->*kFlags[axis + (centre ? 3 : 0)];
+  }
+  std::uint8_t AxisFlag(int axis, bool centre) const {
+    return const_cast<LineBytes*>(this)->AxisFlag(axis, centre);
+  }
+};
+
+struct StateBytes {
+  std::uint8_t InputFileNumber = 0;
+  std::uint8_t HeadTailCharCount = 0;
+  std::uint8_t ProgramNumberSeen = 0;
+  std::uint8_t OriginSet = 0;
+  std::uint8_t DistanceMode = kDistanceNone;
+  std::uint8_t StartDistanceMode = kDistanceNone;
+  std::uint8_t MotionMode = kMotionNone;
+  std::uint8_t Plane = kPlaneNone;
+  LineBytes line;
+  std::uint8_t SplitFileIndex = 1;
+  std::uint8_t SplitFileOpen = 0;
+  std::uint8_t SplitFileNumber = 0;
+};
+
+struct StateTexts {
+  std::string LineText;  // the line as read (bytes)
+  std::string CurrentChar;
+  std::string ProgramNumberText;
+  std::string OriginLineText;
+  // Letter of the open word: 0 none, '(' inside a comment, ')' just after one.
+  char WordLetter = 0;
+  std::string WordValueText;
+};
+
+// The decoded values of one line (slots 2 to 8), cleared together after every line.
+struct LineValues {
+  double XValue = 0, YValue = 0, ZValue = 0;
+  double IValue = 0, JValue = 0, KValue = 0;  // stored negated: start point about the centre
+  double ArcRadius = 0;
+
+  double& Axis(int axis, bool centre) {
+    static constexpr double LineValues::*kValues[6] = {
+        &LineValues::XValue, &LineValues::YValue, &LineValues::ZValue,
+        &LineValues::IValue, &LineValues::JValue, &LineValues::KValue};
+    return this->*kValues[axis + (centre ? 3 : 0)];
+  }
+  double Axis(int axis, bool centre) const {
+    return const_cast<LineValues*>(this)->Axis(axis, centre);
+  }
+};
+
+// Angles and terms of the current arc (slots 11 to 14), cleared after every line.
+struct ArcTerms {
+  double ArcStartAngle = 0, ArcEndAngle = 0;
+  double ArcSweepRatio = 0;
+  double ArcHelixTerm = 0;
+};
+
+struct StateNumbers {
+  double FeedRate = 0;
+  double MachiningTime = 0;  // minutes
+  LineValues values;
+  double ArcEndFirst = 0, ArcEndSecond = 0;
+  ArcTerms arc;
+  double CuttingDistance = 0;  // mm
+  double SplitStartTime = 0;
+  double SplitStartDistance = 0;
+};
+
+struct AxisRow {
+  double StartPosition = 0;
+  double CurrentPosition = 0;
+  double BlockMove = 0;
+  double MinPosition = 0;
+  double MaxPosition = 0;
+};
+using AxisTable = std::array<AxisRow, 3>;
+
+struct LineCounters {
+  std::int32_t LineNumber = 0;
+  std::int32_t SplitStartLine = 0;
+};
+
+// Scalars of the line scan.
+struct ScanState {
+  std::size_t CharIndex = 0;   // 1-based
+  std::size_t LineLength = 0;
+  int WordEndCause = 0;        // 1 a new word starts, 2 end of line
+  int MoveKind = 0;            // 0 none, 1 linear, 2 arc
+  int Answer = 0;
+};
+enum : int { kMoveNone = 0, kMoveLinear = 1, kMoveArc = 2 };
+
+struct AnalysisState {
+  StateBytes bytes;
+  StateTexts texts;
+  StateNumbers numbers;
+  AxisTable axes;
+  LineCounters counters;
+  ScanState scan;
+  std::string SplitFilePath;  // path of the open split output file
+  LineRead lineRead;          // buffer the reader fills, reused from line to line
+
+  // Clears the per-line slots after a completed line.
+  void ResetLine() {
+    bytes.line = LineBytes{};
+    for (AxisRow& a : axes) a.BlockMove = 0;
+    texts.WordLetter = 0;
+    texts.WordValueText.clear();
+    numbers.values = LineValues{};
+    numbers.arc = ArcTerms{};
+    scan.MoveKind = kMoveNone;
+  }
+};
+
+}  // namespace kerumo

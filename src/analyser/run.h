@@ -1,0 +1,54 @@
+// What the stages of a run share: the session, the state and the message helpers.
+#pragma once
+
+#include <string>
+
+#include "analyser/analysis_state.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+#include "settings/session.h"
+
+namespace kerumo {
+
+struct Run {
+  Session& s;
+  AnalysisState& st;
+
+  Tables& t() { return s.tables; }
+  std::string N() const { return Decimal(st.counters.LineNumber); }
+  std::string Sym(int slot) const { return s.tables.SymbolTable[static_cast<std::size_t>(slot)]; }
+  // "G" + the code of a CodeTable slot.
+  std::string G(int slot) const { return Sym(4) + Decimal(s.tables.Code(slot)); }
+  std::string LineShown() const { return Cp932ToUtf8(st.texts.LineText); }
+
+  // The standard fault: head, the line, the rule (when there is one). Always false.
+  bool Fault(const std::string& head, const char* rule = nullptr);
+  // The standard question. True to go on; false after No, which has been reported.
+  bool Ask(const std::string& head, const std::string& question);
+  // A box empties Text2(10) first (the callees' abort signal), then shows the text.
+  bool AbortWith(const std::string& text) {
+    s.boxes.Text2[10].clear();
+    s.Message(text, 4112);
+    return false;
+  }
+  bool Aborted() const { return s.boxes.Text2[10].empty(); }
+};
+
+// The stages of one line, in the order they run. Each returns false after it has shown a
+// fault (or a No), and the run then takes its abort path.
+bool ScanLine(Run& run);
+bool CompleteWord(Run& run);
+bool CheckBlock(Run& run, bool& originBlock);
+bool AccountMotion(Run& run);
+void UpdateExtents(AnalysisState& st);
+void ProcessArc(Run& run);
+// The end of the file: the last split file, the whole-file checks, the report, the time.
+void RunEndStep(Run& run);
+
+// Used by the listing and the split writer (in commands/).
+void AddAbsoRow(Run& run);
+void WriteSplitOutput(Run& run);
+// Closes the open split file; on failure shows fault M and returns false.
+bool CloseSplitFile(Run& run);
+
+}  // namespace kerumo

@@ -1,0 +1,4 @@
+#include "cli/cli.h"
+namespace kerumo {
+int RunCli(int, char**) { return 2; }
+}  // namespace kerumo

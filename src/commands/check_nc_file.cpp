@@ -1,0 +1,28 @@
+#include "commands/commands.h"
+
+namespace kerumo {
+
+bool CheckNcFile(Session& s, const char* closingLine) {
+  const std::string& path = s.boxes.Text1[0];
+  if (path.empty()) {
+    s.Message(std::string("ファイル名 が指定されていません。") + kCrLf + closingLine, kStyleFault);
+    return false;
+  }
+  std::string error;
+  switch (s.fs->FileExists(path, error)) {
+    case Lookup::Found:
+      return true;
+    case Lookup::Error:
+      s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + path + kCrLf + error + kCrLf +
+                    closingLine,
+                kStyleFault);
+      return false;
+    case Lookup::NotFound:
+      break;
+  }
+  s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + path + kCrLf + closingLine,
+            kStyleFault);
+  return false;
+}
+
+}  // namespace kerumo

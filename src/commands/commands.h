@@ -1,0 +1,48 @@
+// The commands behind the main window's buttons, and the checks they share with the
+// settings window.
+#pragma once
+
+#include <string>
+
+#include "settings/session.h"
+
+namespace kerumo {
+
+// Closing lines of the three commands.
+inline constexpr const char* kClosingTime = "加工時間の計算はできません。";
+inline constexpr const char* kClosingListing = "アブソ座標の表示はできません。";
+inline constexpr const char* kClosingSplit = "ファイルの分割はできません。";
+
+// Checks that Text1(0) names an existing ordinary file; shows the refusal itself.
+bool CheckNcFile(Session& session, const char* closingLine);
+
+// "加工時間計算(&K)" (Command5).
+void RunTimeCommand(Session& session);
+// "実行(&J)" (Command6).
+void RunSplitCommand(Session& session);
+// "アブソ(&A)" (Command9).
+void RunListingCommand(Session& session);
+
+// The settings window's values as typed; the checks of its OK button.
+struct SettingsInput {
+  bool headTail = true;        // Check1(0)
+  bool programNumber = true;   // Check1(1)
+  std::string numbers[5];      // Text1(0) to Text1(4): CutDepth ... AbsoRowLimit
+  std::string extensions[2];   // Text2(0), Text2(1)
+  std::string editorPath;      // Text2(2)
+  bool checkEditor = true;     // the command line has no editor box
+};
+// Loads the settings record into the window's values.
+SettingsInput LoadSettingsInput(const Settings& settings);
+// Outcome of a failed check: which box failed (0-4 number box, 5-6 extension box,
+// 7 editor box) and the text that box is put back to.
+struct SettingsRefusal {
+  int box = -1;
+  std::string resetText;
+};
+// Runs the checks in the window's order, showing the refusal (title "設定-ケルモ");
+// on success writes the record back (with the pending marks) and returns true.
+bool CheckAndStoreSettings(Session& session, const SettingsInput& input,
+                           SettingsRefusal* refusal = nullptr);
+
+}  // namespace kerumo

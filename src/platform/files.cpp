@@ -1,0 +1,286 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace kerumo {
+
+namespace {
+
+std::string SystemError(int code) { return std::strerror(code); }
+
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  ~FdSource() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  long Read(char* buffer, std::size_t size, std::string& error) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<long>(n);
+      if (errno == EINTR) continue;
+      error = SystemError(errno);
+      return -1;
+    }
+  }
+  bool Close(std::string& error) override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      error = SystemError(errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  ~FdSink() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Write(const char* data, std::size_t size, std::string& error) override {
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = SystemError(errno);
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool Close(std::string& error) override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      error = SystemError(errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+bool HiddenName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return !name.empty() && name[0] == '.';
+}
+
+Lookup Stat(const std::string& path, bool foldersCount, std::string& error) {
+  if (path.find('\0') != std::string::npos) {
+    error = SystemError(EINVAL);
+    return Lookup::Error;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Lookup::NotFound;
+    error = SystemError(errno);
+    return Lookup::Error;
+  }
+  if (S_ISDIR(st.st_mode)) return foldersCount ? Lookup::Found : Lookup::NotFound;
+  // A folder path with a trailing separator names the folder itself.
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  if (HiddenName(trimmed)) return Lookup::NotFound;
+  return S_ISREG(st.st_mode) ? Lookup::Found : Lookup::NotFound;
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = SystemError(errno);
+      return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      error = SystemError(EISDIR);
+      return nullptr;
+    }
+    return std::make_unique<FdSource>(fd);
+  }
+  std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = SystemError(errno);
+      return nullptr;
+    }
+    return std::make_unique<FdSink>(fd);
+  }
+  Lookup FileExists(const std::string& path, std::string& error) override {
+    return Stat(path, false, error);
+  }
+  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    return Stat(path, true, error);
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+bool TextInput::Fill(std::string& error) {
+  if (eof_) return true;
+  const long n = source_->Read(buffer_.get(), kBufferSize, error);
+  if (n < 0) return false;
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(n);
+  if (n == 0) eof_ = true;
+  return true;
+}
+
+bool TextInput::AtEnd(std::string& error) {
+  if (pos_ < end_) return false;
+  if (!Fill(error)) return false;
+  return pos_ >= end_;
+}
+
+bool TextInput::ReadLine(LineRead& line, std::string& error) {
+  line.bytes.clear();
+  line.length = 0;
+  int pendingLead = -1;  // a CP932 lead byte whose trail may come in the next buffer
+  auto countByte = [&](unsigned char c) {
+    if (pendingLead >= 0) {
+      const int bytes = Cp932CharBytes(static_cast<unsigned char>(pendingLead), c);
+      pendingLead = -1;
+      if (bytes == 2) return;  // trail of the character already counted
+    }
+    ++line.length;
+    if (c >= 0x80 && Cp932CharBytes(c, 0x40) == 2) pendingLead = c;
+  };
+  for (;;) {
+    if (pos_ >= end_) {
+      if (!Fill(error)) return false;
+      if (pos_ >= end_) return true;  // end of file ends the last line
+    }
+    const char* start = buffer_.get() + pos_;
+    const char* stop = buffer_.get() + end_;
+    const char* p = start;
+    while (p < stop && *p != '\r') {
+      countByte(static_cast<unsigned char>(*p));
+      ++p;
+    }
+    const std::size_t room = LineRead::kKeptBytes - line.bytes.size();
+    const std::size_t take = static_cast<std::size_t>(p - start);
+    line.bytes.append(start, take < room ? take : room);
+    pos_ += take;
+    if (p < stop) {  // at a CR: the line ends; swallow an LF that follows
+      ++pos_;
+      if (pos_ >= end_) {
+        if (!Fill(error)) return false;
+      }
+      if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+      return true;
+    }
+  }
+}
+
+bool TextInput::Close(std::string& error) { return source_->Close(error); }
+
+bool TextOutput::WriteLine(std::string_view text, std::string& error) {
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kFlushAt) return Flush(error);
+  return true;
+}
+
+bool TextOutput::Flush(std::string& error) {
+  if (buffer_.empty()) return true;
+  const bool ok = sink_->Write(buffer_.data(), buffer_.size(), error);
+  buffer_.clear();
+  return ok;
+}
+
+bool TextOutput::Close(std::string& error) {
+  std::string flushError;
+  const bool flushed = Flush(flushError);
+  const bool closed = sink_->Close(error);
+  if (!flushed) {
+    error = flushError;
+    return false;
+  }
+  return closed;
+}
+
+int FileTable::FreeNumber() const {
+  for (int i = 1; i <= kMaxNumber; ++i)
+    if (!slots_[static_cast<std::size_t>(i)].input && !slots_[static_cast<std::size_t>(i)].output)
+      return i;
+  return 0;
+}
+
+int FileTable::OpenInput(FileSystem& fs, const std::string& path, std::string& error) {
+  const int number = FreeNumber();
+  if (number == 0) {
+    error = SystemError(EMFILE);
+    return 0;
+  }
+  auto source = fs.OpenRead(path, error);
+  if (!source) return 0;
+  slots_[static_cast<std::size_t>(number)].input = std::make_unique<TextInput>(std::move(source));
+  return number;
+}
+
+int FileTable::CreateOutput(FileSystem& fs, const std::string& path, std::string& error) {
+  const int number = FreeNumber();
+  if (number == 0) {
+    error = SystemError(EMFILE);
+    return 0;
+  }
+  auto sink = fs.CreateNew(path, error);
+  if (!sink) return 0;
+  slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));
+  return number;
+}
+
+TextInput* FileTable::Input(int number) {
+  if (number < 1 || number > kMaxNumber) return nullptr;
+  return slots_[static_cast<std::size_t>(number)].input.get();
+}
+
+TextOutput* FileTable::Output(int number) {
+  if (number < 1 || number > kMaxNumber) return nullptr;
+  return slots_[static_cast<std::size_t>(number)].output.get();
+}
+
+bool FileTable::Close(int number, std::string& error) {
+  if (number < 1 || number > kMaxNumber) return true;
+  Slot& slot = slots_[static_cast<std::size_t>(number)];
+  bool ok = true;
+  if (slot.input) ok = slot.input->Close(error);
+  if (slot.output) ok = slot.output->Close(error) && ok;
+  slot.input.reset();
+  slot.output.reset();
+  return ok;
+}
+
+int FileTable::OpenCount() const {
+  int n = 0;
+  for (const Slot& s : slots_)
+    if (s.input || s.output) ++n;
+  return n;
+}
+
+}  // namespace kerumo

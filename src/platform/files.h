@@ -1,0 +1,107 @@
+// Files: sequential text input and output through small file numbers, and the
+// existence tests. Every failure carries the system's description.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kerumo {
+
+// A stream of bytes to read; Read returns the bytes read (0 at the end) or -1 with `error`.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual long Read(char* buffer, std::size_t size, std::string& error) = 0;
+  virtual bool Close(std::string& error) = 0;
+};
+
+// A stream of bytes to write; Write writes all of it or returns false with `error`.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(const char* data, std::size_t size, std::string& error) = 0;
+  virtual bool Close(std::string& error) = 0;
+};
+
+enum class Lookup { Found, NotFound, Error };
+
+// The file-system seam: the real one, or a test one that fails on purpose.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) = 0;
+  // Creates a new file; fails when it exists (never overwrites).
+  virtual std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) = 0;
+  // Ordinary files only: regular files whose name does not start with ".".
+  virtual Lookup FileExists(const std::string& path, std::string& error) = 0;
+  // As FileExists, but folders count as found too.
+  virtual Lookup FileOrFolderExists(const std::string& path, std::string& error) = 0;
+};
+
+FileSystem& RealFileSystem();
+
+// One line as read: its first bytes (at most kKeptBytes) and its length in characters.
+struct LineRead {
+  static constexpr std::size_t kKeptBytes = 1024;
+  std::string bytes;
+  std::size_t length = 0;
+};
+
+// Sequential text input: a line ends at CR LF or at a lone CR; a lone LF stays inside
+// the line; the last line needs no terminator.
+class TextInput {
+ public:
+  explicit TextInput(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+  // True at the end of the file; false with `error` filled when the read failed.
+  bool AtEnd(std::string& error);
+  bool ReadLine(LineRead& line, std::string& error);
+  bool Close(std::string& error);
+
+ private:
+  bool Fill(std::string& error);
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+  std::size_t pos_ = 0, end_ = 0;
+  bool eof_ = false;
+  static constexpr std::size_t kBufferSize = 1 << 16;
+};
+
+// Sequential text output, buffered: every text is followed by CR LF.
+class TextOutput {
+ public:
+  explicit TextOutput(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
+  bool WriteLine(std::string_view text, std::string& error);
+  bool Flush(std::string& error);
+  bool Close(std::string& error);
+
+ private:
+  std::unique_ptr<ByteSink> sink_;
+  std::string buffer_;
+  static constexpr std::size_t kFlushAt = 1 << 16;
+};
+
+// File numbers: a new file takes the lowest number not in use, counting from 1.
+class FileTable {
+ public:
+  static constexpr int kMaxNumber = 255;
+  int OpenInput(FileSystem& fs, const std::string& path, std::string& error);   // 0 on failure
+  int CreateOutput(FileSystem& fs, const std::string& path, std::string& error);  // 0 on failure
+  TextInput* Input(int number);
+  TextOutput* Output(int number);
+  bool Close(int number, std::string& error);
+  int OpenCount() const;
+
+ private:
+  int FreeNumber() const;
+  struct Slot {
+    std::unique_ptr<TextInput> input;
+    std::unique_ptr<TextOutput> output;
+  };
+  std::array<Slot, kMaxNumber + 1> slots_;
+};
+
+}  // namespace kerumo

@@ -1,0 +1,131 @@
+#include "platform/numbers.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kerumo {
+
+namespace {
+
+// Rounds `value` to `decimals` places, halves away from zero, working on the digits of
+// its 15-significant-digit form so that 1.0005 gives 1.001.
+std::string FormatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", value);
+  // buf: [-]d.dddddddddddddde[+-]XX
+  const bool negative = buf[0] == '-';
+  const char* p = buf + (negative ? 1 : 0);
+  std::string digits;
+  digits.push_back(p[0]);
+  digits.append(p + 2, 14);
+  const int exponent = std::atoi(std::strchr(p, 'e') + 1);
+  // The value is 0.digits * 10^(exponent + 1); the point sits after `intDigits` digits.
+  int intDigits = exponent + 1;
+  if (intDigits < 0) {
+    digits.insert(0, static_cast<std::size_t>(-intDigits), '0');
+    intDigits = 0;
+  }
+  if (static_cast<int>(digits.size()) < intDigits + decimals + 1)
+    digits.append(static_cast<std::size_t>(intDigits + decimals + 1 - digits.size()), '0');
+  std::string kept = digits.substr(0, static_cast<std::size_t>(intDigits + decimals));
+  const bool roundUp = digits[static_cast<std::size_t>(intDigits + decimals)] >= '5';
+  if (roundUp) {
+    int i = static_cast<int>(kept.size()) - 1;
+    for (; i >= 0; --i) {
+      if (kept[static_cast<std::size_t>(i)] == '9') {
+        kept[static_cast<std::size_t>(i)] = '0';
+      } else {
+        ++kept[static_cast<std::size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) {
+      kept.insert(0, 1, '1');
+      ++intDigits;
+    }
+  }
+  std::string intPart = kept.substr(0, static_cast<std::size_t>(intDigits));
+  std::string fracPart = kept.substr(static_cast<std::size_t>(intDigits));
+  std::size_t nz = intPart.find_first_not_of('0');
+  intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+  const bool zero = intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
+  std::string out = (negative && !zero) ? "-" : "";
+  out += intPart;
+  if (decimals > 0) {
+    out += '.';
+    out += fracPart;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Format0(double value) { return FormatFixed(value, 0); }
+std::string Format000(double value) { return FormatFixed(value, 3); }
+
+std::string Format00(int value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", value);
+  return buf;
+}
+
+std::string Decimal(long long value) { return std::to_string(value); }
+
+std::optional<double> ParseValueText(std::string_view text) {
+  bool digit = false;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digit = true;
+  if (!digit) return std::nullopt;
+  // The scanner guarantees sign, digits and at most one point: strtod reads all of it.
+  char buf[300];
+  const std::size_t n = text.size() < sizeof buf - 1 ? text.size() : sizeof buf - 1;
+  std::memcpy(buf, text.data(), n);
+  buf[n] = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+std::optional<double> ParseNumberText(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  std::string_view t = text.substr(b, e - b);
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  std::string s(t);
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<long long> RoundHalfEvenInRange(double value, long long min, long long max) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double r = std::nearbyint(value);  // default rounding mode: half to even
+  if (r < static_cast<double>(min) || r > static_cast<double>(max)) return std::nullopt;
+  return static_cast<long long>(r);
+}
+
+long long CeilWhole(double value) {
+  const double whole = std::floor(value);
+  return static_cast<long long>(value > whole ? whole + 1 : whole);
+}
+
+}  // namespace kerumo

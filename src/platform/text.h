@@ -1,0 +1,29 @@
+// Characters of a line: bytes in the Japanese Windows code page (CP932).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kerumo {
+
+// Bytes taken by the CP932 character that starts with `lead` when followed by `next`
+// (next < 0 at the end of the text): 2 for a valid double-byte pair, else 1.
+inline int Cp932CharBytes(unsigned char lead, int next) {
+  const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+  if (!isLead || next < 0) return 1;
+  const bool isTrail = (next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC);
+  return isTrail ? 2 : 1;
+}
+
+// Length in characters: a double-byte character counts as one, an invalid byte as one.
+std::size_t Cp932Length(std::string_view bytes);
+
+// Decodes CP932 bytes to UTF-8 for messages; invalid bytes become U+FFFD.
+// Pure ASCII is returned as it is without calling the converter.
+std::string Cp932ToUtf8(std::string_view bytes);
+
+// Length of a UTF-8 text in characters (for select-all in the windows).
+std::size_t Utf8Length(std::string_view text);
+
+}  // namespace kerumo

@@ -1,0 +1,36 @@
+// Everything the main window owns for the whole run of the program: the settings record,
+// the tables, the box texts, and the windows and files the commands work through.
+#pragma once
+
+#include "platform/files.h"
+#include "platform/windows.h"
+#include "settings/settings.h"
+
+namespace kerumo {
+
+class AnalysisObserver;
+
+struct Session {
+  Settings settings;
+  Tables tables;
+  MainBoxes boxes;
+
+  MainWindow* window = nullptr;
+  CreatedFilesWindow* createdFiles = nullptr;
+  ListingWindow* listing = nullptr;
+  FileSystem* fs = &RealFileSystem();
+  FileTable files;
+  // Watches every accepted line of a run (the toolpath collector, the command line's rows).
+  AnalysisObserver* observer = nullptr;
+
+  // Starts like the main window's load step.
+  void Initialise(const PlatformDefaults& defaults = DefaultPlatformValues()) {
+    InitialiseSettingsAndTables(settings, tables, boxes, defaults);
+  }
+  int Message(const std::string& text, int style) {
+    return window->ShowMessageBox(text, style, kTitle);
+  }
+  std::string& Log() { return tables.SymbolTable[kSymLog]; }
+};
+
+}  // namespace kerumo

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one golden case: tests/golden/<case>/ holds `args` (the kerumo-cli arguments, one a
+# line; @CASE@ stands for the case folder, @OUT@ for a fresh output folder), the program
+# and its files, `expected.jsonl` (the --json lines) and, for a split, `expected/` (the
+# output files). Optional `stdin` is fed to the command.
+set -euo pipefail
+cli=$1
+case_dir=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+mapfile -t args < <(sed -e "s#@CASE@#$case_dir#g" -e "s#@OUT@#$out/#g" "$case_dir/args")
+status=0
+"$cli" "${args[@]}" --json < /dev/null > "$out/actual.jsonl" 2> "$out/stderr" || status=$?
+expected_status=$(cat "$case_dir/status" 2>/dev/null || echo 0)
+sed -e "s#$case_dir#@CASE@#g" -e "s#$out/#@OUT@#g" "$out/actual.jsonl" > "$out/actual.norm"
+if ! diff -u "$case_dir/expected.jsonl" "$out/actual.norm"; then
+  echo "golden: --json output differs" >&2
+  exit 1
+fi
+if [ "$status" != "$expected_status" ]; then
+  echo "golden: exit status $status, expected $expected_status" >&2
+  exit 1
+fi
+if [ -d "$case_dir/expected" ]; then
+  rm -f "$out/actual.jsonl" "$out/actual.norm" "$out/stderr"
+  if ! diff -r "$case_dir/expected" "$out"; then
+    echo "golden: output files differ" >&2
+    exit 1
+  fi
+fi
