@@ -1,0 +1,7 @@
+#include "analyser/run.h"
+
+namespace kerumo {
+
+void WriteSplitOutput(Run&) {}
+
+}  // namespace kerumo
