@@ -1,8 +1,209 @@
-#include "analyser/run.h"
+// "実行(&J)": checks the inputs in their fixed order, works out how many files and after how
+// many minutes each ends, runs the writing pass and shows the created-files log.
+#include <cmath>
+
+#include "analyser/analyser.h"
 #include "commands/commands.h"
+#include "commands/split_messages.h"
+#include "platform/numbers.h"
 
 namespace kerumo {
 
-void RunSplitCommand(Session&) {}
+namespace {
+
+constexpr const char* kRetype = "入力し直して下さい。ファイルの分割はできません。";
+constexpr const char* kBoxLabels[10] = {"分割時間",   "プロ番号１", "プロ番号２", "プロ番号３",
+                                        "プロ番号４", "プロ番号５", "プロ番号６", "プロ番号７",
+                                        "プロ番号８", "プロ番号９"};
+// The number of files is an unsigned 8-bit value.
+constexpr long long kMaxFiles = 255;
+constexpr int kLogWidth = 7500, kLogHeight = 4000;
+
+void Refuse(Session& s, const std::string& text) { s.Message(text, kStyleFault); }
+void RefuseAt(Session& s, const std::string& text, int focus) {
+  Refuse(s, text);
+  s.window->FocusText2(focus);
+}
+
+// Existence test of a header or footer file named in a box (empty: nothing to test).
+bool CheckAttached(Session& s, const std::string& path, const char* notFound) {
+  if (path.empty()) return true;
+  std::string error;
+  switch (s.fs->FileExists(path, error)) {
+    case Lookup::Found:
+      return true;
+    case Lookup::Error:
+      Refuse(s, notFound + path + kCrLf + error + kCrLf + kClosingSplit);
+      return false;
+    case Lookup::NotFound:
+      break;
+  }
+  Refuse(s, notFound + path + kCrLf + kClosingSplit);
+  return false;
+}
+
+bool CheckWriteFolder(Session& s) {
+  const std::string& folder = s.boxes.Text1[3];
+  if (folder.empty()) {
+    Refuse(s, std::string("書き込みフォルダ が指定されていません。") + kCrLf + kClosingSplit);
+    return false;
+  }
+  std::string error;
+  const char* notFound = "書き込みフォルダ で指定したフォルダが見つかりません。⇒";
+  switch (s.fs->FileOrFolderExists(folder, error)) {
+    case Lookup::Found:
+      return true;
+    case Lookup::Error:
+      Refuse(s, notFound + folder + kCrLf + error + kCrLf + kClosingSplit);
+      return false;
+    case Lookup::NotFound:
+      break;
+  }
+  Refuse(s, notFound + folder + kCrLf + kClosingSplit);
+  return false;
+}
+
+// The tests of one filled box i; false after the refusal has been shown.
+bool CheckBox(Session& s, int i) {
+  const auto& box = s.boxes.Text2;
+  const std::string& text = box[static_cast<std::size_t>(i)];
+  const std::string label = kBoxLabels[i];
+  // As a signed 16-bit whole number (halves to even) and as a single-precision number.
+  const auto value = ParseNumberText(text);
+  const auto whole = value ? RoundHalfEvenInRange(*value, -32768, 32767) : std::nullopt;
+  if (!whole) {
+    RefuseAt(s, "入力した " + label + " の値が大き過ぎるか、数値ではありません。⇒" + text + kCrLf + kRetype,
+             i);
+    return false;
+  }
+  const float single = static_cast<float>(*value);
+  if (static_cast<double>(*whole) != static_cast<double>(single) || *whole < 1) {
+    RefuseAt(s, label + " にはゼロ超過の整数を入力して下さい。⇒" + text + kCrLf + kRetype, i);
+    return false;
+  }
+  if (i == 0) return true;
+  // Every later box counts, empty ones and those behind a gap too.
+  for (int j = i + 1; j <= 9; ++j) {
+    if (box[static_cast<std::size_t>(j)] == text) {
+      RefuseAt(s, label + "と " + kBoxLabels[j] + "が同じになっています。" + kCrLf + kRetype, j);
+      return false;
+    }
+  }
+  const std::string path = s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] + text +
+                           "." + s.settings.DataExtension;
+  std::string error;
+  if (s.fs->FileExists(path, error) == Lookup::Found) {
+    RefuseAt(s, label + " で指定したファイルがすでにあります。⇒" + path + kCrLf + kRetype, i);
+    return false;
+  }
+  return true;
+}
+
+// Steps up to the box checks; on success the number of program numbers.
+int CheckInputs(Session& s) {
+  if (!CheckNcFile(s, kClosingSplit)) return 0;
+  if (!CheckAttached(s, s.boxes.Text1[1], kHeaderNotFound)) return 0;
+  if (!CheckAttached(s, s.boxes.Text1[2], kFooterNotFound)) return 0;
+  if (!CheckWriteFolder(s)) return 0;
+  const auto& box = s.boxes.Text2;
+  if (box[1].empty()) {
+    RefuseAt(s,
+             std::string("プロ番号１ が入力されていません。プロ番号１は必ず入力して下さい。") +
+                 kCrLf + kClosingSplit,
+             1);
+    return 0;
+  }
+  if (box[0].empty() && box[2].empty()) {
+    RefuseAt(s,
+             std::string("分割時間 か プロ番号２ を入力して下さい。ケルモ.txtのファイルを参照して下さい。") +
+                 kCrLf + kClosingSplit,
+             0);
+    return 0;
+  }
+  int end = 10;
+  for (int i = 0; i <= 9; ++i) {
+    if (box[static_cast<std::size_t>(i)].empty()) {
+      if (i <= 1) continue;
+      end = i;
+      break;
+    }
+    if (!CheckBox(s, i)) return 0;
+  }
+  return end - 1;
+}
+
+// Works out the number of files and, when it was left empty, the split time.
+bool Plan(Session& s, int programNumbers) {
+  auto& box = s.boxes.Text2;
+  const auto time = ParseNumberText(box[10]);
+  long long n = programNumbers;
+  if (!box[0].empty()) {
+    if (n < 2) {
+      if (time) {
+        const double ratio = *time / *ParseNumberText(box[0]);
+        if (ratio <= 1) {
+          RefuseAt(s, std::string("分割時間 には分割数が２以上になる値を入力して下さい。") + kCrLf +
+                          kRetype,
+                   0);
+          return false;
+        }
+        n = CeilWhole(ratio);
+        if (n > kMaxFiles) {
+          RefuseAt(s, std::string("分割時間 には分割数が２５５以下になる値を入力して下さい。") +
+                          kCrLf + kRetype,
+                   0);
+          return false;
+        }
+      } else {
+        // Time unknown: files are started as long as the split time demands.
+        n = kMaxFiles;
+      }
+    }
+  } else {
+    box[0] = Decimal(CeilWhole(*time / static_cast<double>(n)));
+  }
+  s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(n);
+  return true;
+}
+
+void ShowLog(Session& s) {
+  std::string& log = s.Log();
+  if (s.boxes.Text2[10].empty()) log = std::string("ファイルの分割はできませんでした。") + kCrLf + log;
+  CreatedFilesWindow* form = s.createdFiles;
+  if (!form) return;
+  form->Show();
+  form->SetBounds((s.window->ScreenWidthTwips() - kLogWidth) / 2,
+                  (s.window->ScreenHeightTwips() - kLogHeight) / 2, kLogWidth, kLogHeight);
+  const std::string old = form->Text();
+  form->SetText(old.empty() ? log : old + kCrLf + kCrLf + kCrLf + log);
+}
+
+}  // namespace
+
+void RunSplitCommand(Session& s) {
+  const int programNumbers = CheckInputs(s);
+  if (programNumbers == 0) return;
+  s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(programNumbers);
+  ApplyCharOptions(s.settings, s.tables);
+
+  auto& box = s.boxes.Text2;
+  // The split time is worked out from the machining time, which an earlier run may have left.
+  if (box[0].empty() && !ParseNumberText(box[10])) {
+    s.tables.SetAnalysisMode(kModeTimeOnly);
+    AnalyseNcProgram(s);
+    s.tables.SetAnalysisMode(kModeTime);
+    if (box[10].empty()) {
+      Refuse(s, "加工時間の計算ができない為にファイルの分割はできません。");
+      return;
+    }
+  }
+  if (!Plan(s, programNumbers)) return;
+
+  s.tables.SetAnalysisMode(kModeSplit);
+  s.Log() = "作成ファイル";
+  AnalyseNcProgram(s);
+  ShowLog(s);
+  s.tables.SetAnalysisMode(kModeTime);
+}
 
 }  // namespace kerumo
