@@ -126,7 +126,7 @@ void AnalyseNcProgram(Session& s) {
       }
     }
     if (st.counters.LineNumber % 1000 == 0) {
-      s.boxes.Text2[10] = Decimal(static_cast<long long>(std::floor(st.numbers.MachiningTime)));
+      s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
       s.window->RefreshMainWindow();
     }
     st.ResetLine();

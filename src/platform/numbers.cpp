@@ -1,6 +1,8 @@
 #include "platform/numbers.h"
 
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,17 +77,41 @@ std::string Format00(int value) {
 
 std::string Decimal(long long value) { return std::to_string(value); }
 
+namespace {
+
+template <typename T>
+T ParseFloating(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  T direct = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), direct).ec != std::errc::result_out_of_range)
+    return negative ? -direct : direct;
+  // Out of range: a wider parse, then the narrowing gives infinity or zero.
+  long double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    const auto e = text.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+    value = tiny ? 0.0L : std::numeric_limits<long double>::infinity();
+  }
+  const T narrowed = static_cast<T>(value);
+  return negative ? -narrowed : narrowed;
+}
+
+}  // namespace
+
+double ParseDecimal(std::string_view text) { return ParseFloating<double>(text); }
+float ParseDecimalSingle(std::string_view text) { return ParseFloating<float>(text); }
+
 std::optional<double> ParseValueText(std::string_view text) {
   bool digit = false;
   for (char c : text)
     if (c >= '0' && c <= '9') digit = true;
   if (!digit) return std::nullopt;
-  // The scanner guarantees sign, digits and at most one point: strtod reads all of it.
-  char buf[300];
-  const std::size_t n = text.size() < sizeof buf - 1 ? text.size() : sizeof buf - 1;
-  std::memcpy(buf, text.data(), n);
-  buf[n] = '\0';
-  return std::strtod(buf, nullptr);
+  return ParseDecimal(text);
 }
 
 std::optional<double> ParseNumberText(std::string_view text) {
@@ -110,8 +136,7 @@ std::optional<double> ParseNumberText(std::string_view text) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
-  std::string s(t);
-  const double v = std::strtod(s.c_str(), nullptr);
+  const double v = ParseDecimal(t);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
@@ -123,9 +148,9 @@ std::optional<long long> RoundHalfEvenInRange(double value, long long min, long 
   return static_cast<long long>(r);
 }
 
-long long CeilWhole(double value) {
+double CeilWhole(double value) {
   const double whole = std::floor(value);
-  return static_cast<long long>(value > whole ? whole + 1 : whole);
+  return value > whole ? whole + 1 : whole;
 }
 
 }  // namespace kerumo

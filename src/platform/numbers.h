@@ -18,6 +18,11 @@ std::string Format00(int value);
 // Plain decimal digits of a whole number.
 std::string Decimal(long long value);
 
+// Decimal text (optional sign, digits, optional point and exponent) in any locale.
+// Overflow gives infinity, underflow zero.
+double ParseDecimal(std::string_view text);
+float ParseDecimalSingle(std::string_view text);
+
 // A value text of the analyser (optional sign, digits, at most one point) as a double;
 // nullopt when it holds no digit.
 std::optional<double> ParseValueText(std::string_view text);
@@ -30,6 +35,6 @@ std::optional<double> ParseNumberText(std::string_view text);
 std::optional<long long> RoundHalfEvenInRange(double value, long long min, long long max);
 
 // Whole part rounded up: 12 gives 12, 12.01 gives 13.
-long long CeilWhole(double value);
+double CeilWhole(double value);
 
 }  // namespace kerumo

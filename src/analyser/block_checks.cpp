@@ -1,0 +1,132 @@
+#include "analyser/messages.h"
+#include "analyser/run.h"
+
+namespace kerumo {
+
+namespace {
+
+bool AnyAxisWord(const LineBytes& l) { return l.XInLine || l.YInLine || l.ZInLine; }
+bool AnyCentreWord(const LineBytes& l) { return l.IInLine || l.JInLine || l.KInLine; }
+
+// The first code of a group that clashes with a later one of the same group, in table order.
+// Returns the slot of the code in force (or -1 for none), or -2 after a fault.
+int GroupCode(Run& run, int first, int last, const char* clash, const char* advice) {
+  LineBytes& l = run.st.bytes.line;
+  for (int k = first; k <= last; ++k) {
+    if (!l.CodeFlag(k)) continue;
+    for (int j = k + 1; j <= last; ++j)
+      if (l.CodeFlag(j)) {
+        run.Fault(msg::kCode + run.G(k) + clash, advice);
+        return -2;
+      }
+    return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool CheckBlock(Run& run, bool& originBlock) {
+  AnalysisState& st = run.st;
+  StateBytes& b = st.bytes;
+  LineBytes& l = b.line;
+  originBlock = false;
+
+  // 1. Distance codes.
+  if (l.AbsoCodeInLine && l.IncCodeInLine)
+    return run.Fault(msg::kBothDistance1 + run.G(kCodeAbsolute) + msg::kBothDistance2 +
+                         run.G(kCodeIncremental) + msg::kBothDistance3,
+                     msg::kBothDistanceAdvice);
+  if (l.AbsoCodeInLine)
+    b.DistanceMode = kDistanceAbsolute;
+  else if (l.IncCodeInLine)
+    b.DistanceMode = kDistanceIncremental;
+
+  // 2. Motion codes, 3. plane codes.
+  const int motion =
+      GroupCode(run, kCodeRapid, kCodeCcwArc, msg::kMotionClash, msg::kMotionClashAdvice);
+  if (motion == -2) return false;
+  if (motion >= 0) b.MotionMode = static_cast<std::uint8_t>(motion - kCodeRapid);
+  const int plane =
+      GroupCode(run, kCodeXyPlane, kCodeYzPlane, msg::kPlaneClash, msg::kPlaneClashAdvice);
+  if (plane == -2) return false;
+  if (plane >= 0) b.Plane = static_cast<std::uint8_t>(plane - kCodeXyPlane + 1);
+
+  // 4. Origin setting, pending only on the line that holds the code.
+  if (b.OriginSet == 0 && !st.texts.OriginLineText.empty()) {
+    if (b.StartDistanceMode != kDistanceNone)
+      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kLateOrigin,
+                       msg::kLateOriginAdvice);
+    if (AnyCentreWord(l))
+      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kIn + run.Sym(kSymI) + msg::kOr +
+                           run.Sym(kSymJ) + msg::kOr + run.Sym(kSymK) + msg::kContains,
+                       msg::kOriginCentreAdvice);
+    if (!(l.XInLine && l.YInLine && l.ZInLine))
+      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kIn + run.Sym(kSymX) + msg::kOr +
+                           run.Sym(kSymY) + msg::kOr + run.Sym(kSymZ) + msg::kNotContains,
+                       msg::kOriginAxesAdvice);
+    b.OriginSet = 1;
+    b.StartDistanceMode = kDistanceAbsolute;
+    for (int a = 0; a < 3; ++a) {
+      const double v = st.numbers.values.Axis(a, false);
+      AxisRow& row = st.axes[static_cast<std::size_t>(a)];
+      row.StartPosition = row.CurrentPosition = row.MinPosition = row.MaxPosition = v;
+    }
+    originBlock = true;
+    return true;
+  }
+
+  // 5. Sorting by the motion code in force.
+  const bool anyWord = AnyAxisWord(l) || AnyCentreWord(l);
+  switch (b.MotionMode) {
+    case kMotionCw:
+    case kMotionCcw:
+      if (!anyWord) return true;
+      if (st.numbers.FeedRate <= 0)
+        return run.Fault(msg::kCode + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
+                             msg::kNoFeed + run.Sym(kSymFeed) + msg::kNotSet,
+                         msg::kNoFeedAdvice);
+      if (b.Plane == kPlaneNone)
+        return run.Fault(msg::kCode + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
+                             msg::kNoPlane + run.G(kCodeXyPlane) + msg::kOr +
+                             run.G(kCodeZxPlane) + msg::kOr + run.G(kCodeYzPlane) + msg::kNotSet,
+                         msg::kNoPlaneAdvice);
+      st.scan.MoveKind = kMoveArc;
+      break;
+    case kMotionNone:
+      if (!anyWord) return true;
+      return run.Fault(msg::kNoMotion + run.G(kCodeRapid) + msg::kOr + run.G(kCodeLinear) +
+                           msg::kOr + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
+                           msg::kNotContains,
+                       msg::kNoMotionAdvice);
+    default:  // G0 or G1
+      if (AnyCentreWord(l))
+        return run.Fault(msg::kCode + run.G(kCodeRapid) + msg::kOr + run.G(kCodeLinear) +
+                             msg::kIn + run.Sym(kSymI) + msg::kOr + run.Sym(kSymJ) + msg::kOr +
+                             run.Sym(kSymK) + msg::kContains,
+                         msg::kLinearCentreAdvice);
+      if (!AnyAxisWord(l)) return true;
+      if (b.MotionMode == kMotionLinear && st.numbers.FeedRate <= 0)
+        return run.Fault(msg::kCode + run.G(kCodeLinear) + msg::kNoFeed + run.Sym(kSymFeed) +
+                             msg::kNotSet,
+                         msg::kNoFeedAdvice);
+      st.scan.MoveKind = kMoveLinear;
+      break;
+  }
+
+  // 6. Distance-mode rules for moves.
+  if (b.DistanceMode == kDistanceNone)
+    return run.Fault(msg::kNoDistance1 + run.G(kCodeAbsolute) + msg::kNoDistance2 +
+                         run.G(kCodeIncremental) + msg::kNotContains,
+                     msg::kNoDistanceAdvice);
+  if (b.StartDistanceMode == kDistanceNone && b.DistanceMode == kDistanceAbsolute)
+    return run.Fault(msg::kAbsoluteStart1 + run.G(kCodeAbsolute) + msg::kAbsoluteStart2,
+                     msg::kAbsoluteStartAdvice);
+  if (b.StartDistanceMode == kDistanceIncremental && b.DistanceMode == kDistanceAbsolute)
+    return run.Fault(msg::kIncToAbs1 + run.G(kCodeIncremental) + msg::kIncToAbs2 +
+                         run.G(kCodeAbsolute) + msg::kIncToAbs3,
+                     msg::kIncToAbsAdvice);
+  return true;
+}
+
+}  // namespace kerumo

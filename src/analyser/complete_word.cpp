@@ -1,0 +1,84 @@
+#include <cmath>
+
+#include "analyser/messages.h"
+#include "analyser/run.h"
+
+namespace kerumo {
+
+namespace {
+
+std::string Ch(char c) { return std::string(1, c); }
+
+// The value text holds digits (a sign or a point alone cannot be converted).
+bool HasDigit(const std::string& text) {
+  for (char c : text)
+    if (c >= '0' && c <= '9') return true;
+  return false;
+}
+
+bool CodeWord(Run& run, char letter) {
+  AnalysisState& st = run.st;
+  const Tables& t = run.s.tables;
+  const std::string& text = st.texts.WordValueText;
+  if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  // Single precision, as the codes are compared; too large a value becomes infinity and
+  // matches no code.
+  const float v = ParseDecimalSingle(text);
+
+  if (!st.texts.OriginLineText.empty() && v == t.Code(kCodeOrigin))
+    return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kDuplicate, msg::kOriginOnceRule);
+  for (int k = kCodeAbsolute; k <= kCodeYzPlane; ++k)
+    if (st.bytes.line.CodeFlag(k) == 1 && v == t.Code(k))
+      return run.Fault(msg::kCode + run.G(k) + msg::kDuplicate, msg::kOncePerLineRule);
+
+  if (v == t.Code(kCodeOrigin)) st.texts.OriginLineText = st.texts.LineText;
+  for (int k = kCodeAbsolute; k <= kCodeYzPlane; ++k)
+    if (v == t.Code(k)) st.bytes.line.CodeFlag(k) = 1;
+  return true;
+}
+
+bool FeedWord(Run& run, char letter) {
+  AnalysisState& st = run.st;
+  const std::string& text = st.texts.WordValueText;
+  if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  const double v = ParseDecimal(text);
+  if (v <= 0) return run.Fault(msg::kCode + Ch(letter) + msg::kFeedZero, msg::kFeedZeroRule);
+  if (run.s.tables.Code(kCodeShortFeed) == 0 && v < 10)
+    return run.Fault(msg::kCode + Ch(letter) + msg::kFeedOneDigit + text, msg::kRebuild);
+  if (st.bytes.line.FeedInLine == 1)
+    return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
+  st.numbers.FeedRate = v;
+  st.bytes.line.FeedInLine = 1;
+  return true;
+}
+
+bool AxisWord(Run& run, char letter, int axis, bool centre) {
+  AnalysisState& st = run.st;
+  const std::string& text = st.texts.WordValueText;
+  if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  std::uint8_t& flag = st.bytes.line.AxisFlag(axis, centre);
+  if (flag == 1) return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
+  double v = ParseDecimal(text);
+  // Without a point the value is in units of the last implied decimal place.
+  if (text.find('.') == std::string::npos)
+    v /= std::pow(10.0, static_cast<double>(run.s.settings.DecimalPointPosition));
+  st.numbers.values.Axis(axis, centre) = centre ? -v : v;
+  flag = 1;
+  return true;
+}
+
+}  // namespace
+
+bool CompleteWord(Run& run) {
+  const char letter = run.st.texts.WordLetter;
+  if (letter == 0) return true;
+  const Tables& t = run.s.tables;
+  if (letter == t.Symbol(kSymCode)) return CodeWord(run, letter);
+  if (letter == t.Symbol(kSymFeed)) return FeedWord(run, letter);
+  for (int slot = kSymX; slot <= kSymK; ++slot)
+    if (letter == t.Symbol(slot))
+      return AxisWord(run, letter, slot < kSymI ? slot - kSymX : slot - kSymI, slot >= kSymI);
+  return true;
+}
+
+}  // namespace kerumo

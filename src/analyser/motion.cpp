@@ -1,0 +1,66 @@
+#include <cmath>
+
+#include "analyser/run.h"
+
+namespace kerumo {
+
+bool AccountMotion(Run& run) {
+  AnalysisState& st = run.st;
+  StateBytes& b = st.bytes;
+  LineBytes& l = b.line;
+  LineValues& v = st.numbers.values;
+  if (st.scan.MoveKind == kMoveNone) return true;
+
+  // Centre words of value 0 are dropped.
+  for (int a = 0; a < 3; ++a)
+    if (l.AxisFlag(a, true) && v.Axis(a, true) == 0) {
+      l.AxisFlag(a, true) = 0;
+      v.Axis(a, true) = 0;
+    }
+
+  if (b.StartDistanceMode == kDistanceNone) b.StartDistanceMode = b.DistanceMode;
+
+  for (int a = 0; a < 3; ++a) {
+    if (!l.AxisFlag(a, false)) continue;
+    AxisRow& row = st.axes[static_cast<std::size_t>(a)];
+    const double value = v.Axis(a, false);
+    if (b.DistanceMode == kDistanceIncremental) {
+      row.BlockMove = value;
+      row.CurrentPosition += value;
+    } else {
+      row.BlockMove = value - row.CurrentPosition;
+      row.CurrentPosition = value;
+    }
+  }
+
+  if (st.scan.MoveKind == kMoveLinear) {
+    const double dx = st.axes[0].BlockMove, dy = st.axes[1].BlockMove, dz = st.axes[2].BlockMove;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (b.MotionMode == kMotionLinear) {
+      st.numbers.MachiningTime += d / st.numbers.FeedRate;
+      st.numbers.CuttingDistance += d;
+    } else {
+      st.numbers.MachiningTime += d / run.s.settings.RapidFeed;
+    }
+    return true;
+  }
+
+  const Tables& t = run.s.tables;
+  const int p = b.Plane;
+  l.ArcFirstAxis = t.Code(3 * p + 7);
+  l.ArcSecondAxis = t.Code(3 * p + 8);
+  l.ArcNormalAxis = t.Code(3 * p + 9);
+  ProcessArc(run);
+  return !run.Aborted();
+}
+
+void UpdateExtents(AnalysisState& st) {
+  for (AxisRow& row : st.axes) {
+    if (row.CurrentPosition < row.MinPosition)
+      row.MinPosition = row.CurrentPosition;
+    else if (row.CurrentPosition > row.MaxPosition)
+      row.MaxPosition = row.CurrentPosition;
+  }
+}
+
+}  // namespace kerumo

@@ -1,0 +1,139 @@
+#include <cmath>
+
+#include "analyser/messages.h"
+#include "analyser/run.h"
+
+namespace kerumo {
+
+namespace {
+
+// The constants as the arc rules are written.
+constexpr double kPi = 3.14159265358979;
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kTwoPi = 6.28318530717958;
+
+std::string ArcCodes(Run& run) { return run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc); }
+
+}  // namespace
+
+void ProcessArc(Run& run) {
+  AnalysisState& st = run.st;
+  const LineBytes& l = st.bytes.line;
+  StateNumbers& n = st.numbers;
+  AxisTable& ax = st.axes;
+  const int a1 = l.ArcFirstAxis, a2 = l.ArcSecondAxis, an = l.ArcNormalAxis;
+  auto S = [&](int a) { return n.values.Axis(a, true); };
+  auto move = [&](int a) { return ax[static_cast<std::size_t>(a)].BlockMove; };
+  const bool cw = st.bytes.MotionMode == kMotionCw;
+
+  // Preparation.
+  const double r = std::sqrt(n.values.IValue * n.values.IValue + n.values.JValue * n.values.JValue +
+                             n.values.KValue * n.values.KValue);
+  n.values.ArcRadius = r;
+  const double e1 = S(a1) + move(a1);
+  const double e2 = S(a2) + move(a2);
+  n.ArcEndFirst = e1;
+  n.ArcEndSecond = e2;
+  const double re = std::sqrt(e1 * e1 + e2 * e2);
+
+  const std::string gp = run.G(kCodeXyPlane + st.bytes.Plane - 1);
+  if (l.AxisFlag(an, true)) {
+    run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
+                  run.Sym(kSymI + an) + msg::kContains + kCrLf + run.LineShown() + kCrLf +
+                  msg::kArcExtraCentreAdvice);
+    return;
+  }
+  if (!l.AxisFlag(a1, true) && !l.AxisFlag(a2, true)) {
+    run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
+                  run.Sym(kSymI + a1) + msg::kOr + run.Sym(kSymI + a2) + msg::kNotContains +
+                  kCrLf + run.LineShown() + kCrLf + msg::kArcNoCentreAdvice);
+    return;
+  }
+  if (e1 == 0 && e2 == 0) {
+    run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcEndOnCentre + kCrLf +
+                  run.LineShown() + kCrLf + msg::kArcEndOnCentreAdvice);
+    return;
+  }
+
+  auto widen = [&](bool pi, bool zero, bool minusHalf, bool plusHalf) {
+    const double c1 = ax[static_cast<std::size_t>(a1)].CurrentPosition - e1;
+    const double c2 = ax[static_cast<std::size_t>(a2)].CurrentPosition - e2;
+    AxisRow& r1 = ax[static_cast<std::size_t>(a1)];
+    AxisRow& r2 = ax[static_cast<std::size_t>(a2)];
+    if (pi && c1 - r < r1.MinPosition) r1.MinPosition = c1 - r;
+    if (zero && c1 + r > r1.MaxPosition) r1.MaxPosition = c1 + r;
+    if (minusHalf && c2 - r < r2.MinPosition) r2.MinPosition = c2 - r;
+    if (plusHalf && c2 + r > r2.MaxPosition) r2.MaxPosition = c2 + r;
+  };
+
+  if (move(a1) == 0 && move(a2) == 0) {
+    // A full circle, helical when the normal axis moves.
+    const double h = move(an);
+    const double length = kPi * std::sqrt(4 * r * r + h * h / 8);
+    n.MachiningTime += length / n.FeedRate;
+    n.CuttingDistance += length;
+    widen(true, true, true, true);
+    return;
+  }
+
+  // Radius check: the radii may differ by two units of the last implied digit.
+  if (run.s.tables.AnalysisMode() < kModeTimeOnly) {
+    const double scale = std::pow(10.0, static_cast<double>(run.s.settings.DecimalPointPosition));
+    const std::string r0 = Format0(r * scale);
+    bool matches = false;
+    for (int d = -2; d <= 2 && !matches; ++d) matches = r0 == Format0(re * scale + d);
+    if (!matches)
+      run.s.Message(run.N() + msg::kCode + ArcCodes(run) + msg::kArcRadii + kCrLf +
+                        msg::kStartRadius + Format000(r) + msg::kEndRadius + Format000(re) +
+                        kCrLf + run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
+                    kStyleFault);
+  }
+
+  double ts;
+  if (l.AxisFlag(a1, true) && S(a1) < 0)
+    ts = S(a2) > 0 ? kPi + std::atan(S(a2) / S(a1)) : std::atan(S(a2) / S(a1)) - kPi;
+  else if (l.AxisFlag(a1, true) && S(a1) > 0)
+    ts = std::atan(S(a2) / S(a1));
+  else
+    ts = S(a2) > 0 ? kHalfPi : -kHalfPi;
+
+  double te;
+  if (e1 < 0)
+    te = e2 >= 0 ? kPi + std::atan(e2 / e1) : std::atan(e2 / e1) - kPi;
+  else if (e1 > 0)
+    te = std::atan(e2 / e1);
+  else
+    te = e2 > 0 ? kHalfPi : -kHalfPi;
+  n.arc.ArcStartAngle = ts;
+  n.arc.ArcEndAngle = te;
+
+  double sweep;
+  if (cw)
+    sweep = ts < te ? kTwoPi + ts - te : ts - te;
+  else
+    sweep = ts < te ? te - ts : kTwoPi + te - ts;
+  // A zero sweep (a clockwise arc whose ends lie on one ray) is a division by zero.
+  if (sweep == 0) {
+    run.AbortWith(run.N() + msg::kArcError + msg::kDivisionByZero + kCrLf + run.LineShown());
+    return;
+  }
+  n.arc.ArcSweepRatio = kTwoPi / sweep;
+
+  const bool before = ts < te;
+  if (cw && before)
+    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi, ts >= kHalfPi || te <= kHalfPi);
+  else if (cw)
+    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi, ts >= kHalfPi && te <= kHalfPi);
+  else if (before)
+    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi, ts <= kHalfPi && te >= kHalfPi);
+  else
+    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi, ts <= kHalfPi || te >= kHalfPi);
+
+  const double ratio = n.arc.ArcSweepRatio;
+  n.arc.ArcHelixTerm = move(an) * ratio / 4;
+  const double turn = kPi * std::sqrt(4 * r * r + 2 * n.arc.ArcHelixTerm * n.arc.ArcHelixTerm);
+  n.MachiningTime += turn / (ratio * n.FeedRate);
+  n.CuttingDistance += turn / ratio;
+}
+
+}  // namespace kerumo
