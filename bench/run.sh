@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# The benchmark: builds in Release, generates programs of 10 thousand, 1 million and 10 million
+# lines, measures kerumo-cli against the floor (a plain read of the same file) and against
+# itself, and the peak memory of every command. Prints one table and writes bench/results.md.
+#
+# Run by hand on an otherwise idle machine; never from CI or CTest.
+#
+#   bench/run.sh
+#
+# KERUMO_BENCH_RUNS     timed runs per command after one warm-up (default 5, at least 5)
+# KERUMO_BENCH_DIR      where the programs and split files go (default /tmp/kerumo-bench)
+# KERUMO_BENCH_QUICK=1  programs of 10 thousand, 100 thousand and 1 million lines, for trying
+#                       the script; the table then goes to the work folder, not to bench/
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench-release
+work=${KERUMO_BENCH_DIR:-/tmp/kerumo-bench}
+runs=${KERUMO_BENCH_RUNS:-5}
+[ "$runs" -lt 5 ] && runs=5
+seed=1
+if [ "${KERUMO_BENCH_QUICK:-0}" = 1 ]; then
+  sizes=(10000 100000 1000000)
+  results=$work/results.md
+else
+  sizes=(10000 1000000 10000000)
+  results=$root/bench/results.md
+fi
+small=${sizes[0]} mid=${sizes[1]} big=${sizes[2]}
+
+say() { printf '== %s\n' "$*" >&2; }
+
+# --- tools -----------------------------------------------------------------------------------
+
+need_packages=()
+command -v hyperfine > /dev/null || need_packages+=(hyperfine)
+[ -x /usr/bin/time ] || need_packages+=(time)
+if [ ${#need_packages[@]} -gt 0 ]; then
+  say "installing ${need_packages[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${need_packages[@]}"
+fi
+bash "$root/scripts/setup.sh"
+
+# --- build -----------------------------------------------------------------------------------
+
+say "building (Release) in $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKERUMO_BUILD_BENCH=ON \
+  -DKERUMO_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build" --parallel "$(nproc)" --target kerumo-cli kerumo_bench_gen kerumo_bench_floor
+cli=$build/src/kerumo-cli
+gen=$build/bench/gen_program
+floor=$build/bench/floor
+window=$build/bench/window_bench
+window_reason=""
+if ! cmake --build "$build" --parallel "$(nproc)" --target kerumo_bench_window > "$build/window-build.log" 2>&1; then
+  window_reason="the window harness does not build against the Qt windows yet (see $build/window-build.log)"
+fi
+
+# --- programs --------------------------------------------------------------------------------
+
+mkdir -p "$work"
+program() { echo "$work/p$1.nc"; }
+for n in "${sizes[@]}"; do
+  p=$(program "$n")
+  if [ ! -s "$p" ] || [ "$gen" -nt "$p" ]; then
+    say "generating $n lines"
+    "$gen" "$n" "$seed" "$p"
+  fi
+done
+
+# Every program must pass the time command with the report as its only message.
+declare -A minutes
+for n in "${sizes[@]}"; do
+  p=$(program "$n")
+  if ! out=$("$cli" time "$p" --answer yes --json); then
+    echo "$out" | head -20 >&2
+    say "kerumo-cli time refused the generated program of $n lines"
+    exit 1
+  fi
+  messages=$(grep -c '"event":"message"' <<< "$out" || true)
+  if [ "$messages" != 1 ]; then
+    grep '"event":"message"' <<< "$out" | head -5 >&2
+    say "the program of $n lines brought $messages messages instead of the report alone"
+    exit 1
+  fi
+  minutes[$n]=$(grep '"event":"end"' <<< "$out" | grep -o '"Text2(10)":"[0-9]*"' | grep -o '[0-9]*' | tail -1)
+done
+
+# --- measuring -------------------------------------------------------------------------------
+
+# median NAME CSV: the median wall time in seconds of one command of a hyperfine run.
+median() { awk -F, -v name="$1" 'NR > 1 && $1 == name { print $4 }' "$2"; }
+
+# bench TAG hyperfine-arguments...: one side-by-side run; its CSV is $work/TAG.csv.
+bench() {
+  local tag=$1
+  shift
+  say "measuring $tag"
+  hyperfine -N --warmup 1 --runs "$runs" --style basic --export-csv "$work/$tag.csv" "$@" >&2
+}
+
+out=$work/out
+split_args() {  # split into 9 files, program numbers 1 to 9, as after an earlier time command
+  local n=$1 with_time=$2
+  printf "'%s' split '%s' --write-folder '%s/' --answer yes" "$cli" "$(program "$n")" "$out"
+  for k in 1 2 3 4 5 6 7 8 9; do printf ' --program-number %d' "$k"; done
+  [ "$with_time" = 1 ] && printf ' --machining-time %s' "${minutes[$n]}"
+  return 0
+}
+fresh="sh -c \"rm -rf '$out' && mkdir -p '$out'\""
+time_cmd() { printf "'%s' time '%s' --answer yes" "$cli" "$(program "$1")"; }
+listing_cmd() {
+  printf "'%s' listing '%s' --rows-per-page 16000 --answer yes" "$cli" "$(program "$1")"
+}
+
+for n in "$mid" "$big"; do
+  bench "floor-$n" -n floor "'$floor' '$(program "$n")'" -n time "$(time_cmd "$n")"
+  bench "split-$n" --prepare "$fresh" -n split "$(split_args "$n" 1)" \
+    -n split-two-passes "$(split_args "$n" 0)" -n time "$(time_cmd "$n")"
+  files=$(find "$out" -name 'O*.nc' | wc -l)
+  [ "$files" = 9 ] || { say "the split of $n lines made $files files, not 9"; exit 1; }
+  bench "listing-$n" -n listing "$(listing_cmd "$n")" -n time "$(time_cmd "$n")"
+done
+
+# peak NAME COMMAND...: peak resident set size in kilobytes.
+peak() {
+  /usr/bin/time -v -o "$work/time-v.txt" "$@" > /dev/null
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time-v.txt"
+}
+declare -A rss
+say "measuring peak memory"
+for n in "${sizes[@]}"; do
+  p=$(program "$n")
+  rss[floor,$n]=$(peak "$floor" "$p")
+  rss[time,$n]=$(peak "$cli" time "$p" --answer yes)
+  rm -rf "$out" && mkdir -p "$out"
+  split=("$cli" split "$p" --write-folder "$out/" --answer yes --machining-time "${minutes[$n]}")
+  for k in 1 2 3 4 5 6 7 8 9; do split+=(--program-number "$k"); done
+  rss[split,$n]=$(peak "${split[@]}")
+  rss[listing,$n]=$(peak "$cli" listing "$p" --rows-per-page 16000 --answer yes)
+done
+rm -rf "$out"
+
+window_median=""
+if [ -z "$window_reason" ]; then
+  say "measuring the window"
+  if ! window_median=$(QT_QPA_PLATFORM=offscreen "$window" "$(program "$mid")" "$runs"); then
+    window_reason="the window harness failed: $window_median"
+    window_median=""
+  fi
+fi
+
+# --- the table -------------------------------------------------------------------------------
+
+rows=()
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "missed") }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+lines() { awk -v n="$1" 'BEGIN { if (n >= 1e6) printf "%gM", n / 1e6; else printf "%gk", n / 1e3 }'; }
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 | $6 | $7 |"); }
+
+for n in "$mid" "$big"; do
+  f=$(median floor "$work/floor-$n.csv") t=$(median time "$work/floor-$n.csv")
+  r=$(ratio "$t" "$f")
+  row "time / floor" "$(lines "$n")" "$(ms "$t") / $(ms "$f")" "$r" "≤ 2.0" "$(verdict "$r" 2.0)" ""
+done
+for n in "$mid" "$big"; do
+  s=$(median split "$work/split-$n.csv") s2=$(median split-two-passes "$work/split-$n.csv")
+  t=$(median time "$work/split-$n.csv")
+  r=$(ratio "$s" "$t") r2=$(ratio "$s2" "$t")
+  row "split (9 files) / time" "$(lines "$n")" "$(ms "$s") / $(ms "$t")" "$r" "≤ 1.5" \
+    "$(verdict "$r" 1.5)" "machining time known, as after the time command"
+  row "split (9 files) / time" "$(lines "$n")" "$(ms "$s2") / $(ms "$t")" "$r2" "—" "—" \
+    "machining time box empty: time-only pass first"
+done
+for n in "$mid" "$big"; do
+  l=$(median listing "$work/listing-$n.csv") t=$(median time "$work/listing-$n.csv")
+  r=$(ratio "$l" "$t")
+  row "listing / time" "$(lines "$n")" "$(ms "$l") / $(ms "$t")" "$r" "≤ 3.0" "$(verdict "$r" 3.0)" \
+    "16000 rows a page, every page answered Yes"
+done
+t=$(median time "$work/floor-$mid.csv")
+if [ -n "$window_median" ]; then
+  r=$(ratio "$window_median" "$t")
+  row "window time / time" "$(lines "$mid")" "$(ms "$window_median") / $(ms "$t")" "$r" "≤ 2.0" \
+    "$(verdict "$r" 2.0)" "Form1 offscreen, from the click on Command5 to the report box"
+else
+  row "window time / time" "$(lines "$mid")" "not measured" "—" "≤ 2.0" "—" "$window_reason"
+fi
+
+mem_rows=()
+for c in floor time split listing; do
+  a=${rss[$c,$small]} b=${rss[$c,$mid]} z=${rss[$c,$big]}
+  res=$(awk -v a="$a" -v b="$b" -v z="$z" -v c="$c" 'BEGIN {
+    d = z - a; if (d < 0) d = -d; m = (a > b ? a : b); m = (m > z ? m : z)
+    if (c == "floor") { print "—"; exit }
+    print ((m < 16384 && d <= 2048) ? "met" : "missed") }')
+  mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+  mem_rows+=("| $c | $(mb "$a") | $(mb "$b") | $(mb "$z") | $(awk -v a="$a" -v z="$z" 'BEGIN { printf "%+.1f MB", (z - a) / 1024 }') | < 16 MB, flat within 2 MB | $res |")
+done
+
+size_of() { awk -v b="$(stat -c %s "$(program "$1")")" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
+cpu=$(awk -F: '/model name/ { sub(/^ /, "", $2); print $2; exit }' /proc/cpuinfo)
+commit=$(git -C "$root" rev-parse --short HEAD 2> /dev/null || echo unknown)
+dirty=$(git -C "$root" status --porcelain -- src 2> /dev/null | head -1)
+[ -n "$dirty" ] && commit="$commit (with uncommitted changes under src/)"
+compiler=$(c++ --version | head -1)
+
+{
+  echo "# Benchmark results"
+  echo
+  echo "Written by bench/run.sh on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit."
+  echo "Machine: $cpu, $(nproc) cores, Linux $(uname -r); $compiler; Release build."
+  echo "Programs from bench/gen_program, seed $seed: $(lines "$small") lines ($(size_of "$small")),"
+  echo "$(lines "$mid") lines ($(size_of "$mid")), $(lines "$big") lines ($(size_of "$big"))."
+  echo "Times are wall-clock medians of $runs runs after one warm-up (hyperfine), each side of a"
+  echo "ratio from the same hyperfine run; the figures move from machine to machine, the ratios"
+  echo "much less."
+  echo
+  echo "| Measure | Program | Median | Ratio | Target | Result | Note |"
+  echo "|---|---|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+  echo
+  echo "Peak resident memory (/usr/bin/time -v):"
+  echo
+  echo "| Command | $(lines "$small") lines | $(lines "$mid") lines | $(lines "$big") lines | $(lines "$big") − $(lines "$small") | Target | Result |"
+  echo "|---|---|---|---|---|---|---|"
+  printf '%s\n' "${mem_rows[@]}"
+} > "$results.tmp"
+mv "$results.tmp" "$results"
+cat "$results"
+say "written to $results"
