@@ -56,6 +56,14 @@ class Output {
   bool ok_ = true;
 };
 
+// Text followed by a number. (GCC 12 warns falsely on "text" + std::to_string(n) at -O3.)
+template <typename Number>
+std::string Cat(const char* text, Number n) {
+  std::string s = text;
+  s += std::to_string(n);
+  return s;
+}
+
 enum Axis { kX = 0, kY = 1, kZ = 2 };
 const char kAxisLetter[3] = {'X', 'Y', 'Z'};
 const char kCentreLetter[3] = {'I', 'J', 'K'};
@@ -89,8 +97,7 @@ class Generator {
     // Header and footer are fixed; the sections fill what lies between.
     static constexpr long kFooter = 6;
     Emit("%");
-    Emit("O" + std::to_string(1000 + seed_ % 8000) + " (KERUMO BENCH SEED " +
-         std::to_string(seed_) + ")");
+    Emit(Cat("O", 1000 + seed_ % 8000) + Cat(" (KERUMO BENCH SEED ", seed_) + ")");
     Emit("(3-AXIS FINISHING, TOOL D10 R5, WORK 200 X 150 X 30)");
     Emit("G92 X0 Y0 Z50000");
     Emit("G90 G17 G0 Z50000");
@@ -168,12 +175,12 @@ class Generator {
   std::string Motion(int code) {
     if (code == motion_ && !rng_.Chance(15)) return "";
     motion_ = code;
-    return "G" + std::string(rng_.Chance(50) ? "0" : "") + std::to_string(code) + Sep();
+    return Cat(rng_.Chance(50) ? "G0" : "G", code) + Sep();
   }
   std::string PlaneWord(int plane) {
     if (plane == plane_ && !rng_.Chance(10)) return "";
     plane_ = plane;
-    return "G" + std::to_string(kPlanes[plane].code) + Sep();
+    return Cat("G", kPlanes[plane].code) + Sep();
   }
 
   long Clamp(int a, long v) { return v < kMin[a] ? kMin[a] : (v > kMax[a] ? kMax[a] : v); }
@@ -191,7 +198,7 @@ class Generator {
 
   // 3D surfacing as CAM writes it: short G1 segments in X, Y and Z along a raster.
   void Surfacing() {
-    if (rng_.Chance(30)) Emit("(SURFACE PASS " + std::to_string(++pass_) + ")");
+    if (rng_.Chance(30)) Emit(Cat("(SURFACE PASS ", ++pass_) + ")");
     long step = rng_.Range(200, 2000) * (rng_.Chance(50) ? 1 : -1);
     while (Room()) {
       std::array<long, 3> t = pos_;
@@ -208,7 +215,7 @@ class Generator {
       if (line.empty()) line = Word('Z', t[kZ]);
       if (rng_.Chance(2)) {
         feed_ = rng_.Range(6, 60) * 50;
-        line += Sep() + "F" + std::to_string(feed_);
+        line += Sep() + Cat("F", feed_);
       }
       Emit(line);
       pos_ = t;
@@ -251,7 +258,7 @@ class Generator {
 
   // Contouring: arcs joined by straight lines, in one plane.
   void Contour(int plane, bool absolute) {
-    if (rng_.Chance(40)) Emit("(CONTOUR G" + std::to_string(kPlanes[plane].code) + ")");
+    if (rng_.Chance(40)) Emit(Cat("(CONTOUR G", kPlanes[plane].code) + ")");
     const Plane& p = kPlanes[plane];
     while (Room()) {
       if (rng_.Chance(70) && Arc(plane, absolute, false)) continue;
@@ -323,7 +330,7 @@ class Generator {
     Emit(Distance(true) + Motion(0) + Moves(t, true));
     pos_ = t;
     feed_ = rng_.Range(6, 60) * 50;
-    Emit("F" + std::to_string(feed_));
+    Emit(Cat("F", feed_));
     // A full circle about a centre 5 mm away: no end point words.
     if (Room()) Emit(PlaneWord(0) + Motion(rng_.Chance(50) ? 2 : 3) + Word('I', 5000));
     Surfacing();

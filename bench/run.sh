@@ -119,10 +119,12 @@ listing_cmd() {
 
 for n in "$mid" "$big"; do
   bench "floor-$n" -n floor "'$floor' '$(program "$n")'" -n time "$(time_cmd "$n")"
-  bench "split-$n" --prepare "$fresh" -n split "$(split_args "$n" 1)" \
-    -n split-two-passes "$(split_args "$n" 0)" -n time "$(time_cmd "$n")"
+  rm -rf "$out" && mkdir -p "$out"
+  eval "$(split_args "$n" 1)" > /dev/null
   files=$(find "$out" -name 'O*.nc' | wc -l)
   [ "$files" = 9 ] || { say "the split of $n lines made $files files, not 9"; exit 1; }
+  bench "split-$n" --prepare "$fresh" -n split "$(split_args "$n" 1)" \
+    -n split-two-passes "$(split_args "$n" 0)" -n time "$(time_cmd "$n")"
   bench "listing-$n" -n listing "$(listing_cmd "$n")" -n time "$(time_cmd "$n")"
 done
 
@@ -148,8 +150,9 @@ rm -rf "$out"
 window_median=""
 if [ -z "$window_reason" ]; then
   say "measuring the window"
-  if ! window_median=$(QT_QPA_PLATFORM=offscreen "$window" "$(program "$mid")" "$runs"); then
-    window_reason="the window harness failed: $window_median"
+  if ! window_median=$(QT_QPA_PLATFORM=offscreen "$window" "$(program "$mid")" "$runs" \
+    2> "$work/window.err"); then
+    window_reason="the window harness failed: $(tail -1 "$work/window.err")"
     window_median=""
   fi
 fi
@@ -192,6 +195,7 @@ else
   row "window time / time" "$(lines "$mid")" "not measured" "—" "≤ 2.0" "—" "$window_reason"
 fi
 
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 mem_rows=()
 for c in floor time split listing; do
   a=${rss[$c,$small]} b=${rss[$c,$mid]} z=${rss[$c,$big]}
@@ -199,7 +203,6 @@ for c in floor time split listing; do
     d = z - a; if (d < 0) d = -d; m = (a > b ? a : b); m = (m > z ? m : z)
     if (c == "floor") { print "—"; exit }
     print ((m < 16384 && d <= 2048) ? "met" : "missed") }')
-  mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
   mem_rows+=("| $c | $(mb "$a") | $(mb "$b") | $(mb "$z") | $(awk -v a="$a" -v z="$z" 'BEGIN { printf "%+.1f MB", (z - a) / 1024 }') | < 16 MB, flat within 2 MB | $res |")
 done
 
