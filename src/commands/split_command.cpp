@@ -72,8 +72,10 @@ bool CheckBox(Session& s, int i) {
   const auto value = ParseNumberText(text);
   const auto whole = value ? RoundHalfEvenInRange(*value, -32768, 32767) : std::nullopt;
   if (!whole) {
-    RefuseAt(s, "入力した " + label + " の値が大き過ぎるか、数値ではありません。⇒" + text + kCrLf + kRetype,
-             i);
+    RefuseAt(
+        s,
+        "入力した " + label + " の値が大き過ぎるか、数値ではありません。⇒" + text + kCrLf + kRetype,
+        i);
     return false;
   }
   const float single = static_cast<float>(*value);
@@ -89,8 +91,8 @@ bool CheckBox(Session& s, int i) {
       return false;
     }
   }
-  const std::string path = s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] + text +
-                           "." + s.settings.DataExtension;
+  const std::string path = s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] + text + "." +
+                           s.settings.DataExtension;
   std::string error;
   if (s.fs->FileExists(path, error) == Lookup::Found) {
     RefuseAt(s, label + " で指定したファイルがすでにあります。⇒" + path + kCrLf + kRetype, i);
@@ -114,10 +116,12 @@ int CheckInputs(Session& s) {
     return 0;
   }
   if (box[0].empty() && box[2].empty()) {
-    RefuseAt(s,
-             std::string("分割時間 か プロ番号２ を入力して下さい。ケルモ.txtのファイルを参照して下さい。") +
-                 kCrLf + kClosingSplit,
-             0);
+    RefuseAt(
+        s,
+        std::string(
+            "分割時間 か プロ番号２ を入力して下さい。ケルモ.txtのファイルを参照して下さい。") +
+            kCrLf + kClosingSplit,
+        0);
     return 0;
   }
   int end = 10;
@@ -142,15 +146,17 @@ bool Plan(Session& s, int programNumbers) {
       if (time) {
         const double ratio = *time / *ParseNumberText(box[0]);
         if (ratio <= 1) {
-          RefuseAt(s, std::string("分割時間 には分割数が２以上になる値を入力して下さい。") + kCrLf +
-                          kRetype,
+          RefuseAt(s,
+                   std::string("分割時間 には分割数が２以上になる値を入力して下さい。") + kCrLf +
+                       kRetype,
                    0);
           return false;
         }
         n = CeilWhole(ratio);
         if (n > kMaxFiles) {
-          RefuseAt(s, std::string("分割時間 には分割数が２５５以下になる値を入力して下さい。") +
-                          kCrLf + kRetype,
+          RefuseAt(s,
+                   std::string("分割時間 には分割数が２５５以下になる値を入力して下さい。") +
+                       kCrLf + kRetype,
                    0);
           return false;
         }
@@ -168,7 +174,8 @@ bool Plan(Session& s, int programNumbers) {
 
 void ShowLog(Session& s) {
   std::string& log = s.Log();
-  if (s.boxes.Text2[10].empty()) log = std::string("ファイルの分割はできませんでした。") + kCrLf + log;
+  if (s.boxes.Text2[10].empty())
+    log = std::string("ファイルの分割はできませんでした。") + kCrLf + log;
   CreatedFilesWindow* form = s.createdFiles;
   if (!form) return;
   form->Show();

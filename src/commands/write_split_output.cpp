@@ -41,7 +41,8 @@ constexpr AttachedTexts kFooterTexts{
 
 // The reader keeps a bounded part of each line; a longer header or footer line would be
 // copied cut short, so it is refused instead.
-constexpr const char* kLineTooLong = "line longer than the reader keeps";
+const std::string kLineTooLong =
+    "line longer than " + std::to_string(LineRead::kKeptBytes) + " bytes";
 
 // A program-number box as a whole number (the command has checked it).
 long long ProgramNumberValue(const std::string& text) {
@@ -74,9 +75,7 @@ class Writer {
  private:
   std::string Sym(int slot) const { return run_.Sym(slot); }
   // "G" + the code of a CodeTable slot, at least two digits.
-  std::string Code(int slot) const {
-    return Sym(kSymCode) + Format00(s_.tables.Code(slot));
-  }
+  std::string Code(int slot) const { return Sym(kSymCode) + Format00(s_.tables.Code(slot)); }
   // A coordinate in mm in the implied-decimal form of the program.
   std::string Coordinate(double mm) const {
     return Format0(mm * std::pow(10.0, s_.settings.DecimalPointPosition));
@@ -91,8 +90,7 @@ class Writer {
       number = s_.boxes.Text2[static_cast<std::size_t>(k)];
     else
       number = Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
-    return s_.boxes.Text1[3] + Sym(kSymProgramNumber) + number + "." +
-           s_.settings.DataExtension;
+    return s_.boxes.Text1[3] + Sym(kSymProgramNumber) + number + "." + s_.settings.DataExtension;
   }
 
   bool StartFile(int k) {
@@ -165,7 +163,8 @@ class Writer {
     const Settings& set = s_.settings;
     if (set.HeadTailCharOption != 0 && !Sym(kSymHeadTail).empty()) text += Sym(kSymHeadTail);
     if (set.ProgramNumberCharOption != 0 && !Sym(kSymProgramNumber).empty())
-      text += kCrLf + Sym(kSymProgramNumber) + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
+      text +=
+          kCrLf + Sym(kSymProgramNumber) + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
     if (!s_.boxes.Text1[1].empty() && !AppendAttached(s_.boxes.Text1[1], kHeaderTexts, text))
       return false;
     if (!st_.texts.OriginLineText.empty()) text += kCrLf + st_.texts.OriginLineText;
@@ -177,8 +176,8 @@ class Writer {
              st_.axes[static_cast<std::size_t>(a)].BlockMove;
     const double x = Absolute() ? p[kAxisX] : p[kAxisX] - st_.axes[kAxisX].StartPosition;
     const double y = Absolute() ? p[kAxisY] : p[kAxisY] - st_.axes[kAxisY].StartPosition;
-    const double z = (Absolute() ? p[kAxisZ] : p[kAxisZ] - st_.axes[kAxisZ].StartPosition) +
-                     set.CutDepth;
+    const double z =
+        (Absolute() ? p[kAxisZ] : p[kAxisZ] - st_.axes[kAxisZ].StartPosition) + set.CutDepth;
     const double zc = Absolute() ? p[kAxisZ] : -static_cast<double>(set.CutDepth);
     text += kCrLf + Code(kCodeRapid) + Code(Absolute() ? kCodeAbsolute : kCodeIncremental) +
             Sym(kSymX) + Coordinate(x) + Sym(kSymY) + Coordinate(y);
