@@ -569,6 +569,40 @@ TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
   EXPECT_EQ(Out("O5001.nc"), "");
 }
 
+// The writer works only through file numbers 1 to 5: with other files already open, the
+// output, footer or header file that would take number 6 is refused.
+TEST_F(SplitTest, FileNumbersAboveFiveAreRefused) {
+  struct Case {
+    int alreadyOpen;
+    bool footer;
+    std::string message;  // the path follows
+    int path;             // Text1 box of the file named
+  } cases[] = {
+      {4, true, "作成ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒",
+       3},
+      {3, true, "最後ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒",
+       2},
+      {3, false, "先頭ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒",
+       1},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    SetExample();
+    if (!c.footer) session.boxes.Text1[2] = "";
+    std::string error;
+    for (int i = 0; i < c.alreadyOpen; ++i)
+      ASSERT_NE(session.files.OpenInput(*session.fs, session.boxes.Text1[0], error), 0);
+    window.boxes.clear();
+    RunSplitCommand(session);
+    const std::string path =
+        c.path == 3 ? out + "O5000.nc" : session.boxes.Text1[static_cast<std::size_t>(c.path)];
+    EXPECT_EQ(window.Texts(), std::vector<std::string>{c.message + path}) << c.alreadyOpen;
+    EXPECT_EQ(session.files.OpenCount(), c.alreadyOpen) << "the run's own files are closed";
+    for (int i = 1; i <= c.alreadyOpen; ++i) session.files.Close(i, error);
+  }
+}
+
 // Rewrites a file when a given line has been accepted.
 struct RewriteAtLine : AnalysisObserver {
   std::string path, text;
