@@ -1,0 +1,327 @@
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "commands/commands.h"
+#include "ui/form2.h"
+#include "ui/form3.h"
+#include "ui/form4.h"
+#include "ui/look.h"
+#include "ui/text_box.h"
+#include "ui/texts.h"
+
+namespace kerumo::ui {
+
+namespace {
+
+constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+struct Place {
+  double left, top, width, height;
+};
+
+// Label1(0) to Label1(14), Text1(0) to Text1(3), Text2(0) to Text2(10), Command1 to Command9.
+constexpr Place kLabel1[15] = {
+    {0, 120, 1215, 255},     {0, 720, 1215, 255},     {0, 1320, 1215, 255},
+    {0, 1920, 1215, 255},    {2040, 2520, 1455, 255}, {1320, 3120, 2175, 255},
+    {0, 3720, 1455, 255},    {2400, 3720, 1455, 255}, {4800, 3720, 1455, 255},
+    {120, 4200, 1335, 255},  {2400, 4200, 1455, 255}, {4800, 4200, 1455, 255},
+    {0, 4680, 1455, 255},    {2400, 4680, 1455, 255}, {4800, 4680, 1455, 255}};
+constexpr Place kText1[4] = {
+    {1320, 120, 4695, 330}, {1320, 720, 4695, 330}, {1320, 1320, 4695, 330},
+    {1320, 1920, 4695, 330}};
+constexpr Place kText2[11] = {
+    {3600, 3120, 855, 330}, {1560, 3720, 855, 330}, {3960, 3720, 855, 330},
+    {6360, 3720, 855, 330}, {1560, 4200, 855, 330}, {3960, 4200, 855, 330},
+    {6360, 4200, 855, 330}, {1560, 4680, 855, 330}, {3960, 4680, 855, 330},
+    {6360, 4680, 855, 330}, {3600, 2520, 855, 330}};
+constexpr Place kCommand[10] = {
+    {0, 0, 0, 0},            {6120, 120, 1095, 375},  {6120, 720, 1095, 375},
+    {6120, 1320, 1095, 375}, {6120, 1920, 1095, 375}, {120, 2520, 1815, 375},
+    {4800, 3120, 975, 375},  {6120, 3120, 975, 375},  {5040, 2520, 1575, 375},
+    {120, 3120, 1095, 375}};
+
+constexpr double kWidth = 7500;
+constexpr double kHeight = 5700;
+
+void Put(QWidget* w, const Place& p) { w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height)); }
+
+std::string NcFilter(const Settings& s) {
+  return text::kNcFilterLabel + s.DataExtension + ")|*." + s.DataExtension;
+}
+std::string HeaderFilter(const Settings& s) {
+  return text::kHeaderFilterLabel + s.FileExtension + ")|*." + s.FileExtension;
+}
+std::string AllFilter() { return std::string(text::kAllFilesLabel) + "|" + text::kAllFilesPattern; }
+
+}  // namespace
+
+Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
+    : QWidget(nullptr, kFixedWindow),
+      services_(services),
+      form3_(std::make_unique<Form3>()),
+      form4_(std::make_unique<Form4>()) {
+  setObjectName(QStringLiteral("Form1"));
+  SetWindowLook(this);
+  setWindowTitle(Q(kTitle));
+  session_.window = this;
+  session_.createdFiles = form3_.get();
+  session_.listing = form4_.get();
+  session_.Initialise(defaults);
+  BuildControls();
+  SyncBoxesToWidgets();
+  SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
+                 kWidth, kHeight, true);
+}
+
+Form2* Form1::form2() const { return form2_; }
+
+Form1::~Form1() {
+  if (busy_) QApplication::restoreOverrideCursor();
+  delete form2_;
+}
+
+void Form1::BuildControls() {
+  QPalette white = palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  for (int i = 0; i < 15; ++i) {
+    auto* label = new QLabel(Q(text::kLabel1[i]), this);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    label->setFont(TextFont());
+    label->setPalette(white);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Put(label, kLabel1[i]);
+    label1_[i] = label;
+  }
+  for (int i = 0; i < 4; ++i) {
+    auto* box = new TextBox(TextBox::Kind::Path, this);
+    box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+    Put(box, kText1[i]);
+    connect(box, &TextBox::doubleClicked, this, [this, i] { OpenInEditor(i); });
+    text1_[i] = box;
+  }
+  for (int i = 0; i < 11; ++i) {
+    auto* box = new TextBox(i == 10 ? TextBox::Kind::ReadOnly : TextBox::Kind::Number, this);
+    box->setObjectName(QStringLiteral("Text2_%1").arg(i));
+    Put(box, kText2[i]);
+    if (i < 10)
+      connect(box, &QLineEdit::textEdited, this,
+              [this, i](const QString& t) { session_.boxes.Text2[i] = t.toStdString(); });
+    text2_[i] = box;
+  }
+  for (int n = 1; n <= 9; ++n) {
+    auto* button = new QPushButton(Q(text::kCommand[n]), this);
+    button->setObjectName(QStringLiteral("Command%1").arg(n));
+    button->setFont(ButtonFont());
+    button->setAutoDefault(true);  // Enter clicks the focused button
+    Put(button, kCommand[n]);
+    command_[n] = button;
+  }
+  // A label's access key gives the focus to the box after it.
+  label1_[5]->setBuddy(text2_[0]);
+  for (int i = 1; i <= 9; ++i) label1_[5 + i]->setBuddy(text2_[i]);
+
+  QWidget* order[] = {text1_[0],  command_[1], text1_[1],  command_[2], text1_[2],
+                      command_[3], text1_[3],  command_[4], command_[5], text2_[10],
+                      text2_[0],  text2_[1],  text2_[2],  text2_[3],  text2_[4],
+                      text2_[5],  text2_[6],  text2_[7],  text2_[8],  text2_[9],
+                      command_[6], command_[7], command_[8], command_[9]};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  for (int n = 1; n <= 4; ++n) connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });
+  connect(command_[5], &QPushButton::clicked, this, [this] { RunCommand(&RunTimeCommand); });
+  connect(command_[6], &QPushButton::clicked, this, [this] { RunCommand(&RunSplitCommand); });
+  connect(command_[7], &QPushButton::clicked, this, [this] { close(); });
+  connect(command_[8], &QPushButton::clicked, this, [this] { OpenSettings(); });
+  connect(command_[9], &QPushButton::clicked, this, [this] { RunCommand(&RunListingCommand); });
+}
+
+void Form1::SyncBoxesToWidgets() {
+  auto set = [](TextBox* box, const std::string& text) {
+    const QString t = Q(text);
+    if (box->text() != t) box->setText(t);
+  };
+  for (int i = 0; i < 4; ++i) set(text1_[i], session_.boxes.Text1[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 11; ++i) set(text2_[i], session_.boxes.Text2[static_cast<std::size_t>(i)]);
+}
+
+void Form1::SyncWidgetsToBoxes() {
+  // Only the number boxes take typing; the other boxes are written by the program.
+  for (int i = 0; i < 10; ++i)
+    session_.boxes.Text2[static_cast<std::size_t>(i)] = text2_[i]->text().toStdString();
+}
+
+void Form1::RunCommand(void (*command)(Session&)) {
+  SyncWidgetsToBoxes();
+  command(session_);
+  SyncBoxesToWidgets();
+}
+
+QWidget* Form1::DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (form2_ && form2_->isVisible()) return form2_;
+  return this;
+}
+
+int Form1::ShowMessageBox(const std::string& text, int style, const std::string& title) {
+  SyncBoxesToWidgets();
+  return services_.messages->Show(DialogParent(), Q(text), style, Q(title));
+}
+
+int Form1::Message(const std::string& text, int style) { return ShowMessageBox(text, style, kTitle); }
+
+void Form1::SetBusyPointer(bool on) {
+  if (on == busy_) return;
+  busy_ = on;
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void Form1::RefreshMainWindow() {
+  SyncBoxesToWidgets();
+  repaint();
+  // Paint what else is waiting (the listing grid), but handle no input.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void Form1::FocusText2(int index) {
+  if (index >= 0 && index < 11) text2_[index]->setFocus(Qt::OtherFocusReason);
+}
+
+int Form1::LeftTwips() const { return static_cast<int>(PxToTwipsX(frameGeometry().x())); }
+int Form1::TopTwips() const { return static_cast<int>(PxToTwipsY(frameGeometry().y())); }
+int Form1::ScreenWidthTwips() const { return static_cast<int>(ui::ScreenWidthTwips()); }
+int Form1::ScreenHeightTwips() const { return static_cast<int>(ui::ScreenHeightTwips()); }
+
+void Form1::Pick(int number) {
+  const int box = number - 1;
+  std::string* boxText = &session_.boxes.Text1[static_cast<std::size_t>(box)];
+  const Settings& s = session_.settings;
+  OpenFileRequest request;
+  std::string* folderSlot = nullptr;
+  const char* clearQuestion = nullptr;
+  switch (number) {
+    case 1:
+      request.title = Q(text::kNcPickerTitle);
+      request.filter = Q(NcFilter(s) + "|" + HeaderFilter(s) + "|" + AllFilter());
+      folderSlot = &session_.tables.SymbolTable[kSymNcFolder];
+      break;
+    case 2:
+    case 3:
+      request.title = Q(number == 2 ? text::kHeaderPickerTitle : text::kFooterPickerTitle);
+      request.filter = Q(HeaderFilter(s) + "|" + NcFilter(s) + "|" + AllFilter());
+      folderSlot = &session_.tables.SymbolTable[kSymHeaderFolder];
+      clearQuestion = number == 2 ? text::kClearHeader : text::kClearFooter;
+      break;
+    default:
+      request.title = Q(text::kFolderPickerTitle);
+      request.filter = Q(AllFilter());
+      break;
+  }
+  request.initialFolder = Q(folderSlot ? *folderSlot : *boxText);
+  const OpenFileResult result = services_.dialogs->GetOpenFile(this, request);
+
+  if (result.path.isEmpty()) {
+    if (clearQuestion && !boxText->empty() && Message(clearQuestion, kStyleQuestion) != kAnswerNo) {
+      boxText->clear();
+      SyncBoxesToWidgets();
+    }
+    return;
+  }
+  const std::string path = result.path.toStdString();
+  const std::string folderPart = result.path.left(result.path.size() - result.fileTitle.size()).toStdString();
+  *boxText = number == 4 ? folderPart : path;
+  if (folderSlot) *folderSlot = folderPart;
+  if (number == 1) session_.boxes.Text2[10].clear();
+  SyncBoxesToWidgets();
+  text1_[box]->setFocus(Qt::OtherFocusReason);
+  command_[number]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::OpenInEditor(int box) {
+  if (box == 3) return;  // the write folder is no file
+  const std::string name = text::kDisplayName[box];
+  const std::string& editor = session_.settings.EditorPath;
+  if (editor.empty()) {
+    Message(text::kNoEditor + std::string(kCrLf) + name + text::kCannotShow, kStyleFault);
+    return;
+  }
+  std::string error;
+  switch (session_.fs->FileExists(editor, error)) {
+    case Lookup::Found:
+      break;
+    case Lookup::Error:
+      Message(error + kCrLf + text::kEditorNotFound + kCrLf + name + text::kCannotShowWide,
+              kStyleFault);
+      return;
+    case Lookup::NotFound:
+      Message(text::kEditorNotFound + std::string(kCrLf) + name + text::kCannotShow, kStylePlain);
+      return;
+  }
+  const std::string path = session_.boxes.Text1[static_cast<std::size_t>(box)];
+  if (path.empty()) {
+    Message(name + text::kNotEntered + kCrLf + text::kChooseAgain, kStyleFault);
+    text1_[box]->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  switch (session_.fs->FileExists(path, error)) {
+    case Lookup::Found:
+      break;
+    case Lookup::Error:
+      Message(error + kCrLf + name + text::kFileNotFound + kCrLf + text::kChooseAgain, kStyleFault);
+      text1_[box]->setFocus(Qt::OtherFocusReason);
+      return;
+    case Lookup::NotFound:
+      Message(name + text::kFileNotFound + kCrLf + text::kChooseAgain, kStylePlain);
+      text1_[box]->setFocus(Qt::OtherFocusReason);
+      return;
+  }
+  // The editor and the file are separate arguments: no shell, no splitting at blanks.
+  QString startError;
+  if (!services_.starter->StartDetached(Q(editor), {Q(path)}, startError))
+    Message(startError.toStdString() + kCrLf + name + text::kEditorFailed, kStyleFault);
+}
+
+void Form1::OpenSettings() {
+  // Back to 0 or 1: the settings window shows the options, not the pending changes.
+  for (std::uint8_t* option :
+       {&session_.settings.HeadTailCharOption, &session_.settings.ProgramNumberCharOption})
+    if (*option > 1) *option = static_cast<std::uint8_t>(*option - 2);
+  hide();
+  form2_ = new Form2(session_, services_.dialogs);
+  connect(form2_, &Form2::closed, this, &Form1::SettingsClosed);
+  form2_->show();
+  form2_->activateWindow();
+}
+
+void Form1::SettingsClosed() {
+  show();
+  activateWindow();
+  command_[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  const int answer = Message(text::kExitQuestion, kStyleQuestion);
+  // The other windows close whatever the answer.
+  form3_->close();
+  form4_->close();
+  if (answer == kAnswerNo) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+}  // namespace kerumo::ui

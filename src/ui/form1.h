@@ -1,0 +1,80 @@
+// The main window: the paths and split parameters the commands work on, the pickers, the
+// editor launch, the settings button and exit. It owns the session for the whole run.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "settings/session.h"
+#include "ui/services.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kerumo::ui {
+
+class Form2;
+class Form3;
+class Form4;
+class TextBox;
+
+class Form1 : public QWidget, public MainWindow {
+  Q_OBJECT
+ public:
+  explicit Form1(const UiServices& services,
+                 const PlatformDefaults& defaults = DefaultPlatformValues());
+  ~Form1() override;
+
+  Session& session() { return session_; }
+
+  QLabel* label1(int index) const { return label1_[index]; }
+  TextBox* text1(int index) const { return text1_[index]; }
+  TextBox* text2(int index) const { return text2_[index]; }
+  // Command1 to Command9.
+  QPushButton* command(int number) const { return command_[number]; }
+  Form2* form2() const;
+  Form3* form3() const { return form3_.get(); }
+  Form4* form4() const { return form4_.get(); }
+
+  int ShowMessageBox(const std::string& text, int style, const std::string& title) override;
+  void SetBusyPointer(bool on) override;
+  void RefreshMainWindow() override;
+  void FocusText2(int index) override;
+  int LeftTwips() const override;
+  int TopTwips() const override;
+  int ScreenWidthTwips() const override;
+  int ScreenHeightTwips() const override;
+
+ signals:
+  // The exit question was answered Yes: the program ends.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SyncBoxesToWidgets();
+  void SyncWidgetsToBoxes();
+  void RunCommand(void (*command)(Session&));
+  void Pick(int number);
+  void OpenInEditor(int box);
+  void OpenSettings();
+  void SettingsClosed();
+  int Message(const std::string& text, int style);
+  QWidget* DialogParent();
+
+  UiServices services_;
+  Session session_;
+  std::unique_ptr<Form3> form3_;
+  std::unique_ptr<Form4> form4_;
+  QPointer<Form2> form2_;
+  QLabel* label1_[15] = {};
+  TextBox* text1_[4] = {};
+  TextBox* text2_[11] = {};
+  QPushButton* command_[10] = {};
+  bool busy_ = false;
+};
+
+}  // namespace kerumo::ui

@@ -1,0 +1,169 @@
+#include "ui/form2.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "commands/commands.h"
+#include "ui/look.h"
+#include "ui/text_box.h"
+#include "ui/texts.h"
+
+namespace kerumo::ui {
+
+namespace {
+
+struct Place {
+  double left, top, width, height;
+};
+
+constexpr Place kCheck1[2] = {{120, 240, 3255, 255}, {120, 720, 3255, 255}};
+constexpr Place kLabel1[8] = {{0, 1200, 2175, 255},    {0, 1680, 2175, 255},
+                              {0, 2160, 2175, 255},    {3360, 240, 2175, 255},
+                              {3360, 720, 2175, 255},  {3360, 1200, 2175, 255},
+                              {3360, 1680, 2175, 255}, {0, 2640, 1215, 255}};
+constexpr Place kText1[5] = {{2280, 1200, 1095, 330}, {2280, 1680, 1095, 330},
+                             {2280, 2160, 1095, 330}, {5640, 240, 1095, 330},
+                             {5640, 720, 1095, 330}};
+constexpr Place kText2[3] = {{5640, 1200, 1095, 330}, {5640, 1680, 1095, 330},
+                             {1320, 2640, 6975, 330}};
+constexpr Place kCommand[4] = {{0, 0, 0, 0},
+                               {7080, 2160, 1095, 375},
+                               {7080, 360, 975, 375},
+                               {7080, 1200, 975, 375}};
+
+constexpr double kWidth = 8500;
+constexpr double kHeight = 3600;
+
+void Put(QWidget* w, const Place& p) { w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height)); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+Form2::Form2(Session& session, FileDialogs* dialogs)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      session_(session),
+      dialogs_(dialogs) {
+  setObjectName(QStringLiteral("Form2"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  SetWindowLook(this);
+  setWindowTitle(Q(kSettingsTitle));
+
+  QPalette white = palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  for (int i = 0; i < 2; ++i) {
+    auto* check = new QCheckBox(Q(text::kCheck1[i]), this);
+    check->setObjectName(QStringLiteral("Check1_%1").arg(i));
+    check->setFont(TextFont());
+    check->setPalette(white);
+    Put(check, kCheck1[i]);
+    check1_[i] = check;
+  }
+  for (int i = 0; i < 8; ++i) {
+    auto* label = new QLabel(Q(text::kSettingsLabel1[i]), this);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    label->setFont(TextFont());
+    label->setPalette(white);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Put(label, kLabel1[i]);
+    label1_[i] = label;
+  }
+  for (int i = 0; i < 5; ++i) {
+    text1_[i] = new TextBox(TextBox::Kind::Number, this);
+    text1_[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+    Put(text1_[i], kText1[i]);
+    label1_[i]->setBuddy(text1_[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    text2_[i] = new TextBox(i < 2 ? TextBox::Kind::Number : TextBox::Kind::Path, this);
+    text2_[i]->setObjectName(QStringLiteral("Text2_%1").arg(i));
+    Put(text2_[i], kText2[i]);
+  }
+  label1_[5]->setBuddy(text2_[0]);
+  label1_[6]->setBuddy(text2_[1]);
+  for (int n = 1; n <= 3; ++n) {
+    auto* button = new QPushButton(Q(text::kSettingsCommand[n]), this);
+    button->setObjectName(QStringLiteral("Command%1").arg(n));
+    button->setFont(ButtonFont());
+    button->setAutoDefault(true);
+    Put(button, kCommand[n]);
+    command_[n] = button;
+  }
+  QWidget* order[] = {check1_[0], check1_[1], text1_[0],   text1_[1],   text1_[2],
+                      text1_[3],  text1_[4],  text2_[0],   text2_[1],   command_[1],
+                      command_[2], command_[3], text2_[2]};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  connect(command_[1], &QPushButton::clicked, this, &Form2::Browse);
+  connect(command_[2], &QPushButton::clicked, this, &Form2::Ok);
+  connect(command_[3], &QPushButton::clicked, this, &QWidget::close);
+
+  const SettingsInput input = LoadSettingsInput(session_.settings);
+  check1_[0]->setChecked(input.headTail);
+  check1_[1]->setChecked(input.programNumber);
+  for (int i = 0; i < 5; ++i) text1_[i]->setText(Q(input.numbers[i]));
+  text2_[0]->setText(Q(input.extensions[0]));
+  text2_[1]->setText(Q(input.extensions[1]));
+  text2_[2]->setText(Q(input.editorPath));
+  SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
+                 kWidth, kHeight, true);
+}
+
+int Form2::Message(const char* text, int style) {
+  return session_.window->ShowMessageBox(text, style, kSettingsTitle);
+}
+
+void Form2::Browse() {
+  OpenFileRequest request;
+  request.title = Q(text::kEditorPickerTitle);
+  request.filter = Q(text::kEditorFilter);
+  const OpenFileResult result = dialogs_->GetOpenFile(this, request);
+  if (result.path.isEmpty() && !text2_[2]->text().isEmpty() &&
+      Message(text::kClearEditor, kStyleQuestion) == kAnswerNo)
+    return;
+  text2_[2]->setText(result.path);
+  text2_[2]->setFocus(Qt::OtherFocusReason);
+  command_[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form2::Ok() {
+  if (Message(text::kStoreQuestion, kStyleQuestion) == kAnswerNo) return;
+  SettingsInput input;
+  input.headTail = check1_[0]->isChecked();
+  input.programNumber = check1_[1]->isChecked();
+  for (int i = 0; i < 5; ++i) input.numbers[i] = text1_[i]->text().toStdString();
+  input.extensions[0] = text2_[0]->text().toStdString();
+  input.extensions[1] = text2_[1]->text().toStdString();
+  input.editorPath = text2_[2]->text().toStdString();
+  SettingsRefusal refusal;
+  if (!CheckAndStoreSettings(session_, input, &refusal)) {
+    // SettingsRefusal::box: 0-4 the numbers, 5-6 the extensions, 7 the editor.
+    TextBox* box = nullptr;
+    if (refusal.box >= 0 && refusal.box < 5)
+      box = text1_[refusal.box];
+    else if (refusal.box >= 5 && refusal.box <= 7)
+      box = text2_[refusal.box - 5];
+    if (box) {
+      box->setText(Q(refusal.resetText));
+      box->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  settingsSaved_ = true;
+  close();
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+  if (!settingsSaved_ && Message(text::kDiscardQuestion, kStyleStopQuestion) == kAnswerNo) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+}  // namespace kerumo::ui

@@ -1,0 +1,55 @@
+// The settings window: edits the settings record, stored only when OK has checked it all.
+#pragma once
+
+#include <QWidget>
+
+#include "settings/session.h"
+#include "ui/services.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace kerumo::ui {
+
+class TextBox;
+
+class Form2 : public QWidget {
+  Q_OBJECT
+ public:
+  // Loads the window from the settings record; deleted when it closes.
+  Form2(Session& session, FileDialogs* dialogs);
+
+  QCheckBox* check1(int index) const { return check1_[index]; }
+  QLabel* label1(int index) const { return label1_[index]; }
+  // Text1(0) to Text1(4): the five numbers.
+  TextBox* text1(int index) const { return text1_[index]; }
+  // Text2(0), Text2(1): the extensions; Text2(2): the editor.
+  TextBox* text2(int index) const { return text2_[index]; }
+  // Command1 browse, Command2 OK, Command3 cancel.
+  QPushButton* command(int number) const { return command_[number]; }
+  bool settingsSaved() const { return settingsSaved_; }
+
+ signals:
+  // The window has closed; the main window comes back.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Browse();
+  void Ok();
+  int Message(const char* text, int style);
+
+  Session& session_;
+  FileDialogs* dialogs_;
+  QCheckBox* check1_[2] = {};
+  QLabel* label1_[8] = {};
+  TextBox* text1_[5] = {};
+  TextBox* text2_[3] = {};
+  QPushButton* command_[4] = {};
+  bool settingsSaved_ = false;
+};
+
+}  // namespace kerumo::ui

@@ -1,0 +1,49 @@
+// The listing window: the absolute position after every line, in Grid1.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "platform/windows.h"
+
+namespace kerumo::ui {
+
+class Grid;
+
+class Form4 : public QWidget, public ListingWindow {
+  Q_OBJECT
+ public:
+  Form4();
+
+  void Show() override;
+  void SetCaption(const std::string& caption) override;
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetRows(int rows) override;
+  int Rows() const override;
+  void SetCell(int row, int column, const std::string& text) override;
+  std::string Cell(int row, int column) const override;
+  void SetColumnWidth(int column, int twips) override;
+  void CentreFixedCells(int column) override;
+
+  Grid* grid1() const { return grid1_; }
+  bool loaded() const { return loaded_; }
+  // The listed row the user has chosen (2 and on), or -1.
+  int selectedRow() const;
+
+ signals:
+  // The user chose another row of the listing.
+  void rowSelected(int row);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Reset();
+  void FitGrid();
+  Grid* grid1_;
+  bool loaded_ = false;
+};
+
+}  // namespace kerumo::ui

@@ -1,0 +1,333 @@
+#include "ui/grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace kerumo::ui {
+
+namespace {
+constexpr int kDefaultWidth = 64;
+constexpr int kTextMargin = 3;
+}  // namespace
+
+Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
+}
+
+void Grid::setRowCount(int rows) {
+  rows = std::max(rows, 0);
+  if (rows == rows_) return;
+  rows_ = rows;
+  cells_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
+  if (currentRow_ >= rows_) currentRow_ = currentColumn_ = -1;
+  Changed();
+}
+
+void Grid::setColumnCount(int columns) {
+  columns = std::max(columns, 0);
+  if (columns == columns_) return;
+  std::vector<QString> cells(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns));
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < std::min(columns, columns_); ++c)
+      cells[static_cast<std::size_t>(r * columns + c)] =
+          std::move(cells_[static_cast<std::size_t>(r * columns_ + c)]);
+  cells_ = std::move(cells);
+  columns_ = columns;
+  widths_.resize(static_cast<std::size_t>(columns_), kDefaultWidth);
+  centred_.resize(static_cast<std::size_t>(columns_), false);
+  if (currentColumn_ >= columns_) currentRow_ = currentColumn_ = -1;
+  Changed();
+}
+
+void Grid::setFixedRows(int rows) {
+  fixedRows_ = std::max(rows, 0);
+  Changed();
+}
+
+void Grid::setFixedColumns(int columns) {
+  fixedColumns_ = std::max(columns, 0);
+  Changed();
+}
+
+QString Grid::text(int row, int column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return QString();
+  return cells_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+void Grid::setText(int row, int column, const QString& text) {
+  if (row < 0 || column < 0 || column >= columns_) return;
+  if (row >= rows_) setRowCount(row + 1);
+  cells_[static_cast<std::size_t>(row * columns_ + column)] = text;
+  viewport()->update();
+}
+
+int Grid::columnWidth(int column) const {
+  return column >= 0 && column < columns_ ? widths_[static_cast<std::size_t>(column)] : 0;
+}
+
+void Grid::setColumnWidth(int column, int px) {
+  if (column < 0 || column >= columns_) return;
+  widths_[static_cast<std::size_t>(column)] = std::max(px, 0);
+  Changed();
+}
+
+void Grid::setFixedCellsCentred(int column, bool centred) {
+  if (column < 0 || column >= columns_) return;
+  centred_[static_cast<std::size_t>(column)] = centred;
+  viewport()->update();
+}
+
+bool Grid::fixedCellsCentred(int column) const {
+  return column >= 0 && column < columns_ && centred_[static_cast<std::size_t>(column)];
+}
+
+int Grid::rowHeight() const { return fontMetrics().height() + 4; }
+
+int Grid::topRow() const { return fixedRows_ + verticalScrollBar()->value(); }
+int Grid::leftColumn() const { return fixedColumns_ + horizontalScrollBar()->value(); }
+
+void Grid::setTopRow(int row) {
+  updateScrollBars();
+  verticalScrollBar()->setValue(row - fixedRows_);
+}
+
+int Grid::rowAt(int y) const {
+  if (y < 0) return -1;
+  const int h = rowHeight();
+  int index = y / h;
+  if (index < fixedRows_) return index < rows_ ? index : -1;
+  const int row = topRow() + (index - fixedRows_);
+  return row < rows_ ? row : -1;
+}
+
+int Grid::columnAt(int x) const {
+  if (x < 0) return -1;
+  int left = 0;
+  for (int c = 0; c < std::min(fixedColumns_, columns_); ++c) {
+    left += columnWidth(c);
+    if (x < left) return c;
+  }
+  for (int c = leftColumn(); c < columns_; ++c) {
+    left += columnWidth(c);
+    if (x < left) return c;
+  }
+  return -1;
+}
+
+void Grid::setCurrentCell(int row, int column) {
+  if (row < fixedRows_ || row >= rows_ || column < fixedColumns_ || column >= columns_) return;
+  EnsureVisible(row, column);
+  if (row == currentRow_ && column == currentColumn_) return;
+  currentRow_ = row;
+  currentColumn_ = column;
+  viewport()->update();
+  emit currentCellChanged(row, column);
+}
+
+void Grid::Changed() {
+  viewport()->update();
+  if (layoutPending_) return;
+  layoutPending_ = true;
+  // During a run the scroll bars wait for the event loop; the rows are painted anyway.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (layoutPending_) updateScrollBars();
+      },
+      Qt::QueuedConnection);
+}
+
+int Grid::FullyVisibleRows() const {
+  const int free = viewport()->height() - fixedRows_ * rowHeight();
+  return std::max(1, free / rowHeight());
+}
+
+int Grid::FittingLastColumns() const {
+  int fixedWidth = 0;
+  for (int c = 0; c < std::min(fixedColumns_, columns_); ++c) fixedWidth += columnWidth(c);
+  const int free = viewport()->width() - fixedWidth;
+  int used = 0, count = 0;
+  for (int c = columns_ - 1; c >= fixedColumns_; --c) {
+    used += columnWidth(c);
+    if (used > free) break;
+    ++count;
+  }
+  return std::max(1, count);
+}
+
+void Grid::updateScrollBars() {
+  layoutPending_ = false;
+  const int scrollingRows = std::max(0, rows_ - fixedRows_);
+  const int visibleRows = FullyVisibleRows();
+  verticalScrollBar()->setRange(0, std::max(0, scrollingRows - visibleRows));
+  verticalScrollBar()->setPageStep(visibleRows);
+  verticalScrollBar()->setSingleStep(1);
+  const int scrollingColumns = std::max(0, columns_ - fixedColumns_);
+  horizontalScrollBar()->setRange(0, std::max(0, scrollingColumns - FittingLastColumns()));
+  horizontalScrollBar()->setPageStep(1);
+  horizontalScrollBar()->setSingleStep(1);
+  viewport()->update();
+}
+
+void Grid::EnsureVisible(int row, int column) {
+  updateScrollBars();
+  const int visibleRows = FullyVisibleRows();
+  if (row < topRow())
+    verticalScrollBar()->setValue(row - fixedRows_);
+  else if (row >= topRow() + visibleRows)
+    verticalScrollBar()->setValue(row - fixedRows_ - visibleRows + 1);
+  if (column < leftColumn()) {
+    horizontalScrollBar()->setValue(column - fixedColumns_);
+  } else {
+    while (horizontalScrollBar()->value() < horizontalScrollBar()->maximum() &&
+           columnAt(viewport()->width() - 1) != -1 && columnAt(viewport()->width() - 1) < column)
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() + 1);
+  }
+}
+
+bool Grid::IsNumber(const QString& text) const {
+  bool ok = false;
+  text.toDouble(&ok);
+  return ok;
+}
+
+void Grid::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  const QPalette& pal = palette();
+  const int h = rowHeight();
+  const int width = viewport()->width();
+  const int height = viewport()->height();
+
+  // The columns in view, left to right, and where they start.
+  std::vector<std::pair<int, int>> columns;
+  int x = 0;
+  for (int c = 0; c < std::min(fixedColumns_, columns_) && x < width; ++c) {
+    columns.emplace_back(c, x);
+    x += columnWidth(c);
+  }
+  for (int c = leftColumn(); c < columns_ && x < width; ++c) {
+    columns.emplace_back(c, x);
+    x += columnWidth(c);
+  }
+  std::vector<std::pair<int, int>> rows;
+  int y = 0;
+  for (int r = 0; r < std::min(fixedRows_, rows_) && y < height; ++r) {
+    rows.emplace_back(r, y);
+    y += h;
+  }
+  for (int r = topRow(); r < rows_ && y < height; ++r) {
+    rows.emplace_back(r, y);
+    y += h;
+  }
+
+  const QColor fixedLine = pal.color(QPalette::Dark);
+  const QColor line = pal.color(QPalette::Midlight);
+  for (const auto& [r, top] : rows) {
+    for (const auto& [c, left] : columns) {
+      const QRect cell(left, top, columnWidth(c), h);
+      const bool fixed = r < fixedRows_ || c < fixedColumns_;
+      const bool current = r == currentRow_ && c == currentColumn_;
+      QColor background = fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
+      QColor foreground = fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
+      if (current) {
+        background = pal.color(QPalette::Highlight);
+        foreground = pal.color(QPalette::HighlightedText);
+      }
+      p.fillRect(cell, background);
+      p.setPen(fixed ? fixedLine : line);
+      p.drawLine(cell.topRight(), cell.bottomRight());
+      p.drawLine(cell.bottomLeft(), cell.bottomRight());
+      const QString& t = cells_[static_cast<std::size_t>(r * columns_ + c)];
+      if (t.isEmpty()) continue;
+      Qt::Alignment align = Qt::AlignVCenter;
+      if (fixed && fixedCellsCentred(c))
+        align |= Qt::AlignHCenter;
+      else if (!fixed && IsNumber(t))
+        align |= Qt::AlignRight;
+      else
+        align |= Qt::AlignLeft;
+      p.setPen(foreground);
+      p.drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), align | Qt::TextSingleLine, t);
+    }
+  }
+  if (hasFocus() && currentRow_ >= 0) {
+    for (const auto& [r, top] : rows) {
+      if (r != currentRow_) continue;
+      for (const auto& [c, left] : columns) {
+        if (c != currentColumn_) continue;
+        p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(QRect(left, top, columnWidth(c) - 1, h - 1));
+      }
+    }
+  }
+}
+
+void Grid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollBars();
+}
+
+void Grid::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  updateScrollBars();
+}
+
+void Grid::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const int row = rowAt(pos.y());
+  const int column = columnAt(pos.x());
+  if (row >= 0 && column >= 0) setCurrentCell(row, column);
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+  int row = currentRow_ < 0 ? topRow() : currentRow_;
+  int column = currentColumn_ < 0 ? leftColumn() : currentColumn_;
+  const int page = FullyVisibleRows();
+  switch (event->key()) {
+    case Qt::Key_Up:
+      --row;
+      break;
+    case Qt::Key_Down:
+      if (currentRow_ >= 0) ++row;
+      break;
+    case Qt::Key_Left:
+      --column;
+      break;
+    case Qt::Key_Right:
+      if (currentColumn_ >= 0) ++column;
+      break;
+    case Qt::Key_PageUp:
+      row -= page;
+      break;
+    case Qt::Key_PageDown:
+      row += page;
+      break;
+    case Qt::Key_Home:
+      if (event->modifiers() & Qt::ControlModifier) row = fixedRows_;
+      column = fixedColumns_;
+      break;
+    case Qt::Key_End:
+      if (event->modifiers() & Qt::ControlModifier) row = rows_ - 1;
+      column = columns_ - 1;
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  row = std::clamp(row, fixedRows_, std::max(fixedRows_, rows_ - 1));
+  column = std::clamp(column, fixedColumns_, std::max(fixedColumns_, columns_ - 1));
+  setCurrentCell(row, column);
+  event->accept();
+}
+
+void Grid::scrollContentsBy(int, int) { viewport()->update(); }
+
+}  // namespace kerumo::ui

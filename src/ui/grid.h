@@ -1,0 +1,82 @@
+// A grid of text cells whose leading rows and columns stay in view while the rest
+// scrolls, row by row and column by column.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <vector>
+
+namespace kerumo::ui {
+
+class Grid : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit Grid(QWidget* parent = nullptr);
+
+  int rowCount() const { return rows_; }
+  int columnCount() const { return columns_; }
+  // Rows beyond the new count are removed; new rows are empty.
+  void setRowCount(int rows);
+  void setColumnCount(int columns);
+  void setFixedRows(int rows);
+  void setFixedColumns(int columns);
+  int fixedRows() const { return fixedRows_; }
+  int fixedColumns() const { return fixedColumns_; }
+
+  QString text(int row, int column) const;
+  void setText(int row, int column, const QString& text);
+  int columnWidth(int column) const;
+  void setColumnWidth(int column, int px);
+  // Centres the text of the column's fixed cells.
+  void setFixedCellsCentred(int column, bool centred = true);
+  bool fixedCellsCentred(int column) const;
+  int rowHeight() const;
+
+  // The first scrolling row and column in view.
+  int topRow() const;
+  int leftColumn() const;
+  void setTopRow(int row);
+  // The cell under a point of the viewport; -1 when there is none.
+  int rowAt(int y) const;
+  int columnAt(int x) const;
+
+  int currentRow() const { return currentRow_; }
+  int currentColumn() const { return currentColumn_; }
+  // A scrolling cell; brought into view.
+  void setCurrentCell(int row, int column);
+
+  // Scroll bars for the current rows, columns and size (also done after any change once
+  // the event loop runs).
+  void updateScrollBars();
+
+ signals:
+  void currentCellChanged(int row, int column);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void Changed();
+  int FullyVisibleRows() const;
+  int FittingLastColumns() const;
+  void EnsureVisible(int row, int column);
+  bool IsNumber(const QString& text) const;
+
+  int rows_ = 0;
+  int columns_ = 0;
+  int fixedRows_ = 0;
+  int fixedColumns_ = 0;
+  std::vector<QString> cells_;  // row by row
+  std::vector<int> widths_;
+  std::vector<bool> centred_;
+  int currentRow_ = -1;
+  int currentColumn_ = -1;
+  bool layoutPending_ = false;
+};
+
+}  // namespace kerumo::ui

@@ -1,0 +1,113 @@
+#include "ui/look.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+// Resources live in a static library: they are registered on first use.
+static void InitialiseUiResources() { Q_INIT_RESOURCE(kerumo); }
+
+namespace kerumo::ui {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+double DpiX() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+double DpiY() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+const char* const kGothic = "ＭＳ Ｐゴシック";
+const char* const kMincho = "ＭＳ Ｐ明朝";
+constexpr double kPointSize = 11.25;
+
+QFont Font(const char* family) {
+  QFont font(QString::fromUtf8(family));
+  font.setPointSizeF(kPointSize);
+  return font;
+}
+
+}  // namespace
+
+int TwipsToPxX(double twips) { return static_cast<int>(std::lround(twips * DpiX() / kTwipsPerInch)); }
+int TwipsToPxY(double twips) { return static_cast<int>(std::lround(twips * DpiY() / kTwipsPerInch)); }
+double PxToTwipsX(int px) { return px * kTwipsPerInch / DpiX(); }
+double PxToTwipsY(int px) { return px * kTwipsPerInch / DpiY(); }
+
+QRect TwipsRect(double left, double top, double width, double height) {
+  return QRect(TwipsToPxX(left), TwipsToPxY(top), TwipsToPxX(width), TwipsToPxY(height));
+}
+
+void RegisterFontSubstitutes() {
+  QFont::insertSubstitution(QString::fromUtf8(kGothic), QStringLiteral("IPAPGothic"));
+  QFont::insertSubstitution(QString::fromUtf8(kMincho), QStringLiteral("IPAPMincho"));
+}
+
+void PrepareApplication(QApplication& app) {
+  // The buttons of the message boxes and the file dialog speak Japanese like the rest.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ja"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  RegisterFontSubstitutes();
+  QApplication::setWindowIcon(ProgramIcon());
+}
+
+QFont ButtonFont() { return Font(kGothic); }
+QFont TextFont() { return Font(kMincho); }
+
+QIcon ProgramIcon() {
+  static const QIcon icon = [] {
+    InitialiseUiResources();
+    QIcon i;
+    for (int size : {16, 32, 48, 256})
+      i.addFile(QStringLiteral(":/kerumo/icons/kerumo-%1.png").arg(size), QSize(size, size));
+    return i;
+  }();
+  return icon;
+}
+
+void SetWindowLook(QWidget* window) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, kWindowGrey);
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+  window->setWindowIcon(ProgramIcon());
+}
+
+void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
+                    bool fixed) {
+  const QSize frame = window->frameGeometry().size() - window->geometry().size();
+  const QSize client(TwipsToPxX(width) - frame.width(), TwipsToPxY(height) - frame.height());
+  if (fixed)
+    window->setFixedSize(client);
+  else
+    window->resize(client);
+  // For a top-level window, move() places the frame.
+  window->move(TwipsToPxX(left), TwipsToPxY(top));
+}
+
+double OuterWidthTwips(const QWidget* window) { return PxToTwipsX(window->frameGeometry().width()); }
+double OuterHeightTwips(const QWidget* window) {
+  return PxToTwipsY(window->frameGeometry().height());
+}
+
+double ScreenWidthTwips() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? PxToTwipsX(screen->geometry().width()) : 0.0;
+}
+double ScreenHeightTwips() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? PxToTwipsY(screen->geometry().height()) : 0.0;
+}
+
+}  // namespace kerumo::ui

@@ -1,0 +1,50 @@
+// What the four windows share: twips, fonts, colours, the program icon and the outer
+// bounds of a window.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QRect>
+
+class QApplication;
+class QWidget;
+
+namespace kerumo::ui {
+
+// Once at start: Japanese texts of Qt's own dialogs, the font substitutes, the icon.
+void PrepareApplication(QApplication& app);
+
+// Twips (1440 an inch) and pixels at the primary screen's logical resolution.
+int TwipsToPxX(double twips);
+int TwipsToPxY(double twips);
+double PxToTwipsX(int px);
+double PxToTwipsY(int px);
+QRect TwipsRect(double left, double top, double width, double height);
+
+// Maps the two Windows font names to the IPA fonts where those are not installed.
+void RegisterFontSubstitutes();
+QFont ButtonFont();  // "ＭＳ Ｐゴシック" 11.25 point
+QFont TextFont();    // "ＭＳ Ｐ明朝" 11.25 point: labels, boxes, check boxes, grid
+
+inline const QColor kWindowGrey(128, 128, 128);
+inline const QColor kReadOnlyGrey(192, 192, 192);
+
+QIcon ProgramIcon();
+
+// Grey background and the program icon of a top-level window.
+void SetWindowLook(QWidget* window);
+
+// Puts a top-level window at `left`, `top` with the outer size `width` x `height`, all in
+// twips; the client area is the outer size less the frame the window has now.
+// A fixed window keeps its client size.
+void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
+                    bool fixed);
+// Outer size of a top-level window in twips.
+double OuterWidthTwips(const QWidget* window);
+double OuterHeightTwips(const QWidget* window);
+// The primary screen in twips.
+double ScreenWidthTwips();
+double ScreenHeightTwips();
+
+}  // namespace kerumo::ui

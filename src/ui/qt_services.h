@@ -1,0 +1,40 @@
+// The Qt side of the seams in services.h.
+#pragma once
+
+#include <QMessageBox>
+#include <memory>
+
+#include "ui/services.h"
+
+class QFileDialog;
+
+namespace kerumo::ui {
+
+// Line breaks of the core's texts (CR LF, or a lone CR) as Qt shows them.
+QString ShownText(const QString& text);
+
+class QtMessageBoxes : public MessageBoxes {
+ public:
+  // The box of one call: icon and buttons of the style, title, text, application-modal.
+  static std::unique_ptr<QMessageBox> Build(QWidget* parent, const QString& text, int style,
+                                            const QString& title);
+  // 6 for Yes, 7 for No, 1 for everything else.
+  static int Answer(int clickedButton);
+  int Show(QWidget* parent, const QString& text, int style, const QString& title) override;
+};
+
+class QtFileDialogs : public FileDialogs {
+ public:
+  // "label|pattern|label|pattern" as Qt's name filters, in order.
+  static QStringList NameFilters(const QString& joined);
+  static void Configure(QFileDialog& dialog, const OpenFileRequest& request);
+  OpenFileResult GetOpenFile(QWidget* parent, const OpenFileRequest& request) override;
+};
+
+class QtProgramStarter : public ProgramStarter {
+ public:
+  bool StartDetached(const QString& program, const QStringList& arguments,
+                     QString& error) override;
+};
+
+}  // namespace kerumo::ui

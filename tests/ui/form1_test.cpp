@@ -1,0 +1,485 @@
+// The main window driven as a user would: pickers, the commands, the editor, exit.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "scripted.h"
+#include "ui/form2.h"
+#include "ui/form3.h"
+#include "ui/form4.h"
+#include "ui/look.h"
+#include "ui/qt_services.h"
+#include "ui/text_box.h"
+
+using namespace kerumo;
+using namespace kerumo::ui;
+using kerumo::ui::test::Harness;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Std(const QString& s) { return s.toStdString(); }
+
+const char* const kNcFilter =
+    "加工ﾃﾞｰﾀ(*.nc)|*.nc|先頭･最後ﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kHeaderFilter =
+    "先頭･最後ﾌｧｲﾙ(*.txt)|*.txt|加工ﾃﾞｰﾀ(*.nc)|*.nc|すべてのﾌｧｲﾙ(*.*)|*.*";
+const char* const kAllFilter = "すべてのﾌｧｲﾙ(*.*)|*.*";
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+void ShowActive(QWidget* w) {
+  w->show();
+  QApplication::setActiveWindow(w);
+  QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { PrepareApplication(*qobject_cast<QApplication*>(qApp)); }
+
+  void timeCommandThroughThePicker() {
+    Harness h;
+    const QString program = h.Fixture("pocket.nc");
+    const std::string folder = h.session().boxes.Text1[3];
+    h.dialogs.paths = {program};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    QCOMPARE(h.dialogs.requests.size(), 1u);
+    QCOMPARE(h.dialogs.requests[0].title, S("加工データを指定-ケルモ"));
+    QCOMPARE(h.dialogs.requests[0].filter, S(kNcFilter));
+    QCOMPARE(Std(h.dialogs.requests[0].initialFolder), folder);
+    QVERIFY(h.dialogs.requests[0].fileMustExist);
+    QVERIFY(!h.dialogs.requests[0].resolveLinks);
+    QCOMPARE(h.form1->text1(0)->text(), program);
+
+    QString timeWhileReporting;
+    h.messages.onShow = [&](const auto&) { timeWhileReporting = h.form1->text2(10)->text(); };
+    QTest::mouseClick(h.form1->command(5), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 1u);
+    QCOMPARE(h.messages.shown[0].style, 4160);
+    QCOMPARE(h.messages.shown[0].title, std::string("ケルモ"));
+    QCOMPARE(h.messages.shown[0].text,
+             std::string("開始位置 X0.000 Y0.000 Z50.000\r\n最小値 X0.000 Y-5.000 Z-2.000\r\n"
+                         "最大値 X50.000 Y50.000 Z50.000\r\n切削距離長 219mm\r\n20行"));
+    // The box is painted before the report: the run still shows its progress text.
+    QCOMPARE(timeWhileReporting, S("計算中"));
+    QCOMPARE(h.form1->text2(10)->text(), S("3"));
+    QCOMPARE(h.form1->text2(1)->text(), S("100"));
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void refreshPaintsAtOnce() {
+    Harness h;
+    h.form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form1.get()));
+    PaintCounter counter;
+    h.form1->text2(10)->installEventFilter(&counter);
+    h.session().boxes.Text2[10] = "計算中";
+    h.form1->RefreshMainWindow();  // no event loop runs between here and the checks
+    QCOMPARE(h.form1->text2(10)->text(), S("計算中"));
+    QVERIFY(counter.paints > 0);
+  }
+
+  void busyPointerIsOneOverride() {
+    Harness h;
+    h.form1->SetBusyPointer(true);
+    h.form1->SetBusyPointer(true);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    h.form1->SetBusyPointer(false);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void pickersChooseAFile_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("folderSlot");  // -1: the picker opens in Text1(3)
+    QTest::newRow("Command1") << 1 << S("加工データを指定-ケルモ") << S(kNcFilter) << 12;
+    QTest::newRow("Command2") << 2 << S("先頭ファイルを指定-ケルモ") << S(kHeaderFilter) << 13;
+    QTest::newRow("Command3") << 3 << S("最後ファイルを指定-ケルモ") << S(kHeaderFilter) << 13;
+    QTest::newRow("Command4") << 4 << S("書き込みフォルダを指定-ケルモ") << S(kAllFilter) << -1;
+  }
+  void pickersChooseAFile() {
+    QFETCH(int, button);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(int, folderSlot);
+    Harness h;
+    Session& s = h.session();
+    s.tables.SymbolTable[12] = "/nc/";
+    s.tables.SymbolTable[13] = "/header/";
+    s.boxes.Text1[3] = "/write/";
+    s.boxes.Text2[10] = "7";
+    h.form1->RefreshMainWindow();
+    QDir(h.dir.path()).mkdir("sub");
+    const QString chosen = h.File("sub/a b.txt", "x");
+    const std::string folderPart = Std(QDir::toNativeSeparators(h.dir.path() + "/sub/"));
+    h.dialogs.paths = {chosen};
+
+    QTest::mouseClick(h.form1->command(button), Qt::LeftButton);
+    QCOMPARE(h.dialogs.requests.size(), 1u);
+    const OpenFileRequest& r = h.dialogs.requests[0];
+    QCOMPARE(r.title, title);
+    QCOMPARE(r.filter, filter);
+    QCOMPARE(Std(r.initialFolder), folderSlot == 12   ? std::string("/nc/")
+                                   : folderSlot == 13 ? std::string("/header/")
+                                                      : std::string("/write/"));
+    const int box = button - 1;
+    // The write folder takes the folder of the file picked in it.
+    const std::string expected = button == 4 ? folderPart : Std(chosen);
+    QCOMPARE(s.boxes.Text1[static_cast<std::size_t>(box)], expected);
+    QCOMPARE(Std(h.form1->text1(box)->text()), expected);
+    if (folderSlot >= 0) QCOMPARE(s.tables.SymbolTable[static_cast<std::size_t>(folderSlot)], folderPart);
+    // Only a new NC program empties the machining time.
+    QCOMPARE(h.form1->text2(10)->text(), button == 1 ? QString() : S("7"));
+    QVERIFY(h.messages.shown.empty());
+  }
+
+  void pickersCancelled_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");  // empty: nothing is asked
+    QTest::addColumn<QString>("after");
+    const QString header = S("先頭ファイルの表示を消去しますか？。");
+    const QString footer = S("最後ファイルの表示を消去しますか？。");
+    QTest::newRow("NC file kept") << 1 << S("/p.nc") << 6 << QString() << S("/p.nc");
+    QTest::newRow("empty header") << 2 << QString() << 6 << QString() << QString();
+    QTest::newRow("header kept") << 2 << S("/h.txt") << 7 << header << S("/h.txt");
+    QTest::newRow("header cleared") << 2 << S("/h.txt") << 6 << header << QString();
+    QTest::newRow("footer cleared") << 3 << S("/f.txt") << 6 << footer << QString();
+    QTest::newRow("footer kept") << 3 << S("/f.txt") << 7 << footer << S("/f.txt");
+    QTest::newRow("write folder kept") << 4 << S("/w/") << 6 << QString() << S("/w/");
+  }
+  void pickersCancelled() {
+    QFETCH(int, button);
+    QFETCH(QString, before);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, after);
+    Harness h;
+    Session& s = h.session();
+    const std::size_t box = static_cast<std::size_t>(button - 1);
+    s.boxes.Text1[box] = Std(before);
+    s.boxes.Text2[10] = "7";
+    h.form1->RefreshMainWindow();
+    h.messages.answers = {answer};
+    h.dialogs.paths = {QString()};
+    QTest::mouseClick(h.form1->command(button), Qt::LeftButton);
+    if (question.isEmpty()) {
+      QVERIFY(h.messages.shown.empty());
+    } else {
+      QCOMPARE(h.messages.shown.size(), 1u);
+      QCOMPARE(h.messages.shown[0].style, 4132);
+      QCOMPARE(h.messages.shown[0].title, std::string("ケルモ"));
+      QCOMPARE(h.messages.shown[0].text, Std(question));
+    }
+    QCOMPARE(h.form1->text1(button - 1)->text(), after);
+    QCOMPARE(s.boxes.Text2[10], std::string("7"));
+  }
+
+  void headerAndFooterShareTheirFolder() {
+    Harness h;
+    Session& s = h.session();
+    const std::string start = s.tables.SymbolTable[12];
+    QDir(h.dir.path()).mkdir("parts");
+    h.dialogs.paths = {h.File("parts/head.txt", "(HEAD)")};
+    QTest::mouseClick(h.form1->command(2), Qt::LeftButton);
+    h.dialogs.paths = {QString(), QString()};
+    QTest::mouseClick(h.form1->command(3), Qt::LeftButton);
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    QCOMPARE(h.dialogs.requests[1].initialFolder,
+             QDir::toNativeSeparators(h.dir.path() + "/parts/"));
+    QCOMPARE(Std(h.dialogs.requests[2].initialFolder), start);
+  }
+
+  void editorLaunch_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("editor");  // "ok": an existing file
+    QTest::addColumn<QString>("file");    // "ok": an existing file with blanks and shell characters
+    QTest::addColumn<QString>("startError");
+    QTest::addColumn<int>("style");       // 0: no message
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("starts");
+    const QString tooLong = QString(300, QLatin1Char('a'));
+    QTest::newRow("write folder, no editor") << 3 << QString() << QString() << QString() << 0
+                                             << QString() << false;
+    QTest::newRow("no editor before the empty box")
+        << 0 << QString() << QString() << QString() << 4112
+        << S("エディタ名 が指定されていません。\r\nファイル名 を表示できません。") << false;
+    QTest::newRow("editor missing")
+        << 1 << S("/no/such/editor") << S("ok") << QString() << 4096
+        << S("エディタ名 で指定したファイルが見つかりません。\r\n先頭ファイル を表示できません。")
+        << false;
+    QTest::newRow("editor lookup error")
+        << 0 << "/tmp/" + tooLong << S("ok") << QString() << 4112
+        << S("File name too long\r\nエディタ名 で指定したファイルが見つかりません。\r\n"
+             "ファイル名　を表示できません。")
+        << false;
+    QTest::newRow("box empty") << 2 << S("ok") << QString() << QString() << 4112
+                               << S("最後ファイル が入力されていません。\r\n選択し直して下さい。")
+                               << false;
+    QTest::newRow("file missing")
+        << 0 << S("ok") << S("/no/such/file.nc") << QString() << 4096
+        << S("ファイル名 で指定したファイルが見つかりません。\r\n選択し直して下さい。") << false;
+    QTest::newRow("file lookup error")
+        << 1 << S("ok") << "/tmp/" + tooLong << QString() << 4112
+        << S("File name too long\r\n先頭ファイル で指定したファイルが見つかりません。\r\n"
+             "選択し直して下さい。")
+        << false;
+    QTest::newRow("started") << 0 << S("ok") << S("ok") << QString() << 0 << QString() << true;
+    QTest::newRow("start fails")
+        << 0 << S("ok") << S("ok") << S("Permission denied") << 4112
+        << S("Permission denied\r\nファイル名 で指定したファイルを指定した エディタ で表示できません。")
+        << true;
+  }
+  void editorLaunch() {
+    QFETCH(int, box);
+    QFETCH(QString, editor);
+    QFETCH(QString, file);
+    QFETCH(QString, startError);
+    QFETCH(int, style);
+    QFETCH(QString, message);
+    QFETCH(bool, starts);
+    Harness h;
+    Session& s = h.session();
+    const QString editorPath = editor == "ok" ? h.File("my editor", "#!/bin/sh\n") : editor;
+    const QString filePath = file == "ok" ? h.File("a b $(x);c.nc", "%\r\n") : file;
+    s.settings.EditorPath = Std(editorPath);
+    s.boxes.Text1[static_cast<std::size_t>(box)] = Std(filePath);
+    h.form1->RefreshMainWindow();
+    h.starter.failWith = startError;
+    ShowActive(h.form1.get());
+    h.form1->command(1)->setFocus();
+
+    QTest::mouseDClick(h.form1->text1(box), Qt::LeftButton);
+    if (style == 0) {
+      QVERIFY(h.messages.shown.empty());
+    } else {
+      QCOMPARE(h.messages.shown.size(), 1u);
+      QCOMPARE(h.messages.shown[0].style, style);
+      QCOMPARE(h.messages.shown[0].title, std::string("ケルモ"));
+      QCOMPARE(QString::fromStdString(h.messages.shown[0].text), message);
+    }
+    QCOMPARE(h.starter.starts.size(), starts ? 1u : 0u);
+    if (starts) {
+      // The editor gets the path as one argument, blanks and shell characters untouched.
+      QCOMPARE(h.starter.starts[0].program, editorPath);
+      QCOMPARE(h.starter.starts[0].arguments, QStringList{filePath});
+    }
+    // After a refusal about the box itself the focus goes to the box.
+    const bool boxRefused = message.contains(S("選択し直して下さい。"));
+    if (boxRefused) QCOMPARE(QApplication::focusWidget(), h.form1->text1(box));
+  }
+
+  void realEditorGetsThePathAsOneArgument() {
+    Harness h;
+    QtProgramStarter starter;
+    Form1 form1({&h.messages, &h.dialogs, &starter},
+                {h.session().boxes.Text1[3], Std(h.File("editor.sh",
+                                                        "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" "
+                                                        "> \"$(dirname \"$0\")/seen\"\n"))});
+    QFile::setPermissions(h.dir.filePath("editor.sh"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString path = h.File("a b $(touch x);c.nc", "%\r\n");
+    form1.session().boxes.Text1[0] = Std(path);
+    form1.RefreshMainWindow();
+    QTest::mouseDClick(form1.text1(0), Qt::LeftButton);
+    QVERIFY(h.messages.shown.empty());
+    QFile seen(h.dir.filePath("seen"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.exists() && seen.size() > 0, 10000);
+    seen.open(QIODevice::ReadOnly);
+    QCOMPARE(QString::fromUtf8(seen.readAll()), "1|" + path);
+    QVERIFY(!QFile::exists(h.dir.filePath("x")));
+
+    // A file that cannot be run: the platform's description, then the message.
+    QFile::setPermissions(h.dir.filePath("editor.sh"), QFile::ReadOwner);
+    form1.session().settings.EditorPath = Std(h.dir.filePath("editor.sh"));
+    QTest::mouseDClick(form1.text1(0), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 1u);
+    QCOMPARE(h.messages.shown[0].style, 4112);
+    const std::string& text = h.messages.shown[0].text;
+    const std::string tail = "\r\nファイル名 で指定したファイルを指定した エディタ で表示できません。";
+    QVERIFY2(text.size() > tail.size() + 2 && text.ends_with(tail), text.c_str());
+  }
+
+  void exitQuestionClosesTheOtherWindowsWhateverTheAnswer() {
+    Harness h;
+    QSignalSpy closed(h.form1.get(), &Form1::closed);
+    h.form1->show();
+    h.session().createdFiles->Show();
+    h.session().createdFiles->SetText("作成ファイル");
+    h.session().listing->Show();
+    h.messages.answers = {7};
+    QTest::mouseClick(h.form1->command(7), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 1u);
+    QCOMPARE(h.messages.shown[0].text, std::string("ケルモを終了します。"));
+    QCOMPARE(h.messages.shown[0].style, 4132);
+    QVERIFY(h.form1->isVisible());
+    QVERIFY(!h.form1->form3()->isVisible());
+    QVERIFY(!h.form1->form4()->isVisible());
+    QCOMPARE(h.session().createdFiles->Text(), std::string());  // closing unloads it
+    QCOMPARE(closed.count(), 0);
+
+    h.session().listing->Show();
+    h.messages.answers = {6};
+    QVERIFY(h.form1->close());  // the close box asks the same question
+    QCOMPARE(h.messages.shown.size(), 2u);
+    QVERIFY(!h.form1->isVisible());
+    QVERIFY(!h.form1->form4()->isVisible());
+    QCOMPARE(closed.count(), 1);
+  }
+
+  void settingsButtonTakesOffPendingMarks() {
+    Harness h;
+    Settings& s = h.session().settings;
+    s.HeadTailCharOption = 3;
+    s.ProgramNumberCharOption = 2;
+    h.form1->show();
+    QTest::mouseClick(h.form1->command(8), Qt::LeftButton);
+    QCOMPARE(s.HeadTailCharOption, 1);
+    QCOMPARE(s.ProgramNumberCharOption, 0);
+    QVERIFY(!h.form1->isVisible());
+    QVERIFY(h.form1->form2() && h.form1->form2()->isVisible());
+    QVERIFY(h.form1->form2()->check1(0)->isChecked());
+    QVERIFY(!h.form1->form2()->check1(1)->isChecked());
+  }
+
+  void geometryAsDesigned_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Text1(0)") << S("Text1_0") << QRect(1320, 120, 4695, 330);
+    QTest::newRow("Command1") << S("Command1") << QRect(6120, 120, 1095, 375);
+    QTest::newRow("Command5") << S("Command5") << QRect(120, 2520, 1815, 375);
+    QTest::newRow("Text2(10)") << S("Text2_10") << QRect(3600, 2520, 855, 330);
+    QTest::newRow("Command8") << S("Command8") << QRect(5040, 2520, 1575, 375);
+    QTest::newRow("Label1(5)") << S("Label1_5") << QRect(1320, 3120, 2175, 255);
+    QTest::newRow("Label1(9)") << S("Label1_9") << QRect(120, 4200, 1335, 255);
+    QTest::newRow("Text2(9)") << S("Text2_9") << QRect(6360, 4680, 855, 330);
+  }
+  void geometryAsDesigned() {
+    QFETCH(QString, control);
+    QFETCH(QRect, twips);
+    Harness h;
+    auto* w = h.form1->findChild<QWidget*>(control);
+    QVERIFY(w);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    auto px = [&](int t) { return qRound(t * dpi / 1440.0); };
+    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    // The window: 7500 by 5700 twips, centred on the screen (no frame here).
+    QCOMPARE(h.form1->size(), QSize(px(7500), px(5700)));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(qAbs(h.form1->x() - (screen.width() - h.form1->width()) / 2) <= 1);
+    QVERIFY(qAbs(h.form1->y() - (screen.height() - h.form1->height()) / 2) <= 1);
+  }
+
+  void looksAndFonts() {
+    Harness h;
+    Form1& f = *h.form1;
+    QCOMPARE(f.windowTitle(), S("ケルモ"));
+    QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QCOMPARE(f.palette().color(QPalette::Window), QColor(128, 128, 128));
+    QVERIFY(!f.windowIcon().isNull());
+    QVERIFY(f.text1(0)->isReadOnly());
+    QCOMPARE(f.text1(0)->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(f.text1(0)->palette().color(QPalette::Base), QColor(192, 192, 192));
+    QVERIFY(f.text2(10)->isReadOnly());
+    QCOMPARE(f.text2(10)->alignment(), Qt::AlignCenter);
+    QVERIFY(!f.text2(0)->isReadOnly());
+    QCOMPARE(f.text2(0)->alignment(), Qt::AlignCenter);
+    QCOMPARE(f.label1(0)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(f.label1(0)->alignment() & Qt::AlignRight);
+    QCOMPARE(f.command(5)->text(), S("加工時間計算(&K)"));
+    QCOMPARE(f.label1(5)->text(), S("分割時間 単位 分(&B):"));
+    QCOMPARE(f.text1(3)->text(), QString::fromStdString(h.session().boxes.Text1[3]));
+    QCOMPARE(f.text2(1)->text(), S("5000"));
+    // The Windows fonts by name, drawn with the IPA fonts.
+    QCOMPARE(f.command(5)->font().family(), S("ＭＳ Ｐゴシック"));
+    QCOMPARE(f.label1(0)->font().family(), S("ＭＳ Ｐ明朝"));
+    QCOMPARE(f.text2(0)->font().pointSizeF(), 11.25);
+    QCOMPARE(QFontInfo(f.command(5)->font()).family(), S("IPAPGothic"));
+    QCOMPARE(QFontInfo(f.text1(0)->font()).family(), S("IPAPMincho"));
+  }
+
+  void tabOrderAccessKeysAndSelectAll() {
+    Harness h;
+    Form1& f = *h.form1;
+    ShowActive(&f);
+    QWidget* expected[] = {f.text1(0),   f.command(1), f.text1(1),   f.command(2), f.text1(2),
+                           f.command(3), f.text1(3),   f.command(4), f.command(5), f.text2(10),
+                           f.text2(0),   f.text2(1),   f.text2(2),   f.text2(3),   f.text2(4),
+                           f.text2(5),   f.text2(6),   f.text2(7),   f.text2(8),   f.text2(9),
+                           f.command(6), f.command(7), f.command(8), f.command(9)};
+    f.text1(0)->setFocus();
+    for (QWidget* w : expected) {
+      QCOMPARE(QApplication::focusWidget(), w);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), f.text1(0));
+
+    // Alt+1 moves to program number 1 and selects its text; typing replaces it.
+    QTest::keyClick(&f, Qt::Key_1, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), f.text2(1));
+    QCOMPARE(f.text2(1)->selectedText(), S("5000"));
+    QTest::keyClicks(f.text2(1), "6000");
+    QCOMPARE(h.session().boxes.Text2[1], std::string("6000"));
+    QTest::keyClick(&f, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), f.text2(0));
+    // A path box selects its whole text too.
+    f.text1(3)->setFocus();
+    QCOMPARE(f.text1(3)->selectedText(), f.text1(3)->text());
+  }
+
+  void listingAndSplitFromTheButtons() {
+    Harness h;
+    const QString program = h.Fixture("pocket.nc");
+    h.dialogs.paths = {program};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    h.form1->show();
+
+    QTest::mouseClick(h.form1->command(9), Qt::LeftButton);
+    Form4* form4 = h.form1->form4();
+    QVERIFY(form4->isVisible());
+    QCOMPARE(form4->windowTitle(), S("アブソ-ケルモ　") + program);
+    QCOMPARE(form4->Rows(), 22);
+    QCOMPARE(form4->Cell(0, 5), std::string("半径"));
+    QCOMPARE(form4->Cell(21, 1), std::string("%"));
+    QCOMPARE(h.messages.shown.back().style, 4160);
+    QCOMPARE(h.form1->text2(10)->text(), S("3"));
+
+    // Split time 1 minute: the files go into the write folder, the log into Form3.
+    h.messages.shown.clear();
+    QTest::keyClicks(h.form1->text2(0), "1");
+    QTest::mouseClick(h.form1->command(6), Qt::LeftButton);
+    Form3* form3 = h.form1->form3();
+    QVERIFY(form3->isVisible());
+    const std::string log = form3->Text();
+    QVERIFY2(log.starts_with("作成ファイル\r\n　" + h.session().boxes.Text1[3] + "O5000.nc"),
+             log.c_str());
+    QVERIFY(QFile::exists(h.dir.filePath("O5000.nc")));
+    // The box shows the log line by line.
+    QCOMPARE(form3->text1()->toPlainText(), QString::fromStdString(log).replace("\r\n", "\n"));
+    QVERIFY(h.messages.shown.empty());
+  }
+
+ private:
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
