@@ -1,4 +1,400 @@
+// kerumo-cli: fills the main window's boxes from the command line, applies the settings as
+// a confirmed settings window would, runs the very command the window runs and prints
+// what the windows would show.
 #include "cli/cli.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "cli/cli_windows.h"
+#include "cli/output.h"
+#include "commands/commands.h"
+#include "settings/session.h"
+
+#ifndef KERUMO_VERSION
+#define KERUMO_VERSION "unknown"
+#endif
+
 namespace kerumo {
-int RunCli(int, char**) { return 2; }
+
+namespace cli {
+
+namespace {
+
+constexpr char kProgramName[] = "kerumo-cli";
+constexpr char kPathSeparator = '/';
+constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
+
+constexpr char kUsage[] =
+    "usage: kerumo-cli time    PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
+    "       kerumo-cli listing PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
+    "       kerumo-cli split   PROGRAM [--write-folder DIR] [--header FILE] [--footer FILE]\n"
+    "                          [--split-time MIN] [--program-number N]... "
+    "[--machining-time MIN]\n"
+    "                          [SETTINGS] [--answer yes|no]... [--json]\n"
+    "       kerumo-cli --help | --version\n";
+
+constexpr char kHelpBody[] =
+    "\n"
+    "Runs a command of the main window of ケルモ on an NC program without windows and\n"
+    "prints what the windows would show.\n"
+    "\n"
+    "Commands:\n"
+    "  time     machining time (加工時間計算)\n"
+    "  listing  absolute position of every line (アブソ)\n"
+    "  split    split the program into files by machining time (実行)\n"
+    "\n"
+    "Split boxes:\n"
+    "  --write-folder DIR     write folder; a missing trailing / is added\n"
+    "  --header FILE          header file\n"
+    "  --footer FILE          footer file\n"
+    "  --split-time MIN       split time in minutes\n"
+    "  --program-number N     program numbers 1 to 9, in order (\"\" leaves a box empty)\n"
+    "  --machining-time MIN   machining time of an earlier time command\n"
+    "\n"
+    "SETTINGS (checked as in the settings window):\n"
+    "  --cut-depth N                  切込量 mm\n"
+    "  --plunge-feed N                切込量送り速度\n"
+    "  --rapid-feed N                 早送りの送り速度\n"
+    "  --decimal-point-position N     小数点位置\n"
+    "  --rows-per-page N              アブソ表示の行数\n"
+    "  --data-extension EXT           データ拡張子\n"
+    "  --file-extension EXT           ファイル拡張子\n"
+    "  --head-tail-char on|off        ファイル先頭・最後文字\n"
+    "  --program-number-char on|off   プログラム番号文字\n"
+    "\n"
+    "Other options:\n"
+    "  --answer yes|no   answer to the k-th question (the last one to all later ones);\n"
+    "                    without it questions are asked on a terminal, else answered no\n"
+    "  --json            one JSON object a line\n"
+    "\n"
+    "Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+
+// What the command line asks for.
+struct Request {
+  std::optional<std::string> program;
+  bool json = false;
+  std::vector<int> answers;
+  // SETTINGS, in the order of the settings window's boxes.
+  std::optional<std::string> numbers[5];
+  std::optional<std::string> extensions[2];
+  std::optional<bool> headTail, programNumber;
+  // Boxes of the split command.
+  std::optional<std::string> writeFolder, header, footer, splitTime, machiningTime;
+  std::vector<std::string> programNumbers;
+
+  bool AnySetting() const {
+    for (const auto& n : numbers)
+      if (n) return true;
+    for (const auto& e : extensions)
+      if (e) return true;
+    return headTail || programNumber;
+  }
+};
+
+// Options come in groups; a subcommand takes the common ones and the groups it names.
+enum OptionGroup : unsigned {
+  kCommonOptions = 1u << 0,
+  kSettingsOptions = 1u << 1,
+  kSplitOptions = 1u << 2,
+};
+
+using Apply = bool (*)(Request&, const std::string& value, std::string& error);
+
+struct Option {
+  std::string_view name;
+  bool takesValue;
+  unsigned group;
+  Apply apply;  // stores the value; false with the reason of a usage error
+};
+
+bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error) {
+  if (value != "on" && value != "off") {
+    error = "expected on or off, got \"" + value + "\"";
+    return false;
+  }
+  target = value == "on";
+  return true;
+}
+
+template <int I>
+bool SetNumber(Request& r, const std::string& v, std::string&) {
+  r.numbers[I] = v;
+  return true;
+}
+
+template <int I>
+bool SetExtension(Request& r, const std::string& v, std::string&) {
+  r.extensions[I] = v;
+  return true;
+}
+
+constexpr Option kOptions[] = {
+    {"--json", false, kCommonOptions,
+     [](Request& r, const std::string&, std::string&) { return r.json = true; }},
+    {"--answer", true, kCommonOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       if (v != "yes" && v != "no") {
+         error = "--answer expects yes or no, got \"" + v + "\"";
+         return false;
+       }
+       r.answers.push_back(v == "yes" ? kAnswerYes : kAnswerNo);
+       return true;
+     }},
+    {"--cut-depth", true, kSettingsOptions, SetNumber<0>},
+    {"--plunge-feed", true, kSettingsOptions, SetNumber<1>},
+    {"--rapid-feed", true, kSettingsOptions, SetNumber<2>},
+    {"--decimal-point-position", true, kSettingsOptions, SetNumber<3>},
+    {"--rows-per-page", true, kSettingsOptions, SetNumber<4>},
+    {"--data-extension", true, kSettingsOptions, SetExtension<0>},
+    {"--file-extension", true, kSettingsOptions, SetExtension<1>},
+    {"--head-tail-char", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       return OnOff(v, r.headTail, error);
+     }},
+    {"--program-number-char", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       return OnOff(v, r.programNumber, error);
+     }},
+    {"--write-folder", true, kSplitOptions,
+     [](Request& r, const std::string& v, std::string&) {
+       r.writeFolder = v;
+       if (!v.empty() && v.back() != kPathSeparator) r.writeFolder->push_back(kPathSeparator);
+       return true;
+     }},
+    {"--header", true, kSplitOptions,
+     [](Request& r, const std::string& v, std::string&) {
+       r.header = v;
+       return true;
+     }},
+    {"--footer", true, kSplitOptions,
+     [](Request& r, const std::string& v, std::string&) {
+       r.footer = v;
+       return true;
+     }},
+    {"--split-time", true, kSplitOptions,
+     [](Request& r, const std::string& v, std::string&) {
+       r.splitTime = v;
+       return true;
+     }},
+    {"--program-number", true, kSplitOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       if (r.programNumbers.size() == kProgramNumberBoxes) {
+         error = "at most nine --program-number";
+         return false;
+       }
+       r.programNumbers.push_back(v);
+       return true;
+     }},
+    {"--machining-time", true, kSplitOptions,
+     [](Request& r, const std::string& v, std::string&) {
+       r.machiningTime = v;
+       return true;
+     }},
+};
+
+// What a subcommand has to work with while it runs.
+struct Context {
+  Session& session;
+  Printer& printer;
+  CliObserver& observer;  // SetNext adds a watcher of the runs
+  const Request& request;
+};
+
+// The subcommands. A new one is a row here (with a group of options of its own in kOptions
+// when it needs them): it runs with the session filled from the command line, and the
+// common end (the listing's start row, the created-files window, the end line and the exit
+// status) follows it.
+struct Subcommand {
+  std::string_view name;
+  unsigned optionGroups;  // besides kCommonOptions
+  void (*run)(Context&);
+  // The AnalysisMode of the run whose success makes the command's success; -1 any run.
+  int successMode;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"time", kSettingsOptions, [](Context& c) { RunTimeCommand(c.session); }, -1},
+    {"listing", kSettingsOptions, [](Context& c) { RunListingCommand(c.session); }, -1},
+    {"split", kSettingsOptions | kSplitOptions, [](Context& c) { RunSplitCommand(c.session); },
+     kModeSplit},
+};
+
+enum class Parsed { Run, Help, Version, UsageError };
+
+const Subcommand* FindSubcommand(std::string_view name) {
+  for (const Subcommand& s : kSubcommands)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& o : kOptions)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, Request& request,
+             std::string& error) {
+  if (args.empty()) {
+    error = "no command given";
+    return Parsed::UsageError;
+  }
+  if (args[0] == "--help" || args[0] == "-h") return Parsed::Help;
+  if (args[0] == "--version") return Parsed::Version;
+  command = FindSubcommand(args[0]);
+  if (!command) {
+    error = "unknown command \"" + args[0] + "\"";
+    return Parsed::UsageError;
+  }
+  const unsigned groups = kCommonOptions | command->optionGroups;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!looksLikeOption) {
+      if (request.program) {
+        error = "more than one program given (\"" + *request.program + "\", \"" + arg + "\")";
+        return Parsed::UsageError;
+      }
+      request.program = arg;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return Parsed::Help;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const Option* option = FindOption(name);
+    if (!option) {
+      error = "unknown option " + name;
+      return Parsed::UsageError;
+    }
+    if (!(option->group & groups)) {
+      error = "option " + name + " is not an option of " + std::string(command->name);
+      return Parsed::UsageError;
+    }
+    std::string value;
+    if (option->takesValue) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = "option " + name + " needs a value";
+        return Parsed::UsageError;
+      }
+    } else if (equals != std::string::npos) {
+      error = "option " + name + " takes no value";
+      return Parsed::UsageError;
+    }
+    if (!option->apply(request, value, error)) return Parsed::UsageError;
+  }
+  if (!request.program) {
+    error = "no program given";
+    return Parsed::UsageError;
+  }
+  return Parsed::Run;
+}
+
+void FillBoxes(const Request& r, MainBoxes& boxes) {
+  boxes.Text1[0] = *r.program;
+  if (r.header) boxes.Text1[1] = *r.header;
+  if (r.footer) boxes.Text1[2] = *r.footer;
+  if (r.writeFolder) boxes.Text1[3] = *r.writeFolder;
+  if (r.splitTime) boxes.Text2[0] = *r.splitTime;
+  for (std::size_t i = 0; i < r.programNumbers.size(); ++i)
+    boxes.Text2[i + 1] = r.programNumbers[i];
+  if (r.machiningTime) boxes.Text2[10] = *r.machiningTime;
+}
+
+// The settings window, confirmed with the given boxes changed; the editor box is not checked.
+bool ApplySettings(const Request& r, Session& session) {
+  if (!r.AnySetting()) return true;
+  SettingsInput input = LoadSettingsInput(session.settings);
+  for (int i = 0; i < 5; ++i)
+    if (r.numbers[i]) input.numbers[i] = *r.numbers[i];
+  for (int i = 0; i < 2; ++i)
+    if (r.extensions[i]) input.extensions[i] = *r.extensions[i];
+  if (r.headTail) input.headTail = *r.headTail;
+  if (r.programNumber) input.programNumber = *r.programNumber;
+  input.checkEditor = false;
+  return CheckAndStoreSettings(session, input);
+}
+
+int Execute(const Subcommand& command, const Request& request, const CliStreams& io) {
+  Printer printer(io.out, request.json);
+  Answers answers(request.answers, io.in, io.err, io.interactive);
+  CliMainWindow window(printer, answers);
+  CliCreatedFilesWindow createdFiles;
+  CliListingWindow listing;
+  CliObserver observer(printer, listing);
+
+  Session session;
+  session.window = &window;
+  session.createdFiles = &createdFiles;
+  session.listing = &listing;
+  session.observer = &observer;
+  session.Initialise();
+  FillBoxes(request, session.boxes);
+
+  bool ok = ApplySettings(request, session);
+  if (ok) {
+    Context context{session, printer, observer, request};
+    command.run(context);
+    ok = observer.RunsEnded() > 0 && observer.LastRunSucceeded() &&
+         !session.boxes.Text2[10].empty() &&
+         (command.successMode < 0 || observer.LastRunMode() == command.successMode);
+    if (listing.Shown()) printer.StartRow(listing.RowCells(1));
+    if (createdFiles.Shown()) printer.CreatedFiles(createdFiles.Text());
+  }
+  printer.End(ok, session.boxes);
+  if (!printer.Flush()) {
+    std::fprintf(io.err, "%s: cannot write the output: %s\n", kProgramName, std::strerror(errno));
+    return 1;
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+}  // namespace cli
+
+int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
+  const cli::Subcommand* command = nullptr;
+  cli::Request request;
+  std::string error;
+  switch (cli::Parse(args, command, request, error)) {
+    case cli::Parsed::Help:
+      std::fputs(cli::kUsage, streams.out);
+      std::fputs(cli::kHelpBody, streams.out);
+      std::fflush(streams.out);
+      return 0;
+    case cli::Parsed::Version:
+      std::fprintf(streams.out, "%s %s\n", cli::kProgramName, KERUMO_VERSION);
+      std::fflush(streams.out);
+      return 0;
+    case cli::Parsed::UsageError:
+      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, error.c_str(), cli::kUsage);
+      return 2;
+    case cli::Parsed::Run:
+      break;
+  }
+  return cli::Execute(*command, request, streams);
+}
+
+int RunCli(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  CliStreams streams;
+  streams.interactive = ::isatty(STDIN_FILENO) == 1;
+  return RunCli(args, streams);
+}
+
 }  // namespace kerumo

@@ -1,6 +1,172 @@
+// The OK button of the settings window: every box checked in the window's order, then
+// the record written back at once. The command line runs the same checks.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
 #include "commands/commands.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 namespace kerumo {
-SettingsInput LoadSettingsInput(const Settings&) { return {}; }
-bool CheckAndStoreSettings(Session&, const SettingsInput&, SettingsRefusal*) { return false; }
+
+namespace {
+
+// Names of the boxes in messages, in the order of SettingsInput::numbers and ::extensions.
+constexpr const char* kNumberNames[5] = {"切込量", "切込量送り速度", "早送りの送り速度",
+                                         "小数点位置", "アブソ表示の行数"};
+constexpr const char* kExtensionNames[2] = {"データ拡張子", "ファイル拡張子"};
+constexpr const char* kEditorName = "エディタ名";
+
+constexpr const char* kNotEntered = " が入力されていません。";
+constexpr const char* kEnterIt = "入力して下さい。";
+constexpr const char* kEnterAgain = "入力し直して下さい。";
+constexpr const char* kNotThreeChars = " が三文字以内ではありません。⇒";
+constexpr const char* kNotLowerCase = " に英字小文字以外の文字が含まれています。⇒";
+constexpr const char* kNotNumberHead = "入力した ";
+constexpr const char* kNotNumberTail = " の値が大き過ぎるか、数値ではありません。⇒";
+constexpr const char* kNotPositiveWhole = " にはゼロ超過の整数を入力して下さい。⇒";
+constexpr const char* kOverRowLimit = " には16000以下の整数を入力して下さい。⇒";
+constexpr const char* kEditorNotFound = " で指定したファイルが見つかりません。";
+
+constexpr int kRowLimitBox = 4;
+constexpr long long kRowLimitMax = 16000;
+// SettingsRefusal::box of the extension boxes and the editor box.
+constexpr int kFirstExtensionBox = 5;
+constexpr int kEditorBox = 7;
+
+std::int32_t* NumberSetting(Settings& s, int box) {
+  std::int32_t* const fields[5] = {&s.CutDepth, &s.PlungeFeed, &s.RapidFeed,
+                                   &s.DecimalPointPosition, &s.AbsoRowLimit};
+  return fields[box];
+}
+
+std::string* ExtensionSetting(Settings& s, int box) {
+  return box == 0 ? &s.DataExtension : &s.FileExtension;
+}
+
+// Shows the refusal of one box and reports which box it was and what it goes back to.
+bool Refuse(Session& session, const std::string& text, int style, int box,
+            const std::string& resetText, SettingsRefusal* refusal) {
+  session.window->ShowMessageBox(text, style, kSettingsTitle);
+  if (refusal) {
+    refusal->box = box;
+    refusal->resetText = resetText;
+  }
+  return false;
+}
+
+// Only the bytes "a" to "z": a multi-byte character is outside by its first byte.
+bool AllLowerCase(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 'a' || c > 'z') return false;
+  return true;
+}
+
+bool CheckExtension(Session& session, int index, const std::string& text,
+                    SettingsRefusal* refusal) {
+  const std::string name = kExtensionNames[index];
+  const std::string reset = *ExtensionSetting(session.settings, index);
+  const int box = kFirstExtensionBox + index;
+  if (text.empty())
+    return Refuse(session, name + kNotEntered + kCrLf + kEnterIt, kStyleFault, box, reset, refusal);
+  if (Utf8Length(text) > 3)
+    return Refuse(session, name + kNotThreeChars + text + kCrLf + kEnterAgain, kStyleFault, box,
+                  reset, refusal);
+  if (!AllLowerCase(text))
+    return Refuse(session, name + kNotLowerCase + text + kCrLf + kEnterAgain, kStyleFault, box,
+                  reset, refusal);
+  return true;
+}
+
+// On success leaves the whole number in `value`.
+bool CheckNumber(Session& session, int index, const std::string& text, std::int32_t& value,
+                 SettingsRefusal* refusal) {
+  const std::string name = kNumberNames[index];
+  const std::string reset = Decimal(*NumberSetting(session.settings, index));
+  if (text.empty())
+    return Refuse(session, name + kNotEntered + kCrLf + kEnterIt, kStyleFault, index, reset,
+                  refusal);
+  const std::optional<double> number = ParseNumberText(text);
+  std::optional<long long> whole;
+  if (number)
+    whole = RoundHalfEvenInRange(*number, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max());
+  // Within the 32-bit range the single-precision conversion cannot fail either.
+  if (!whole)
+    return Refuse(session, kNotNumberHead + name + kNotNumberTail + text + kCrLf + kEnterAgain,
+                  kStyleFault, index, reset, refusal);
+  const double single = static_cast<double>(static_cast<float>(*number));
+  if (static_cast<double>(*whole) != single || *whole < 1)
+    return Refuse(session, name + kNotPositiveWhole + text + kCrLf + kEnterAgain, kStyleFault,
+                  index, reset, refusal);
+  if (index == kRowLimitBox && *whole > kRowLimitMax)
+    return Refuse(session, name + kOverRowLimit + text + kCrLf + kEnterAgain, kStyleFault, index,
+                  reset, refusal);
+  value = static_cast<std::int32_t>(*whole);
+  return true;
+}
+
+bool CheckEditor(Session& session, const std::string& path, SettingsRefusal* refusal) {
+  const std::string reset = session.settings.EditorPath;
+  const std::string notFound = std::string(kEditorName) + kEditorNotFound + kCrLf + kEnterAgain;
+  std::string error;
+  switch (session.fs->FileExists(path, error)) {
+    case Lookup::Found:
+      return true;
+    case Lookup::Error:
+      return Refuse(session, error + kCrLf + notFound, kStyleFault, kEditorBox, reset, refusal);
+    case Lookup::NotFound:
+      break;
+  }
+  return Refuse(session, notFound, kStylePlain, kEditorBox, reset, refusal);
+}
+
+// A changed check box is stored as its new value + 2: applied by the next command.
+void WriteBackOption(std::uint8_t& option, bool ticked) {
+  const std::uint8_t value = ticked ? 1 : 0;
+  if (option != value) option = static_cast<std::uint8_t>(value + 2);
+}
+
+}  // namespace
+
+SettingsInput LoadSettingsInput(const Settings& settings) {
+  SettingsInput input;
+  // 2 and 3 are a pending change to off and on.
+  input.headTail = (settings.HeadTailCharOption & 1) != 0;
+  input.programNumber = (settings.ProgramNumberCharOption & 1) != 0;
+  input.numbers[0] = Decimal(settings.CutDepth);
+  input.numbers[1] = Decimal(settings.PlungeFeed);
+  input.numbers[2] = Decimal(settings.RapidFeed);
+  input.numbers[3] = Decimal(settings.DecimalPointPosition);
+  input.numbers[4] = Decimal(settings.AbsoRowLimit);
+  input.extensions[0] = settings.DataExtension;
+  input.extensions[1] = settings.FileExtension;
+  input.editorPath = settings.EditorPath;
+  return input;
+}
+
+bool CheckAndStoreSettings(Session& session, const SettingsInput& input, SettingsRefusal* refusal) {
+  for (int i = 0; i < 2; ++i)
+    if (!CheckExtension(session, i, input.extensions[i], refusal)) return false;
+
+  std::int32_t values[5] = {};
+  for (int i = 0; i < 5; ++i)
+    if (!CheckNumber(session, i, input.numbers[i], values[i], refusal)) return false;
+
+  if (input.checkEditor && !input.editorPath.empty() &&
+      !CheckEditor(session, input.editorPath, refusal))
+    return false;
+
+  Settings& s = session.settings;
+  WriteBackOption(s.HeadTailCharOption, input.headTail);
+  WriteBackOption(s.ProgramNumberCharOption, input.programNumber);
+  s.DataExtension = input.extensions[0];
+  s.FileExtension = input.extensions[1];
+  s.EditorPath = input.editorPath;
+  for (int i = 0; i < 5; ++i) *NumberSetting(s, i) = values[i];
+  return true;
+}
+
 }  // namespace kerumo

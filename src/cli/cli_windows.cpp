@@ -1,0 +1,114 @@
+#include "cli/cli_windows.h"
+
+#include <cstring>
+
+#include "analyser/analysis_state.h"
+
+namespace kerumo::cli {
+
+namespace {
+
+// Boxes with the buttons Yes and No (style 4132, 4116).
+bool IsQuestion(int style) { return (style & 7) == 4; }
+
+std::string WithLineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// Reads one line from `in` without its line end; false at the end of the input.
+bool ReadAnswerLine(std::FILE* in, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return c != EOF || !line.empty();
+}
+
+}  // namespace
+
+int Answers::Next(const std::string& title, const std::string& text) {
+  const std::size_t k = asked_++;
+  if (!given_.empty()) return k < given_.size() ? given_[k] : given_.back();
+  if (interactive_) return AskTerminal(title, text);
+  return kAnswerNo;
+}
+
+int Answers::AskTerminal(const std::string& title, const std::string& text) {
+  std::fprintf(prompt_, "\n[%s]\n%s\n", title.c_str(), WithLineBreaks(text).c_str());
+  std::string line;
+  for (;;) {
+    std::fputs("はい(y) / いいえ(n)? ", prompt_);
+    std::fflush(prompt_);
+    if (!ReadAnswerLine(in_, line)) {
+      std::fputc('\n', prompt_);
+      return kAnswerNo;
+    }
+    if (line == "y" || line == "Y" || line == "yes" || line == "はい") return kAnswerYes;
+    if (line == "n" || line == "N" || line == "no" || line == "いいえ") return kAnswerNo;
+  }
+}
+
+int CliMainWindow::ShowMessageBox(const std::string& text, int style, const std::string& title) {
+  int answer = kAnswerOk;
+  if (IsQuestion(style)) {
+    printer_.Flush();  // what came before is on show when the terminal asks
+    answer = answers_.Next(title, text);
+  }
+  printer_.Message(title, style, text, answer);
+  return answer;
+}
+
+void CliListingWindow::SetRows(int rows) {
+  if (rows < 0) rows = 0;
+  if (static_cast<std::size_t>(rows) > storage_.size())
+    storage_.resize(static_cast<std::size_t>(rows));
+  // Rows that come back into the grid are empty.
+  for (int r = rows_; r < rows; ++r)
+    for (std::string& cell : storage_[static_cast<std::size_t>(r)]) cell.clear();
+  rows_ = rows;
+}
+
+void CliListingWindow::SetCell(int row, int column, const std::string& text) {
+  if (row < 0 || column < 0 || column >= kColumns) return;
+  if (row >= rows_) SetRows(row + 1);
+  storage_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+}
+
+std::string CliListingWindow::Cell(int row, int column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= kColumns) return {};
+  return storage_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+const GridRow& CliListingWindow::RowCells(int row) const {
+  static const GridRow kEmpty{};
+  if (row < 0 || row >= rows_) return kEmpty;
+  return storage_[static_cast<std::size_t>(row)];
+}
+
+void CliObserver::OnRunStart(int mode) {
+  lastMode_ = mode;
+  if (next_) next_->OnRunStart(mode);
+}
+
+void CliObserver::OnLineAccepted(const AnalysisState& state) {
+  if (next_) next_->OnLineAccepted(state);
+}
+
+void CliObserver::OnRowAdded(const AnalysisState& state, int row) {
+  printer_.Row(state.counters.LineNumber, grid_.RowCells(row));
+  if (next_) next_->OnRowAdded(state, row);
+}
+
+void CliObserver::OnRunEnd(bool success) {
+  ++runsEnded_;
+  lastSuccess_ = success;
+  if (next_) next_->OnRunEnd(success);
+}
+
+}  // namespace kerumo::cli

@@ -1,0 +1,119 @@
+// The windows of kerumo-cli: they print what the windows would show and answer questions
+// from the command line or the terminal.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analyser/observer.h"
+#include "cli/output.h"
+#include "platform/windows.h"
+
+namespace kerumo::cli {
+
+// Answers to the Yes/No boxes: the k-th question gets the k-th given answer, later ones the
+// last; without any, the terminal is asked when there is one, else the answer is No.
+class Answers {
+ public:
+  Answers(std::vector<int> given, std::FILE* in, std::FILE* prompt, bool interactive)
+      : given_(std::move(given)), in_(in), prompt_(prompt), interactive_(interactive) {}
+  int Next(const std::string& title, const std::string& text);
+
+ private:
+  int AskTerminal(const std::string& title, const std::string& text);
+  std::vector<int> given_;
+  std::size_t asked_ = 0;
+  std::FILE* in_;
+  std::FILE* prompt_;
+  bool interactive_;
+};
+
+class CliMainWindow : public MainWindow {
+ public:
+  CliMainWindow(Printer& printer, Answers& answers) : printer_(printer), answers_(answers) {}
+  // Prints the box (questions after they have been answered) and returns the answer.
+  int ShowMessageBox(const std::string& text, int style, const std::string& title) override;
+  void SetBusyPointer(bool) override {}
+  void RefreshMainWindow() override {}
+  void FocusText2(int) override {}
+  // A main window of 7500 by 5700 centred on a screen of 1920 by 1080 pixels.
+  int LeftTwips() const override { return (kScreenWidth - 7500) / 2; }
+  int TopTwips() const override { return (kScreenHeight - 5700) / 2; }
+  int ScreenWidthTwips() const override { return kScreenWidth; }
+  int ScreenHeightTwips() const override { return kScreenHeight; }
+
+ private:
+  static constexpr int kScreenWidth = 1920 * 15;
+  static constexpr int kScreenHeight = 1080 * 15;
+  Printer& printer_;
+  Answers& answers_;
+};
+
+class CliCreatedFilesWindow : public CreatedFilesWindow {
+ public:
+  void Show() override { shown_ = true; }
+  void SetBounds(int, int, int, int) override {}
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& text) override { text_ = text; }
+  bool Shown() const { return shown_; }
+
+ private:
+  bool shown_ = false;
+  std::string text_;
+};
+
+// The listing grid as a vector of rows. Rows cut off by SetRows keep their storage, so
+// that the next page reuses it; the grid never holds more rows than were set.
+class CliListingWindow : public ListingWindow {
+ public:
+  static constexpr int kColumns = 6;
+  static constexpr int kDesignedRows = 3;
+  CliListingWindow() { SetRows(kDesignedRows); }
+  void Show() override { shown_ = true; }
+  void SetCaption(const std::string&) override {}
+  void SetBounds(int, int, int, int) override {}
+  void SetRows(int rows) override;
+  int Rows() const override { return rows_; }
+  void SetCell(int row, int column, const std::string& text) override;
+  std::string Cell(int row, int column) const override;
+  void SetColumnWidth(int, int) override {}
+  void CentreFixedCells(int) override {}
+
+  bool Shown() const { return shown_; }
+  // The cells of a row; an empty row for a row outside the grid.
+  const GridRow& RowCells(int row) const;
+
+ private:
+  bool shown_ = false;
+  int rows_ = 0;
+  std::vector<GridRow> storage_;
+};
+
+// Watches the runs: prints the listing's rows as they are added and remembers how the last
+// run ended. Passes every event on to `next` (another watcher of the same runs), if any.
+class CliObserver : public AnalysisObserver {
+ public:
+  CliObserver(Printer& printer, const CliListingWindow& grid) : printer_(printer), grid_(grid) {}
+  void SetNext(AnalysisObserver* next) { next_ = next; }
+
+  void OnRunStart(int mode) override;
+  void OnLineAccepted(const AnalysisState& state) override;
+  void OnRowAdded(const AnalysisState& state, int row) override;
+  void OnRunEnd(bool success) override;
+
+  int RunsEnded() const { return runsEnded_; }
+  bool LastRunSucceeded() const { return lastSuccess_; }
+  // Mode of the last run that got past its set-up; -1 before any.
+  int LastRunMode() const { return lastMode_; }
+
+ private:
+  Printer& printer_;
+  const CliListingWindow& grid_;
+  AnalysisObserver* next_ = nullptr;
+  int runsEnded_ = 0;
+  bool lastSuccess_ = false;
+  int lastMode_ = -1;
+};
+
+}  // namespace kerumo::cli

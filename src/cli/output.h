@@ -1,0 +1,52 @@
+// What kerumo-cli prints: plain text, or one JSON object a line. Everything goes through
+// one large buffer that is written out in big pieces, never per row.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/windows.h"
+
+namespace kerumo::cli {
+
+using GridRow = std::array<std::string, 6>;
+
+// Appends `text` to `out` as a JSON string (quotes included), the way nlohmann-json writes
+// it: UTF-8 kept, control characters escaped, an invalid UTF-8 sequence replaced by U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+class Printer {
+ public:
+  Printer(std::FILE* out, bool json);
+  ~Printer();
+
+  bool Json() const { return json_; }
+  // A message box as shown, with the answer given (1 OK, 6 Yes, 7 No).
+  void Message(const std::string& title, int style, const std::string& text, int answer);
+  // The grid row of one listed line.
+  void Row(long long line, const GridRow& cells);
+  // Grid row 1 of the listing at the end.
+  void StartRow(const GridRow& cells);
+  // The created-files window's text after a split.
+  void CreatedFiles(const std::string& text);
+  // The last line: the outcome and the machining-time boxes.
+  void End(bool ok, const MainBoxes& boxes);
+  // Writes out what is buffered; false when the output could not be written.
+  bool Flush();
+
+ private:
+  void MaybeFlush() {
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+  void AppendText(std::string_view text);  // CR LF shown as a line break
+
+  static constexpr std::size_t kFlushAt = 1 << 20;
+  std::FILE* out_;
+  bool json_;
+  bool failed_ = false;
+  std::string buffer_;
+};
+
+}  // namespace kerumo::cli

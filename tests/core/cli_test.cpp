@@ -1,0 +1,646 @@
+// The input check of the commands, the ways a run fails before and at its first line, and
+// kerumo-cli: options, questions, events and exit status.
+#include "cli/cli.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/cli_windows.h"
+#include "cli/output.h"
+#include "commands/commands.h"
+#include "core/fake_windows.h"
+#include "core/generated_source.h"
+
+namespace kerumo::test {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const std::string kExample = std::string(KERUMO_SOURCE_DIR) + "/examples/pocket.nc";
+const char* const kTimeFailed = "加工時間の計算ができませんでした。";
+const char* const kNotFound = "ファイル名 で指定したファイルが見つかりません。⇒";
+
+// The real file system, with two ways to step in: a file that disappears right after the
+// existence test, and files whose content is generated.
+class SteppingFileSystem : public FileSystem {
+ public:
+  bool deleteAfterCheck = false;
+  std::size_t generatedLine = 0;  // > 0: every file read is one line of this many bytes
+
+  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
+    if (generatedLine > 0) return std::make_unique<GeneratedLineSource>(generatedLine, "\r\n%\r\n");
+    return real_.OpenRead(path, error);
+  }
+  std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
+    return real_.CreateNew(path, error);
+  }
+  Lookup FileExists(const std::string& path, std::string& error) override {
+    const Lookup found = real_.FileExists(path, error);
+    if (deleteAfterCheck) std::remove(path.c_str());
+    return found;
+  }
+  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    return real_.FileOrFolderExists(path, error);
+  }
+
+ private:
+  FileSystem& real_ = RealFileSystem();
+};
+
+class CommandTest : public SessionFixture {
+ protected:
+  SteppingFileSystem fs;
+  void SetUp() override {
+    SessionFixture::SetUp();
+    session.fs = &fs;
+  }
+};
+
+TEST_F(CommandTest, CheckNcFileRefusesWithItsThreeMessages) {
+  const std::string folder = dir.string();
+  const std::string hidden = WriteFile(".prog.nc", "%\r\nO1\r\n%\r\n");
+  const std::string missing = (dir / "missing.nc").string();
+  const std::string tooLong = (dir / std::string(300, 'p')).string();
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string message;  // before the closing line
+  };
+  const std::vector<Case> cases = {
+      {"empty box", "", "ファイル名 が指定されていません。"},
+      {"folder", folder, kNotFound + folder},
+      {"hidden file", hidden, kNotFound + hidden},
+      {"missing file", missing, kNotFound + missing},
+      {"lookup error", tooLong, kNotFound + tooLong + "\r\n" + std::strerror(ENAMETOOLONG)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.boxes.clear();
+    session.boxes.Text1[0] = c.path;
+    session.boxes.Text2[10] = "12";
+    session.settings.HeadTailCharOption = 2;  // a pending change stays pending
+    RunTimeCommand(session);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].title, "ケルモ");
+    EXPECT_EQ(window.boxes[0].style, 4112);
+    EXPECT_EQ(window.boxes[0].text, c.message + "\r\n加工時間の計算はできません。");
+    EXPECT_EQ(session.boxes.Text2[10], "12");
+    EXPECT_EQ(session.settings.HeadTailCharOption, 2);
+    EXPECT_EQ(session.Log(), "");
+
+    // The same check with the closing lines of the other two commands.
+    for (const char* closing : {kClosingListing, kClosingSplit}) {
+      window.boxes.clear();
+      EXPECT_FALSE(CheckNcFile(session, closing));
+      ASSERT_EQ(window.boxes.size(), 1u);
+      EXPECT_EQ(window.boxes[0].text, c.message + "\r\n" + closing);
+    }
+  }
+}
+
+TEST_F(CommandTest, FileGoneAfterTheCheckFailsTheRunAtLineZero) {
+  SetProgram({"%", "O1", "%"});
+  fs.deleteAfterCheck = true;
+  session.boxes.Text2[10] = "7";
+  RunTimeCommand(session);
+  EXPECT_EQ(window.Texts(),
+            (std::vector<std::string>{
+                kNotFound + session.boxes.Text1[0] + "\r\n" + std::strerror(ENOENT), kTimeFailed}));
+  EXPECT_EQ(window.boxes[0].style, 4112);
+  EXPECT_EQ(window.boxes[1].style, 4112);
+  EXPECT_EQ(session.boxes.Text2[10], "");
+  EXPECT_EQ(session.Log(), "\r\n0行目で中断");
+  EXPECT_FALSE(window.busy);
+  EXPECT_EQ(session.files.OpenCount(), 0);
+}
+
+// A comment line of exactly `length` characters.
+std::string CommentLine(std::size_t length) { return "(" + std::string(length - 2, 'C') + ")"; }
+
+TEST_F(CommandTest, LineOf254CharactersPassesAnd255IsAFault) {
+  SetProgram({"%", "O1", CommentLine(254), "%"});
+  RunTimeCommand(session);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].style, 4160);  // the report
+  EXPECT_EQ(session.boxes.Text2[10], "0");
+
+  window.boxes.clear();
+  SetProgram({"%", "O1", CommentLine(255), "%"});
+  RunTimeCommand(session);
+  EXPECT_EQ(window.Texts(),
+            (std::vector<std::string>{"3行目の文字数が254を越えています。", kTimeFailed}));
+  EXPECT_EQ(window.boxes[0].style, 4112);
+  EXPECT_EQ(session.boxes.Text2[10], "");
+  EXPECT_EQ(session.Log(), "\r\n3行目で中断");
+  EXPECT_EQ(session.files.OpenCount(), 0);
+}
+
+TEST_F(CommandTest, LengthIsCountedInCharacters) {
+  // 255 bytes holding one double-byte character are 254 characters: past the length rule,
+  // the character itself is the fault.
+  const std::string line = "(" + std::string(251, 'C') + "\x82\xA0)";
+  ASSERT_EQ(line.size(), 255u);
+  SetProgram({"%", "O1", line, "%"});
+  RunTimeCommand(session);
+  ASSERT_EQ(window.boxes.size(), 2u);
+  EXPECT_EQ(window.boxes[0].text.rfind("3行目に英数・記号でない文字が含まれています。⇒あ\r\n", 0),
+            0u)
+      << window.boxes[0].text;
+}
+
+TEST_F(CommandTest, LineOfTensOfMegabytesIsReadToItsEndAndRefused) {
+  SetProgram({"%"});
+  fs.generatedLine = 30u << 20;
+  RunTimeCommand(session);
+  EXPECT_EQ(window.Texts(),
+            (std::vector<std::string>{"1行目の文字数が254を越えています。", kTimeFailed}));
+  EXPECT_EQ(session.Log(), "\r\n1行目で中断");
+}
+
+// --- kerumo-cli in-process ---------------------------------------------------------------
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+  std::vector<json> events;  // with --json
+  std::vector<std::string> Kinds() const {
+    std::vector<std::string> k;
+    for (const json& e : events) k.push_back(e.at("event"));
+    return k;
+  }
+  std::vector<int> Answers() const {
+    std::vector<int> a;
+    for (const json& e : events)
+      if (e.at("event") == "message") a.push_back(e.at("answer"));
+    return a;
+  }
+  const json& End() const { return events.back(); }
+};
+
+std::string ReadBack(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+  std::fclose(f);
+  return s;
+}
+
+CliResult Cli(const std::vector<std::string>& args, const std::string& input = "",
+              bool interactive = false) {
+  CliStreams io;
+  io.out = std::tmpfile();
+  io.err = std::tmpfile();
+  io.in = std::tmpfile();
+  io.interactive = interactive;
+  std::fputs(input.c_str(), io.in);
+  std::rewind(io.in);
+  CliResult r;
+  r.status = RunCli(args, io);
+  r.out = ReadBack(io.out);
+  r.err = ReadBack(io.err);
+  std::fclose(io.in);
+  const bool jsonOutput = std::find(args.begin(), args.end(), "--json") != args.end();
+  if (jsonOutput && r.status != 2) {
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+      const std::size_t end = r.out.find('\n', start);
+      r.events.push_back(json::parse(r.out.substr(start, end - start)));
+      start = end + 1;
+    }
+  }
+  return r;
+}
+
+class CliTest : public SessionFixture {
+ protected:
+  std::string Program(const std::vector<std::string>& lines, const std::string& name = "p.nc") {
+    return WriteFile(name, CrLf(lines));
+  }
+};
+
+TEST_F(CliTest, TimeOnTheExamplePrintsTheReportAndTheBoxes) {
+  const CliResult r = Cli({"time", kExample, "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"message", "end"}));
+  const json& report = r.events[0];
+  EXPECT_EQ(report["title"], "ケルモ");
+  EXPECT_EQ(report["style"], 4160);
+  EXPECT_EQ(report["answer"], 1);
+  EXPECT_EQ(report["text"],
+            "開始位置 X0.000 Y0.000 Z50.000\r\n最小値 X-17.000 Y-12.000 Z-2.000\r\n"
+            "最大値 X17.000 Y12.000 Z50.000\r\n切削距離長 253mm\r\n39行");
+  const json& end = r.End();
+  EXPECT_EQ(end["status"], "ok");
+  ASSERT_EQ(end["boxes"].size(), 11u);
+  EXPECT_EQ(end["boxes"]["Text2(10)"], "2");
+  EXPECT_EQ(end["boxes"]["Text2(1)"], "1234");  // the program's own number
+  EXPECT_EQ(end["boxes"]["Text2(0)"], "");
+  // The keys in the order of the boxes.
+  std::vector<std::string> keys;
+  for (auto it = end["boxes"].begin(); it != end["boxes"].end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys.front(), "Text2(0)");
+  EXPECT_EQ(keys.back(), "Text2(10)");
+  EXPECT_EQ(r.out.find("\"event\":\"message\""), 1u);  // the event comes first
+}
+
+TEST_F(CliTest, PlainOutputShowsBoxesThenTheMachiningTime) {
+  const CliResult r = Cli({"time", kExample});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "開始位置 X0.000 Y0.000 Z50.000\n最小値 X-17.000 Y-12.000 Z-2.000\n"
+            "最大値 X17.000 Y12.000 Z50.000\n切削距離長 253mm\n39行\n\n"
+            "加工時間(分): 2\n");
+}
+
+TEST_F(CliTest, MissingFileIsRefusedBeforeAnyRun) {
+  const std::string missing = (dir / "missing.nc").string();
+  const CliResult r = Cli({"time", missing, "--json"});
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"message", "end"}));
+  EXPECT_EQ(r.events[0]["text"], kNotFound + missing + "\r\n加工時間の計算はできません。");
+  EXPECT_EQ(r.End()["status"], "failed");
+  EXPECT_EQ(r.out.find(kTimeFailed), std::string::npos);
+  EXPECT_EQ(Cli({"listing", "", "--json"}).status, 1);
+}
+
+TEST_F(CliTest, AFailedRunEndsWithStatusOne) {
+  const std::string p = Program({"%", "O1", "X1.", "%"});
+  const CliResult r = Cli({"time", p, "--json"});
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"message", "message", "end"}));
+  EXPECT_EQ(r.events[1]["text"], kTimeFailed);
+  EXPECT_EQ(r.End()["boxes"]["Text2(10)"], "");
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageOnStandardError) {
+  const std::string p = Program({"%", "O1", "%"});
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"plot", p},
+      {"time"},
+      {"time", "--json"},
+      {"time", p, p},
+      {"time", p, "--verbose"},
+      {"time", p, "--cut-depth"},
+      {"time", p, "--answer", "maybe"},
+      {"time", p, "--answer"},
+      {"time", p, "--head-tail-char", "yes"},
+      {"time", p, "--program-number-char", "1"},
+      {"time", p, "--json=1"},
+      {"time", p, "--write-folder", "/tmp"},
+      {"listing", p, "--program-number", "1"},
+      {"time", p, "--machining-time", "3"},
+      {"split",
+       p,
+       "--program-number",
+       "1",
+       "--program-number",
+       "2",
+       "--program-number",
+       "3",
+       "--program-number",
+       "4",
+       "--program-number",
+       "5",
+       "--program-number",
+       "6",
+       "--program-number",
+       "7",
+       "--program-number",
+       "8",
+       "--program-number",
+       "9",
+       "--program-number",
+       "10"},
+      {"--json", "time", p},
+  };
+  for (const auto& args : cases) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("kerumo-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("usage: kerumo-cli time"), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"time", "--help"}, {"split", "x.nc", "-h"}}) {
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: kerumo-cli time", 0), 0u);
+    EXPECT_NE(r.out.find("--rows-per-page"), std::string::npos);
+  }
+  const CliResult v = Cli({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out.rfind("kerumo-cli ", 0), 0u);
+}
+
+TEST_F(CliTest, OptionsTakeTheirValueAfterABlankOrAnEqualsSign) {
+  const std::string p = Program({"G91G0X3000."}, "no-head.nc");
+  // Without the head/tail and program-number characters the file passes only with both
+  // options off; "-3" is a value, not an option.
+  EXPECT_EQ(Cli({"time", p, "--head-tail-char=off", "--program-number-char", "off"}).status, 0);
+  const CliResult r = Cli({"time", "--cut-depth", "-3", p, "--json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.events[0]["text"],
+            "切込量 にはゼロ超過の整数を入力して下さい。⇒-3\r\n入力し直して下さい。");
+  // A program whose name starts with "-" after "--".
+  WriteFile("-p.nc", "%\r\nO1\r\n%\r\n");
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir);
+  const CliResult dash = Cli({"time", "--json", "--", "-p.nc"});
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(dash.status, 0) << dash.out;
+}
+
+TEST_F(CliTest, SettingsAreCheckedLikeTheSettingsWindowAndReachTheCommand) {
+  const std::string p = Program({"%", "O1", "G91G1X1000F100", "X-1000", "%"});
+  struct Case {
+    std::vector<std::string> settings;
+    int status;
+    std::string firstText;  // the first box
+  };
+  const std::vector<Case> cases = {
+      {{},
+       0,
+       "開始位置 X0.000 Y0.000 Z0.000\r\n最小値 X0.000 Y0.000 Z0.000\r\n"
+       "最大値 X1.000 Y0.000 Z0.000\r\n切削距離長 2mm\r\n5行"},
+      {{"--decimal-point-position", "1"},
+       0,
+       "開始位置 X0.000 Y0.000 Z0.000\r\n最小値 X0.000 Y0.000 Z0.000\r\n"
+       "最大値 X100.000 Y0.000 Z0.000\r\n切削距離長 200mm\r\n5行"},
+      {{"--rows-per-page", "16001"},
+       1,
+       "アブソ表示の行数 には16000以下の整数を入力して下さい。⇒16001\r\n入力し直して下さい。"},
+      {{"--data-extension", "NC", "--cut-depth", "0"},
+       1,
+       "データ拡張子 に英字小文字以外の文字が含まれています。⇒NC\r\n入力し直して下さい。"},
+      {{"--file-extension", ""}, 1, "ファイル拡張子 が入力されていません。\r\n入力して下さい。"},
+      {{"--plunge-feed", "abc"},
+       1,
+       "入力した 切込量送り速度 の値が大き過ぎるか、数値ではありません。⇒abc\r\n"
+       "入力し直して下さい。"},
+      {{"--rapid-feed", "2.5"},
+       1,
+       "早送りの送り速度 にはゼロ超過の整数を入力して下さい。⇒2.5\r\n入力し直して下さい。"},
+      // The last of a repeated option counts.
+      {{"--cut-depth", "0", "--cut-depth", "4"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"time", p, "--json"};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    SCOPED_TRACE(::testing::PrintToString(c.settings));
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, c.status);
+    if (!c.firstText.empty()) {
+      EXPECT_EQ(r.events[0]["text"], c.firstText);
+    }
+    if (c.status == 1) {
+      // Refused: one box of the settings window, then the end; nothing ran.
+      EXPECT_EQ(r.Kinds(), (std::vector<std::string>{"message", "end"}));
+      EXPECT_EQ(r.events[0]["title"], "設定-ケルモ");
+      EXPECT_EQ(r.events[0]["style"], 4112);
+      EXPECT_EQ(r.End()["status"], "failed");
+    }
+  }
+}
+
+TEST_F(CliTest, CharacterOptionChangeIsAppliedByTheCommand) {
+  const std::string p = Program({"%", "O1", "G91G0X1.", "G0X-1."});
+  // "%" only at the start: a whole-file fault with the option on.
+  CliResult r = Cli({"time", p, "--json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.events[0]["text"],
+            "ファイル先頭・最後文字 % がファイルの先頭または最後にありません。\r\n"
+            "ファイル先頭・最後文字数 1");
+  // Off: "%" is an undecided character, asked about.
+  r = Cli({"time", p, "--json", "--head-tail-char", "off", "--answer", "yes"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.events[0]["style"], 4132);
+  EXPECT_EQ(r.events[0]["answer"], 6);
+  EXPECT_NE(
+      r.events[0]["text"].get<std::string>().find("この文字 % が有っても加工に問題が出ませんか。"),
+      std::string::npos);
+}
+
+TEST_F(CliTest, QuestionsTakeTheGivenAnswersInOrderThenTheLast) {
+  // N needs two questions: may it be used, may it carry digits.
+  const std::string p = Program({"%", "O1", "N10G91G0X1.", "N20G0X-1.", "%"});
+  struct Case {
+    std::vector<std::string> answers;
+    std::vector<int> shown;  // the answers of every box, in order
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{}, {7, 1, 1}, 1},  // no terminal: No
+      {{"--answer", "yes"}, {6, 6, 1}, 0},
+      {{"--answer", "yes", "--answer", "no"}, {6, 7, 1, 1}, 1},
+      {{"--answer", "no", "--answer", "yes"}, {7, 1, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.answers));
+    std::vector<std::string> args{"time", p, "--json"};
+    args.insert(args.end(), c.answers.begin(), c.answers.end());
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.Answers(), c.shown);
+    if (c.status == 1) {
+      EXPECT_EQ(r.events[r.events.size() - 3]["text"], "分割するファイルを変更して下さい。");
+      EXPECT_EQ(r.events[r.events.size() - 2]["text"], kTimeFailed);
+    }
+  }
+}
+
+TEST_F(CliTest, OnATerminalTheQuestionIsAsked) {
+  const std::string p = Program({"%", "O1", "N10G91G0X1.", "%"});
+  CliResult r = Cli({"time", p, "--json"}, "maybe\ny\nn\n", true);
+  EXPECT_EQ(r.Answers(), (std::vector<int>{6, 7, 1, 1}));
+  EXPECT_NE(r.err.find("この文字 N が有っても加工に問題が出ませんか。"), std::string::npos);
+  EXPECT_NE(r.err.find("はい(y) / いいえ(n)? "), std::string::npos);
+  // The end of the input answers No.
+  r = Cli({"time", p, "--json"}, "", true);
+  EXPECT_EQ(r.Answers().front(), 7);
+  // Given answers win over the terminal.
+  r = Cli({"time", p, "--json", "--answer", "yes"}, "n\n", true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, ListingPrintsEveryRowAfterItsPageQuestionAndTheStartRowAtTheEnd) {
+  const std::string p = Program({"%", "O1", "G92X1.Y2.Z3.", "G91G1X1.F100", "X-1.", "%"});
+  CliResult r = Cli({"listing", p, "--json", "--rows-per-page", "2", "--answer", "yes"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.Kinds(),
+            (std::vector<std::string>{"row", "message", "row", "row", "message", "row", "row",
+                                      "message", "row", "message", "start-row", "end"}));
+  EXPECT_EQ(r.events[0], json::parse(R"({"event":"row","line":1,"cells":["1","%","","","",""]})"));
+  EXPECT_EQ(r.events[1]["text"], "次の2行を表示しますか。？");
+  EXPECT_EQ(r.events[1]["style"], 4132);
+  EXPECT_EQ(r.events[2]["line"], 2);
+  EXPECT_EQ(r.events[5], json::parse(R"({"event":"row","line":4,
+                "cells":["4","G91G1X1.F100","2.000","2.000","3.000",""]})"));
+  EXPECT_EQ(r.events[9]["style"], 4160);
+  EXPECT_EQ(r.events[10]["cells"],
+            json::parse(R"(["開始位置","G92X1.Y2.Z3.","1.000","2.000","3.000",""])"));
+  EXPECT_EQ(r.End()["boxes"]["Text2(10)"], "1");
+
+  // No to the page question: the row still comes, then the interruption.
+  r = Cli({"listing", p, "--json", "--rows-per-page", "2", "--answer", "no"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.Kinds(),
+            (std::vector<std::string>{"row", "message", "row", "message", "start-row", "end"}));
+  EXPECT_EQ(r.events[3]["text"], "アブソ座標の表示は中断されました。");
+  EXPECT_EQ(r.events[4]["cells"], json::parse(R"(["開始位置","","0.000","0.000","0.000",""])"));
+
+  // Plain output: the rows tab-separated, then the boxes, then the time.
+  r = Cli({"listing", p});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("1\t%\t\t\t\t\n2\tO1\t\t\t\t\n3\tG92X1.Y2.Z3.\t\t\t\t\n"
+                        "4\tG91G1X1.F100\t2.000\t2.000\t3.000\t\n5\tX-1.\t1.000\t2.000\t3.000\t\n"
+                        "6\t%\t1.000\t2.000\t3.000\t\n開始位置 X1.000 Y2.000 Z3.000\n",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_NE(r.out.find("6行\n\n加工時間(分): 1\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, ListingRefusedByTheCheckHasNoStartRow) {
+  const CliResult r = Cli({"listing", (dir / "none.nc").string(), "--json"});
+  EXPECT_EQ(r.Kinds(), (std::vector<std::string>{"message", "end"}));
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CliTest, SplitFillsTheBoxesAndPrintsTheCreatedFiles) {
+  const std::string out = (dir / "out").string();
+  std::filesystem::create_directories(out);
+  const std::string src = std::string(KERUMO_SOURCE_DIR) + "/examples/";
+  CliResult r = Cli({"split", kExample, "--json", "--write-folder", out, "--header",
+                     src + "header.txt", "--footer", src + "footer.txt", "--program-number", "7000",
+                     "--program-number", "7001", "--data-extension", "tap"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"created-files", "end"}));
+  const std::string text = r.events[0]["text"];
+  EXPECT_EQ(text.rfind("作成ファイル\r\n　" + out + "/O7000.tap　加工時間 ", 0), 0u) << text;
+  EXPECT_NE(text.find(out + "/O7001.tap"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out + "/O7000.tap"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/O7001.tap"));
+  EXPECT_EQ(r.End()["boxes"]["Text2(0)"], "1");  // worked out: 2 minutes over 2 files
+  EXPECT_EQ(r.End()["boxes"]["Text2(1)"], "7000");
+  EXPECT_EQ(r.End()["boxes"]["Text2(2)"], "7001");
+  EXPECT_EQ(r.End()["boxes"]["Text2(10)"], "2");
+
+  // Plain output: the created-files text, then the time.
+  r = Cli({"split", kExample, "--write-folder", out + "/", "--split-time", "1", "--program-number",
+           "8000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("作成ファイル\n　" + out + "/O8000.nc　", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("行\n加工時間(分): 2\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, SplitRefusalsEndWithStatusOneWhateverTheTimeBoxHolds) {
+  const std::string out = dir.string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{"--write-folder", ""},
+       "書き込みフォルダ が指定されていません。\r\nファイルの分割はできません。"},
+      {{"--write-folder", out, "--program-number", ""},
+       "プロ番号１ が入力されていません。プロ番号１は必ず入力して下さい。\r\n"
+       "ファイルの分割はできません。"},
+      {{"--write-folder", out, "--split-time", "1", "--machining-time", "1"},
+       "分割時間 には分割数が２以上になる値を入力して下さい。\r\n"
+       "入力し直して下さい。ファイルの分割はできません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> args{"split", kExample, "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"message", "end"}));
+    EXPECT_EQ(r.events[0]["text"], c.text);
+    EXPECT_EQ(r.End()["status"], "failed");
+  }
+}
+
+TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {
+  const std::string p = Program({"%", "O1", "N1", "%"});
+  const std::string command =
+      std::string("'") + KERUMO_CLI + "' time '" + p + "' --json < /dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(out.find("\"answer\":7"), std::string::npos) << out;
+  const std::string usage = std::string("'") + KERUMO_CLI + "' time 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
+}
+
+TEST(CliGrid, HoldsOnlyTheRowsSetAndNewRowsAreEmpty) {
+  cli::CliListingWindow grid;
+  EXPECT_EQ(grid.Rows(), 3);
+  grid.SetRows(6);
+  grid.SetCell(5, 1, "G1X1.");
+  grid.SetCell(4, 0, "4");
+  grid.SetRows(3);
+  EXPECT_EQ(grid.Rows(), 3);
+  EXPECT_EQ(grid.Cell(5, 1), "");
+  grid.SetRows(6);
+  EXPECT_EQ(grid.Cell(5, 1), "");
+  EXPECT_EQ(grid.Cell(4, 0), "");
+  grid.SetCell(2, 6, "outside");  // no seventh column
+  EXPECT_EQ(grid.Cell(2, 6), "");
+  EXPECT_EQ(grid.RowCells(9)[0], "");
+}
+
+TEST(CliJson, RowEscaperWritesWhatNlohmannWrites) {
+  const std::vector<std::string> texts = {
+      "",
+      "G1X10.",
+      "a\"b\\c/d",
+      "\r\n\t\b\f",
+      "\x01\x1f\x7f",
+      "開始位置",
+      "ｶﾙﾓ",
+      "\xE2\x82\xAC\xF0\x9D\x84\x9E",
+      "\x80",
+      "a\xC3",
+      "\xE3\x81",
+      "\xC0\xAF",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xFF",
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(::testing::PrintToString(t));
+    std::string mine;
+    cli::AppendJsonString(mine, t);
+    EXPECT_EQ(mine, json(t).dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+}
+
+}  // namespace
+}  // namespace kerumo::test
