@@ -1,0 +1,86 @@
+#include "geometry/split_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/numbers.h"
+
+namespace kerumo {
+
+namespace {
+
+constexpr int kMostSplitFiles = 255;
+constexpr int kProgramNumberBoxes = 9;
+
+bool IsWholeMinutes(double minutes) { return minutes >= 1 && std::floor(minutes) == minutes; }
+
+// The whole part, plus 1 when there is a fraction.
+double RoundUp(double value) { return std::ceil(value); }
+
+}  // namespace
+
+std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, double splitTime,
+                                       int files) {
+  std::vector<SplitFileStart> starts;
+  if (!IsWholeMinutes(splitTime) || files < 1) return starts;
+  starts.push_back({1, 1, 0, collector.StartPosition()});
+
+  const std::vector<SplitCandidate>& c = collector.SplitCandidates();
+  std::size_t next = 0;  // first candidate after the line that ended the previous file
+  for (int k = 1; k < files; ++k) {
+    const double threshold = splitTime * k;
+    const auto past = std::upper_bound(
+        c.begin(), c.end(), threshold,
+        [](double t, const SplitCandidate& candidate) { return t < candidate.minutes; });
+    const std::size_t at = std::max(next, static_cast<std::size_t>(past - c.begin()));
+    if (at >= c.size()) break;
+    const SplitCandidate& end = c[at];
+    // A file that ends with the last line has no file after it.
+    if (end.line >= collector.Lines()) break;
+    starts.push_back({k + 1, end.line + 1, end.minutes, end.position});
+    next = at + 1;
+  }
+  return starts;
+}
+
+std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
+                                                  std::optional<double> machiningTime) {
+  const auto& t = boxes.Text2;
+  int numbers = 0;
+  while (numbers < kProgramNumberBoxes && !t[static_cast<std::size_t>(numbers + 1)].empty())
+    ++numbers;
+  if (numbers == 0) return std::nullopt;
+
+  SplitRequest request;
+  if (!t[0].empty()) {
+    const std::optional<double> s = ParseNumberText(t[0]);
+    if (!s || !IsWholeMinutes(*s)) return std::nullopt;
+    request.splitTime = *s;
+    if (numbers >= 2) {
+      request.files = numbers;
+    } else if (machiningTime) {
+      const double ratio = *machiningTime / request.splitTime;
+      if (ratio <= 1) return std::nullopt;
+      request.files = static_cast<int>(std::min<double>(RoundUp(ratio), kMostSplitFiles));
+    } else {
+      request.files = kMostSplitFiles;
+    }
+    return request;
+  }
+  if (numbers < 2 || !machiningTime) return std::nullopt;
+  request.files = numbers;
+  request.splitTime = RoundUp(*machiningTime / numbers);
+  if (!IsWholeMinutes(request.splitTime)) return std::nullopt;
+  return request;
+}
+
+std::string SplitFileProgramNumber(const MainBoxes& boxes, int file) {
+  if (file <= kProgramNumberBoxes && !boxes.Text2[static_cast<std::size_t>(file)].empty())
+    return boxes.Text2[static_cast<std::size_t>(file)];
+  // Program number 1 as a 16-bit whole number, as the split writer reads it.
+  const std::optional<double> first = ParseNumberText(boxes.Text2[1]);
+  const long long value = first ? RoundHalfEvenInRange(*first, -32768, 32767).value_or(0) : 0;
+  return Decimal(value + file - 1);
+}
+
+}  // namespace kerumo

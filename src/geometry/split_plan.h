@@ -1,0 +1,44 @@
+// Where each file of a split starts, found from a collected run by the split writer's rule:
+// file k (k < n) ends after the first line in a cutting mode (not G0) at which the machining
+// time exceeds S x k; file k + 1 starts with the next line, if there is one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/toolpath.h"
+#include "platform/windows.h"
+
+namespace kerumo {
+
+struct SplitFileStart {
+  int file = 1;           // 1-based
+  std::int32_t line = 1;  // first line of the program that the file holds
+  double minutes = 0;     // machining time when the file starts
+  Point3 position;        // where the tool stands when the file starts
+};
+
+// The files of a split with split time `splitTime` (whole minutes, at least 1, as the split
+// command accepts it) into at most `files` files. Empty when the split time is not such a
+// number or `files` is below 1; otherwise file 1 at line 1 and the start position first.
+std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, double splitTime,
+                                       int files);
+
+// Split time and number of files as the split command works them out from the main window:
+// Text2(0) the split time, Text2(1) to Text2(9) the program numbers, and `machiningTime`
+// the whole minutes of Text2(10) (or of the run when that box was empty). nullopt when the
+// boxes ask for no split or the split command would refuse them.
+struct SplitRequest {
+  double splitTime = 0;
+  int files = 0;
+};
+std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
+                                                  std::optional<double> machiningTime);
+
+// The program number that names file k, as the split writer names it: the text of Text2(k)
+// when k is 9 or less and that box is not empty, else program number 1 + k - 1.
+std::string SplitFileProgramNumber(const MainBoxes& boxes, int file);
+
+}  // namespace kerumo

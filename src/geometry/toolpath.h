@@ -1,0 +1,157 @@
+// The toolpath exactly as a run of the analyser computed it, kept for drawing: every move
+// (start, end, rapid or feed, arcs with centre, plane, direction and helical rise), the
+// machining time and the line number, the extents of the report, and the lines at which a
+// split could end a file.
+//
+// Memory is bounded whatever the length of the program:
+// - up to Budget::moves moves every move is kept exactly (about 130 bytes a move);
+// - past that, the moves are turned into a level-of-detail polyline: one vertex per straight
+//   move and per arc piece of at most 10 degrees, decimated by merging neighbours in pairs
+//   whenever the count reaches Budget::vertices (48 bytes a vertex). The first point, the
+//   last point and the extents stay exact; detail in between is what the budget allows;
+// - the split index holds one entry per whole minute of machining time at most (and never
+//   more entries than lines), independent of both budgets, so split points stay exact.
+// With the default budgets the collector holds at most about 21 MB plus 40 bytes a minute.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analyser/observer.h"
+
+namespace kerumo {
+
+struct Point3 {
+  double x = 0, y = 0, z = 0;
+  double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
+  double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
+  bool operator==(const Point3&) const = default;
+};
+
+struct Box3 {
+  Point3 min, max;
+};
+
+enum class MoveType : std::uint8_t { Rapid, Feed, ArcCw, ArcCcw };
+
+struct ToolpathMove {
+  Point3 start;
+  Point3 end;
+  double minutes = 0;     // machining time after this move's line
+  std::int32_t line = 0;  // line number in the program
+  MoveType type = MoveType::Feed;
+
+  // Arcs only. Plane axes as the analyser takes them: 0 X, 1 Y, 2 Z.
+  std::uint8_t plane = 0;  // 1 G17, 2 G18, 3 G19
+  std::uint8_t firstAxis = 0, secondAxis = 0, normalAxis = 0;
+  bool fullCircle = false;  // no move on either plane axis
+  double centreFirst = 0;   // centre along the first plane axis, mm
+  double centreSecond = 0;  // centre along the second plane axis, mm
+  double radius = 0;        // start radius, mm
+  double sweep = 0;         // swept angle in radians, (0, 2 pi]
+  double rise = 0;          // move along the normal axis (helix), mm
+
+  bool IsArc() const { return type == MoveType::ArcCw || type == MoveType::ArcCcw; }
+  bool IsRapid() const { return type == MoveType::Rapid; }
+};
+
+// Number of pieces of at most `maxAngle` radians for an arc (at least 1).
+int ArcPieces(const ToolpathMove& arc, double maxAngle);
+// The point at fraction t (0 start, 1 end) along an arc: angle and radius blend from start to
+// end, the normal axis rises linearly. t = 1 gives `end` exactly.
+Point3 ArcPointAt(const ToolpathMove& arc, double t);
+// Start angle of an arc about its centre, from the first plane axis towards the second.
+double ArcStartAngle(const ToolpathMove& arc);
+
+// A vertex of the level-of-detail polyline: the segment from the previous vertex to this
+// one stands for `rapidLength` mm of rapid and `feedLength` mm of feed moves.
+struct LodVertex {
+  Point3 point;
+  double minutes = 0;
+  std::int32_t line = 0;  // last line the segment stands for
+  float rapidLength = 0;
+  float feedLength = 0;
+  bool IsRapid() const { return rapidLength > feedLength; }
+};
+
+// A line after which a split file could end: the position and time after it.
+struct SplitCandidate {
+  std::int32_t line = 0;
+  double minutes = 0;
+  Point3 position;
+};
+
+class ToolpathCollector : public AnalysisObserver {
+ public:
+  struct Budget {
+    std::size_t moves = std::size_t{1} << 16;
+    std::size_t vertices = std::size_t{1} << 18;
+  };
+  ToolpathCollector() : ToolpathCollector(Budget{}) {}
+  explicit ToolpathCollector(Budget budget);
+
+  void OnRunStart(int mode) override;
+  void OnLineAccepted(const AnalysisState& state) override;
+  void OnRunEnd(bool success) override;
+
+  // True while every move is kept (Moves()); false once the level of detail took over
+  // (LodStart() and LodVertices(), complete once the run has ended).
+  bool FullResolution() const { return full_; }
+  const std::vector<ToolpathMove>& Moves() const { return moves_; }
+  const Point3& LodStart() const { return lodStart_; }
+  const std::vector<LodVertex>& LodVertices() const { return vertices_; }
+
+  // Smallest and largest positions, as in the report (arc bulges included).
+  const Box3& Extents() const { return extents_; }
+  const Point3& StartPosition() const { return start_; }
+  const Point3& EndPosition() const { return position_; }
+  std::int32_t Lines() const { return lines_; }
+  std::size_t MoveCount() const { return moveCount_; }
+  double Minutes() const { return minutes_; }
+  bool Succeeded() const { return succeeded_; }
+  // Lines in a cutting mode at which some whole-minute split time can end a file, in order.
+  const std::vector<SplitCandidate>& SplitCandidates() const { return candidates_; }
+
+  // Index of the move that draws `line` (full resolution; -1 when the line has no move), or
+  // of the vertex whose segment stands for it (level of detail; -1 past the last vertex).
+  std::ptrdiff_t FindLine(std::int32_t line) const;
+  // Bytes held on the heap.
+  std::size_t MemoryBytes() const;
+
+ private:
+  void Clear();
+  void AddMove(const ToolpathMove& move);
+  void Coarsen();
+  void AppendLod(const ToolpathMove& move);
+  void PushVertex(const Point3& point, const ToolpathMove& move, double length);
+  void FlushPending();
+  void Halve();
+  void IndexLine(std::int32_t line, double minutes);
+
+  Budget budget_;
+  bool full_ = true;
+  std::vector<ToolpathMove> moves_;
+
+  bool lodStarted_ = false;
+  Point3 lodStart_;
+  Point3 lodLast_;
+  std::vector<LodVertex> vertices_;
+  LodVertex pending_;
+  std::size_t pendingCount_ = 0;
+  std::size_t stride_ = 1;
+
+  Box3 extents_;
+  Point3 start_;
+  Point3 position_;
+  std::int32_t lines_ = 0;
+  std::size_t moveCount_ = 0;
+  double minutes_ = 0;
+  bool succeeded_ = false;
+
+  std::vector<SplitCandidate> candidates_;
+  double nextMinute_ = 1;  // smallest whole minute no cutting line has passed yet
+  int owed_ = 0;
+};
+
+}  // namespace kerumo

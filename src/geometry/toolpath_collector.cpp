@@ -1,0 +1,238 @@
+#include <algorithm>
+#include <cmath>
+
+#include "analyser/analysis_state.h"
+#include "geometry/toolpath.h"
+
+namespace kerumo {
+
+namespace {
+
+// The arc rules' own value of a full turn, so that sweep = 2 pi / ratio undoes their ratio.
+constexpr double kTwoPi = 6.28318530717958;
+// The level of detail draws arcs with pieces of at most 10 degrees.
+constexpr double kLodArcStep = kTwoPi / 36;
+// A split makes at most this many files (the number of files is one byte).
+constexpr int kMostSplitFiles = 255;
+
+double Length(const Point3& a, const Point3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Grows a vector that must never hold more than `most` elements without doubling past it.
+template <typename T>
+void MakeRoom(std::vector<T>& v, std::size_t most) {
+  if (v.size() < v.capacity()) return;
+  v.reserve(std::min(std::max<std::size_t>(64, v.capacity() * 2), most));
+}
+
+}  // namespace
+
+int ArcPieces(const ToolpathMove& arc, double maxAngle) {
+  return std::max(1, static_cast<int>(std::ceil(arc.sweep / maxAngle - 1e-9)));
+}
+
+double ArcStartAngle(const ToolpathMove& arc) {
+  return std::atan2(arc.start[arc.secondAxis] - arc.centreSecond,
+                    arc.start[arc.firstAxis] - arc.centreFirst);
+}
+
+Point3 ArcPointAt(const ToolpathMove& arc, double t) {
+  if (t >= 1) return arc.end;
+  const double e1 = arc.end[arc.firstAxis] - arc.centreFirst;
+  const double e2 = arc.end[arc.secondAxis] - arc.centreSecond;
+  const double endRadius = std::sqrt(e1 * e1 + e2 * e2);
+  const double direction = arc.type == MoveType::ArcCcw ? 1.0 : -1.0;
+  const double angle = ArcStartAngle(arc) + direction * arc.sweep * t;
+  const double radius = arc.radius + (endRadius - arc.radius) * t;
+  Point3 p = arc.start;
+  p[arc.firstAxis] = arc.centreFirst + radius * std::cos(angle);
+  p[arc.secondAxis] = arc.centreSecond + radius * std::sin(angle);
+  p[arc.normalAxis] = arc.start[arc.normalAxis] + arc.rise * t;
+  return p;
+}
+
+ToolpathCollector::ToolpathCollector(Budget budget) : budget_(budget) {
+  budget_.moves = std::max<std::size_t>(budget_.moves, 1);
+  budget_.vertices = std::max<std::size_t>(budget_.vertices, 4);
+}
+
+void ToolpathCollector::Clear() {
+  full_ = true;
+  std::vector<ToolpathMove>().swap(moves_);
+  lodStarted_ = false;
+  lodStart_ = lodLast_ = {};
+  std::vector<LodVertex>().swap(vertices_);
+  pending_ = {};
+  pendingCount_ = 0;
+  stride_ = 1;
+  extents_ = {};
+  start_ = position_ = {};
+  lines_ = 0;
+  moveCount_ = 0;
+  minutes_ = 0;
+  succeeded_ = false;
+  std::vector<SplitCandidate>().swap(candidates_);
+  nextMinute_ = 1;
+  owed_ = 0;
+}
+
+void ToolpathCollector::OnRunStart(int) { Clear(); }
+
+void ToolpathCollector::OnRunEnd(bool success) {
+  FlushPending();
+  succeeded_ = success;
+}
+
+void ToolpathCollector::OnLineAccepted(const AnalysisState& st) {
+  lines_ = st.counters.LineNumber;
+  minutes_ = st.numbers.MachiningTime;
+  for (int a = 0; a < 3; ++a) {
+    const AxisRow& row = st.axes[static_cast<std::size_t>(a)];
+    extents_.min[a] = row.MinPosition;
+    extents_.max[a] = row.MaxPosition;
+    start_[a] = row.StartPosition;
+    position_[a] = row.CurrentPosition;
+  }
+
+  if (st.scan.MoveKind != kMoveNone) {
+    ToolpathMove m;
+    for (int a = 0; a < 3; ++a) {
+      const AxisRow& row = st.axes[static_cast<std::size_t>(a)];
+      m.start[a] = row.CurrentPosition - row.BlockMove;
+      m.end[a] = row.CurrentPosition;
+    }
+    m.minutes = minutes_;
+    m.line = lines_;
+    if (st.scan.MoveKind == kMoveLinear) {
+      m.type = st.bytes.MotionMode == kMotionRapid ? MoveType::Rapid : MoveType::Feed;
+    } else {
+      const LineBytes& l = st.bytes.line;
+      m.type = st.bytes.MotionMode == kMotionCw ? MoveType::ArcCw : MoveType::ArcCcw;
+      m.plane = st.bytes.Plane;
+      m.firstAxis = l.ArcFirstAxis;
+      m.secondAxis = l.ArcSecondAxis;
+      m.normalAxis = l.ArcNormalAxis;
+      m.centreFirst = m.end[m.firstAxis] - st.numbers.ArcEndFirst;
+      m.centreSecond = m.end[m.secondAxis] - st.numbers.ArcEndSecond;
+      m.radius = st.numbers.values.ArcRadius;
+      m.rise = st.axes[m.normalAxis].BlockMove;
+      m.fullCircle = st.axes[m.firstAxis].BlockMove == 0 && st.axes[m.secondAxis].BlockMove == 0;
+      const double ratio = st.numbers.arc.ArcSweepRatio;
+      m.sweep = m.fullCircle || ratio <= 0 ? kTwoPi : kTwoPi / ratio;
+    }
+    AddMove(m);
+  }
+
+  if (st.bytes.MotionMode != kMotionRapid) IndexLine(lines_, minutes_);
+}
+
+void ToolpathCollector::AddMove(const ToolpathMove& move) {
+  ++moveCount_;
+  if (!full_) {
+    AppendLod(move);
+    return;
+  }
+  if (moves_.size() == budget_.moves) {
+    Coarsen();
+    AppendLod(move);
+    return;
+  }
+  MakeRoom(moves_, budget_.moves);
+  moves_.push_back(move);
+}
+
+void ToolpathCollector::Coarsen() {
+  full_ = false;
+  for (const ToolpathMove& m : moves_) AppendLod(m);
+  std::vector<ToolpathMove>().swap(moves_);
+}
+
+void ToolpathCollector::AppendLod(const ToolpathMove& m) {
+  if (!lodStarted_) {
+    lodStarted_ = true;
+    lodStart_ = lodLast_ = m.start;
+  }
+  if (!m.IsArc()) {
+    PushVertex(m.end, m, Length(lodLast_, m.end));
+    return;
+  }
+  const int pieces = ArcPieces(m, kLodArcStep);
+  for (int i = 1; i <= pieces; ++i) {
+    const Point3 p = ArcPointAt(m, static_cast<double>(i) / pieces);
+    PushVertex(p, m, Length(lodLast_, p));
+  }
+}
+
+// Every `stride_` incoming points make one vertex, which keeps the last of them and the
+// lengths of all.
+void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move, double length) {
+  pending_.point = point;
+  pending_.minutes = move.minutes;
+  pending_.line = move.line;
+  (move.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
+  lodLast_ = point;
+  if (++pendingCount_ >= stride_) FlushPending();
+}
+
+void ToolpathCollector::FlushPending() {
+  if (pendingCount_ == 0) return;
+  MakeRoom(vertices_, budget_.vertices);
+  vertices_.push_back(pending_);
+  pending_ = {};
+  pendingCount_ = 0;
+  if (vertices_.size() >= budget_.vertices) Halve();
+}
+
+void ToolpathCollector::Halve() {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i + 1 < vertices_.size(); i += 2) {
+    LodVertex merged = vertices_[i + 1];
+    merged.rapidLength += vertices_[i].rapidLength;
+    merged.feedLength += vertices_[i].feedLength;
+    vertices_[out++] = merged;
+  }
+  if (vertices_.size() % 2 == 1) vertices_[out++] = vertices_.back();
+  vertices_.resize(out);
+  stride_ *= 2;
+}
+
+// Keeps every cutting-mode line at which a split time of one minute would end a file, as
+// if there were no end to the number of files: a file ends at the first cutting line past
+// each whole minute, and a line that passes several minutes at once owes one file end to
+// each of the following cutting lines. A longer whole-minute split time owes fewer, never
+// more, so its split lines are among these. Nothing is owed beyond the most files a split
+// makes.
+void ToolpathCollector::IndexLine(std::int32_t line, double minutes) {
+  if (minutes > nextMinute_) {
+    const double next = std::ceil(minutes);
+    owed_ = static_cast<int>(std::min<double>(owed_ + (next - nextMinute_), kMostSplitFiles));
+    nextMinute_ = next;
+  }
+  if (owed_ == 0) return;
+  --owed_;
+  candidates_.push_back({line, minutes, position_});
+}
+
+std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {
+  if (full_) {
+    const auto it =
+        std::lower_bound(moves_.begin(), moves_.end(), line,
+                         [](const ToolpathMove& m, std::int32_t l) { return m.line < l; });
+    if (it == moves_.end() || it->line != line) return -1;
+    return it - moves_.begin();
+  }
+  // A vertex stands for the lines after the previous vertex up to its own.
+  const auto it = std::lower_bound(vertices_.begin(), vertices_.end(), line,
+                                   [](const LodVertex& v, std::int32_t l) { return v.line < l; });
+  if (it == vertices_.end()) return -1;
+  return it - vertices_.begin();
+}
+
+std::size_t ToolpathCollector::MemoryBytes() const {
+  return moves_.capacity() * sizeof(ToolpathMove) + vertices_.capacity() * sizeof(LodVertex) +
+         candidates_.capacity() * sizeof(SplitCandidate);
+}
+
+}  // namespace kerumo

@@ -1,0 +1,51 @@
+// The toolpath as an SVG picture, for reports and for tests.
+//
+// Views: xy from +Z (X right, Y up); zx (Z right, X up) and yz (Y right, Z up), the planes
+// of G18 and G19 with their first axis to the right, so G2 turns clockwise on the page in
+// every plane view; iso, the isometric view with X and Y going off at 30 degrees and Z up.
+//
+// The output is meant to be compared by structure: one <path> per move at full resolution
+// (data-line = its line) or per run of rapid or feed vertices at the level of detail
+// (data-lines = first-last); class "rapid" (dashed) or "feed" (solid); every number with
+// three decimals, page y = - the view's vertical axis. An arc lying in the view's plane is
+// drawn with A commands of at most half a turn each (so the large-arc flag is always 0;
+// sweep flag 1 for G3); elsewhere arcs are polylines of pieces of at most 5 degrees. The
+// extents box is the path of class "extents"; each split marker is a <g class="split"> with
+// a circle at the point where the file starts and a text "program minutes分".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geometry/toolpath.h"
+
+namespace kerumo {
+
+enum class ToolpathView { Xy, Zx, Yz, Iso };
+
+// "xy", "zx", "yz" or "iso".
+std::optional<ToolpathView> ParseToolpathView(std::string_view name);
+const char* ToolpathViewName(ToolpathView view);
+
+// Horizontal and vertical coordinates of a point in a view (vertical up).
+struct ViewPoint {
+  double h = 0, v = 0;
+};
+ViewPoint Project(ToolpathView view, const Point3& p);
+
+struct SplitMarker {
+  int file = 1;
+  std::string program;    // as shown, e.g. "O5001"
+  double minutes = 0;     // machining time when the file starts
+  Point3 position;        // where the file starts
+  std::int32_t line = 0;  // its first line
+};
+
+void WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
+                      const std::vector<SplitMarker>& markers, std::ostream& out);
+
+}  // namespace kerumo
