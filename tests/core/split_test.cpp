@@ -296,6 +296,7 @@ TEST_F(SplitTest, PlanFromTheMachiningTime) {
       {{"5000", "5001", "5002"}, "", "100", 3, "34"},  // 100 / 3 rounded up
       {{"5000"}, "2", "", 255, "2"},                   // time unknown: as many as needed
       {{"5000", "5001", "5002"}, "2", "", 3, "2"},     // the numbers given
+      {{"5000", "5001", "", "abc"}, "2", "", 2, "2"},  // behind a gap: not counted, not tested
   };
   for (const Case& c : cases) {
     fs::remove_all(dir / "out");
