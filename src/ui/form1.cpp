@@ -324,4 +324,9 @@ void Form1::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RefitOuterSize(this);
+}
+
 }  // namespace kerumo::ui

@@ -51,6 +51,7 @@ class Form1 : public QWidget, public MainWindow {
   void closed();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

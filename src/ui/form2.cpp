@@ -166,4 +166,9 @@ void Form2::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
+void Form2::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RefitOuterSize(this);
+}
+
 }  // namespace kerumo::ui

@@ -35,6 +35,7 @@ class Form2 : public QWidget {
   void closed();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

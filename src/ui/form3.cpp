@@ -61,4 +61,9 @@ void Form3::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void Form3::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RefitOuterSize(this);
+}
+
 }  // namespace kerumo::ui

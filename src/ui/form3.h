@@ -25,6 +25,7 @@ class Form3 : public QWidget, public CreatedFilesWindow {
   bool loaded() const { return loaded_; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QPalette>
 #include <QScreen>
@@ -84,16 +85,38 @@ void SetWindowLook(QWidget* window) {
   window->setWindowIcon(ProgramIcon());
 }
 
-void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
-                    bool fixed) {
+namespace {
+
+const char* const kOuterSize = "kerumoOuterSize";
+const char* const kFixedSize = "kerumoFixedSize";
+
+void ApplyOuterSize(QWidget* window) {
+  const QSize outer = window->property(kOuterSize).toSize();
   const QSize frame = window->frameGeometry().size() - window->geometry().size();
-  const QSize client(TwipsToPxX(width) - frame.width(), TwipsToPxY(height) - frame.height());
-  if (fixed)
+  const QSize client = outer - frame;
+  if (client == window->size()) return;
+  if (window->property(kFixedSize).toBool())
     window->setFixedSize(client);
   else
     window->resize(client);
+}
+
+}  // namespace
+
+void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
+                    bool fixed) {
+  window->setProperty(kOuterSize, QSize(TwipsToPxX(width), TwipsToPxY(height)));
+  window->setProperty(kFixedSize, fixed);
+  ApplyOuterSize(window);
   // For a top-level window, move() places the frame.
   window->move(TwipsToPxX(left), TwipsToPxY(top));
+}
+
+void RefitOuterSize(QWidget* window) {
+  if (!window->property(kOuterSize).isValid()) return;
+  ApplyOuterSize(window);
+  // The window manager may add the frame a little later.
+  QTimer::singleShot(0, window, [window] { ApplyOuterSize(window); });
 }
 
 double OuterWidthTwips(const QWidget* window) { return PxToTwipsX(window->frameGeometry().width()); }

@@ -40,6 +40,8 @@ void SetWindowLook(QWidget* window);
 // A fixed window keeps its client size.
 void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
                     bool fixed);
+// Keeps the outer size of SetOuterBounds once the window has its frame (call on show).
+void RefitOuterSize(QWidget* window);
 // Outer size of a top-level window in twips.
 double OuterWidthTwips(const QWidget* window);
 double OuterHeightTwips(const QWidget* window);

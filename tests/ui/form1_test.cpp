@@ -381,11 +381,13 @@ class Form1Test : public QObject {
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
     auto px = [&](int t) { return qRound(t * dpi / 1440.0); };
     QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
-    // The window: 7500 by 5700 twips, centred on the screen (no frame here).
-    QCOMPARE(h.form1->size(), QSize(px(7500), px(5700)));
+    // The window: 7500 by 5700 twips outside, centred on the screen.
+    h.form1->show();
+    QTRY_COMPARE(h.form1->frameGeometry().size(), QSize(px(7500), px(5700)));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QVERIFY(qAbs(h.form1->x() - (screen.width() - h.form1->width()) / 2) <= 1);
-    QVERIFY(qAbs(h.form1->y() - (screen.height() - h.form1->height()) / 2) <= 1);
+    const QRect outer = h.form1->frameGeometry();
+    QVERIFY(qAbs(outer.x() - (screen.width() - outer.width()) / 2) <= 1);
+    QVERIFY(qAbs(outer.y() - (screen.height() - outer.height()) / 2) <= 1);
   }
 
   void looksAndFonts() {

@@ -1,0 +1,282 @@
+// The settings window driven as a user would: its checks, the pending marks, the questions.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "scripted.h"
+#include "ui/form2.h"
+#include "ui/look.h"
+#include "ui/text_box.h"
+
+using namespace kerumo;
+using namespace kerumo::ui;
+using kerumo::ui::test::Harness;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Std(const QString& s) { return s.toStdString(); }
+
+// Opens the settings window from the main window's button.
+Form2* Open(Harness& h) {
+  h.form1->show();
+  QTest::mouseClick(h.form1->command(8), Qt::LeftButton);
+  Form2* form2 = h.form1->form2();
+  if (form2) {
+    QApplication::setActiveWindow(form2);
+    if (!QTest::qWaitForWindowActive(form2)) return nullptr;
+  }
+  return form2;
+}
+
+// "Text1_3", "Text2_0" ...: the box of the settings window by name.
+TextBox* Box(Form2* f, const QString& name) {
+  const int index = name.right(1).toInt();
+  return name.startsWith("Text1") ? f->text1(index) : f->text2(index);
+}
+
+}  // namespace
+
+class Form2Test : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { PrepareApplication(*qobject_cast<QApplication*>(qApp)); }
+
+  void loadShowsTheSettings() {
+    Harness h;
+    h.session().settings.CutDepth = -7;
+    h.session().settings.EditorPath = "/opt/ed";
+    Form2* f = Open(h);
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), S("設定-ケルモ"));
+    QCOMPARE(f->text1(0)->text(), S("-7"));
+    QCOMPARE(f->text1(4)->text(), S("15000"));
+    QCOMPARE(f->text2(0)->text(), S("nc"));
+    QCOMPARE(f->text2(1)->text(), S("txt"));
+    QCOMPARE(f->text2(2)->text(), S("/opt/ed"));
+    QVERIFY(f->text2(2)->isReadOnly());
+    QVERIFY(!f->text1(0)->isReadOnly());
+    QCOMPARE(f->palette().color(QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(f->check1(0)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    auto px = [&](int t) { return qRound(t * dpi / 1440.0); };
+    QCOMPARE(f->frameGeometry().size(), QSize(px(8500), px(3600)));  // outer size
+    QCOMPARE(f->text2(2)->geometry(), QRect(px(1320), px(2640), px(6975), px(330)));
+    QCOMPARE(f->command(2)->geometry(), QRect(px(7080), px(360), px(975), px(375)));
+    // Alt+G: the row limit, selected whole.
+    QTest::keyClick(f, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), f->text1(4));
+    QCOMPARE(f->text1(4)->selectedText(), S("15000"));
+  }
+
+  void okChecks_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::addColumn<QString>("reset");    // what the box shows after a refusal
+    const QString again = S("\r\n入力し直して下さい。");
+    QTest::newRow("nc") << S("Text2_0") << S("nc") << QString() << QString();
+    QTest::newRow("abc") << S("Text2_1") << S("abc") << QString() << QString();
+    QTest::newRow("upper case") << S("Text2_0") << S("NC")
+                                << S("データ拡張子 に英字小文字以外の文字が含まれています。⇒NC") + again
+                                << S("nc");
+    QTest::newRow("blank") << S("Text2_1") << S("t t")
+                           << S("ファイル拡張子 に英字小文字以外の文字が含まれています。⇒t t") + again
+                           << S("txt");
+    QTest::newRow("full width") << S("Text2_0") << S("ｎｃ")
+                                << S("データ拡張子 に英字小文字以外の文字が含まれています。⇒ｎｃ") + again
+                                << S("nc");
+    QTest::newRow("four letters") << S("Text2_0") << S("abcd")
+                                  << S("データ拡張子 が三文字以内ではありません。⇒abcd") + again
+                                  << S("nc");
+    QTest::newRow("empty extension") << S("Text2_1") << QString()
+                                     << S("ファイル拡張子 が入力されていません。\r\n入力して下さい。")
+                                     << S("txt");
+    QTest::newRow("zero") << S("Text1_0") << S("0")
+                          << S("切込量 にはゼロ超過の整数を入力して下さい。⇒0") + again << S("5");
+    QTest::newRow("negative") << S("Text1_1") << S("-3")
+                              << S("切込量送り速度 にはゼロ超過の整数を入力して下さい。⇒-3") + again
+                              << S("30");
+    QTest::newRow("fraction") << S("Text1_2") << S("2.5")
+                              << S("早送りの送り速度 にはゼロ超過の整数を入力して下さい。⇒2.5") + again
+                              << S("3000");
+    QTest::newRow("letters") << S("Text1_3") << S("abc")
+                             << S("入力した 小数点位置 の値が大き過ぎるか、数値ではありません。⇒abc") + again
+                             << S("3");
+    QTest::newRow("beyond 32 bits")
+        << S("Text1_0") << S("2147483648")
+        << S("入力した 切込量 の値が大き過ぎるか、数値ではありません。⇒2147483648") + again << S("5");
+    QTest::newRow("empty number") << S("Text1_2") << QString()
+                                  << S("早送りの送り速度 が入力されていません。\r\n入力して下さい。")
+                                  << S("3000");
+    QTest::newRow("16000 rows") << S("Text1_4") << S("16000") << QString() << QString();
+    QTest::newRow("16001 rows") << S("Text1_4") << S("16001")
+                                << S("アブソ表示の行数 には16000以下の整数を入力して下さい。⇒16001") + again
+                                << S("15000");
+    QTest::newRow("no limit elsewhere") << S("Text1_2") << S("1000000") << QString() << QString();
+  }
+  void okChecks() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, reset);
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    f->text1(1)->setText("45");  // an edit elsewhere, kept after a refusal
+    TextBox* edited = Box(f, box);
+    edited->setFocus();
+    edited->selectAll();
+    QTest::keyClick(edited, Qt::Key_Delete);
+    // Typed as keys; full-width text arrives whole, as from an input method.
+    if (typed.toLatin1() == typed.toUtf8())
+      QTest::keyClicks(edited, typed);
+    else
+      edited->insert(typed);
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+
+    QVERIFY(h.messages.shown.size() >= 1);
+    QCOMPARE(h.messages.shown[0].text, std::string("変更した内容で設定します。"));
+    QCOMPARE(h.messages.shown[0].style, 4132);
+    QCOMPARE(h.messages.shown[0].title, std::string("設定-ケルモ"));
+    if (message.isEmpty()) {
+      QCOMPARE(h.messages.shown.size(), 1u);
+      QVERIFY(!f->isVisible());
+      QVERIFY(h.form1->isVisible());
+      QTRY_COMPARE(QApplication::focusWidget(), h.form1->command(1));
+      QCOMPARE(h.session().settings.PlungeFeed, 45);
+      return;
+    }
+    QCOMPARE(h.messages.shown.size(), 2u);
+    QCOMPARE(h.messages.shown[1].style, 4112);
+    QCOMPARE(h.messages.shown[1].title, std::string("設定-ケルモ"));
+    QCOMPARE(QString::fromStdString(h.messages.shown[1].text), message);
+    QVERIFY(f->isVisible());
+    QCOMPARE(edited->text(), reset);
+    QCOMPARE(QApplication::focusWidget(), edited);
+    if (edited != f->text1(1)) QCOMPARE(f->text1(1)->text(), S("45"));
+    QCOMPARE(h.session().settings.PlungeFeed, 30);  // nothing stored
+  }
+
+  void extensionsAreCheckedBeforeNumbers() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    f->text2(0)->setText("NC");
+    f->text1(0)->setText("0");
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 2u);
+    QCOMPARE(h.messages.shown[1].text,
+             std::string("データ拡張子 に英字小文字以外の文字が含まれています。⇒NC\r\n"
+                         "入力し直して下さい。"));
+    QCOMPARE(f->text1(0)->text(), S("0"));
+  }
+
+  void editorMustExist() {
+    Harness h;
+    h.session().settings.EditorPath.clear();
+    Form2* f = Open(h);
+    QVERIFY(f);
+    h.dialogs.paths = {S("/no/such/editor")};
+    QTest::mouseClick(f->command(1), Qt::LeftButton);
+    QCOMPARE(f->text2(2)->text(), S("/no/such/editor"));
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 2u);
+    QCOMPARE(h.messages.shown[1].style, 4096);
+    QCOMPARE(h.messages.shown[1].text,
+             std::string("エディタ名 で指定したファイルが見つかりません。\r\n入力し直して下さい。"));
+    QCOMPARE(f->text2(2)->text(), QString());  // back to the stored, empty editor
+    // An empty editor box is accepted.
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QVERIFY(!f->isVisible());
+  }
+
+  void pendingMarks_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("after");
+    QTest::newRow("ticked") << 0 << true << 3;
+    QTest::newRow("unticked") << 1 << true << 2;
+    QTest::newRow("left on") << 1 << false << 1;
+    QTest::newRow("left off") << 0 << false << 0;
+  }
+  void pendingMarks() {
+    QFETCH(int, before);
+    QFETCH(bool, click);
+    QFETCH(int, after);
+    Harness h;
+    h.session().settings.HeadTailCharOption = static_cast<std::uint8_t>(before);
+    Form2* f = Open(h);
+    QVERIFY(f);
+    if (click) QTest::mouseClick(f->check1(0), Qt::LeftButton);
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QCOMPARE(int(h.session().settings.HeadTailCharOption), after);
+    QCOMPARE(int(h.session().settings.ProgramNumberCharOption), 1);
+  }
+
+  void questionsBeforeStoringAndDiscarding() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    f->text1(0)->setText("8");
+    h.messages.answers = {7};  // "変更した内容で設定します。" No
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->text1(0)->text(), S("8"));
+
+    h.messages.answers = {7};  // cancel, "変更内容を破棄します。" No
+    QTest::mouseClick(f->command(3), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.back().text, std::string("変更内容を破棄します。"));
+    QCOMPARE(h.messages.shown.back().style, 4116);
+    QCOMPARE(h.messages.shown.back().title, std::string("設定-ケルモ"));
+    QVERIFY(f->isVisible());
+    QVERIFY(!h.form1->isVisible());
+
+    h.messages.answers = {6};  // the close box asks the same; Yes
+    QVERIFY(f->close());
+    QVERIFY(h.form1->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), h.form1->command(1));
+    QCOMPARE(h.session().settings.CutDepth, 5);
+    QCOMPARE(h.messages.shown.size(), 3u);
+  }
+
+  void browseForTheEditor_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("chosen");  // empty: cancelled
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("chosen") << S("/old") << S("/usr/bin/vi") << 6 << false << S("/usr/bin/vi");
+    QTest::newRow("cancel, keep") << S("/old") << QString() << 7 << true << S("/old");
+    QTest::newRow("cancel, clear") << S("/old") << QString() << 6 << true << QString();
+    QTest::newRow("cancel, empty") << QString() << QString() << 6 << false << QString();
+  }
+  void browseForTheEditor() {
+    QFETCH(QString, before);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, after);
+    Harness h;
+    h.session().settings.EditorPath = Std(before);
+    Form2* f = Open(h);
+    QVERIFY(f);
+    h.dialogs.paths = {chosen};
+    h.messages.answers = {answer};
+    QTest::mouseClick(f->command(1), Qt::LeftButton);
+    QCOMPARE(h.dialogs.requests.size(), 1u);
+    QCOMPARE(h.dialogs.requests[0].title, S("エディタ名を指定-ケルモ"));
+    QCOMPARE(h.dialogs.requests[0].filter, S("実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*"));
+    QCOMPARE(h.dialogs.requests[0].initialFolder, QString());
+    QCOMPARE(h.messages.shown.size(), asked ? 1u : 0u);
+    if (asked)
+      QCOMPARE(h.messages.shown[0].text, std::string("エディタ名の表示を消去しますか？。"));
+    QCOMPARE(f->text2(2)->text(), after);
+    QCOMPARE(QApplication::focusWidget(), f->command(1));
+  }
+};
+
+QTEST_MAIN(Form2Test)
+#include "form2_test.moc"

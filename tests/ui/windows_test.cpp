@@ -1,0 +1,169 @@
+// The created-files and listing windows through the interfaces the commands use.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "ui/form3.h"
+#include "ui/form4.h"
+#include "ui/grid.h"
+#include "ui/look.h"
+
+using namespace kerumo::ui;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+int Px(double twips) {
+  return qRound(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0);
+}
+
+// Within a pixel: the window's size is whole pixels before the twips are taken off.
+bool Near(QSize a, QSize b) {
+  return qAbs(a.width() - b.width()) <= 1 && qAbs(a.height() - b.height()) <= 1;
+}
+
+// Fills a listing the way the listing command does: headers, start row, `lines` rows.
+void FillListing(Form4& f, int lines) {
+  const int widths[6] = {1000, 2500, 1000, 1000, 1000, 1000};
+  const char* headers[6] = {"行", "データ", "X", "Y", "Z", "半径"};
+  for (int c = 0; c < 6; ++c) {
+    f.CentreFixedCells(c);
+    f.SetColumnWidth(c, widths[c]);
+    f.SetCell(0, c, headers[c]);
+  }
+  f.SetCell(1, 0, "開始位置");
+  for (int line = 1; line <= lines; ++line) {
+    f.SetRows(line + 2);
+    f.SetCell(line + 1, 0, std::to_string(line));
+    f.SetCell(line + 1, 1, "G01X" + std::to_string(line) + ".");
+    f.SetCell(line + 1, 2, std::to_string(line) + ".000");
+  }
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { PrepareApplication(*qobject_cast<QApplication*>(qApp)); }
+
+  void createdFilesWindow() {
+    Form3 f;
+    QCOMPARE(f.windowTitle(), S("作成ﾌｧｲﾙ-ケルモ"));
+    QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!f.windowIcon().isNull());
+    f.Show();
+    f.SetBounds(1000, 500, 7500, 4000);
+    QCOMPARE(f.frameGeometry(), QRect(Px(1000), Px(500), Px(7500), Px(4000)));
+    // The box keeps its designed size.
+    QCOMPARE(f.text1()->geometry(), QRect(0, 0, Px(7400), Px(3550)));
+    QVERIFY(f.text1()->isReadOnly());
+    QCOMPARE(f.text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.text1()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(f.text1()->font().family(), S("ＭＳ Ｐ明朝"));
+
+    const std::string log = "作成ファイル\r\n　/w/O5000.nc　加工時間 30分\r\n\r\n\r\n作成ファイル";
+    f.SetText(log);
+    QCOMPARE(f.Text(), log);
+    QCOMPARE(f.text1()->document()->blockCount(), 5);
+    QCOMPARE(f.text1()->document()->findBlockByNumber(1).text(),
+             S("　/w/O5000.nc　加工時間 30分"));
+
+    // Closing unloads: the next show starts empty, where the window was designed.
+    f.close();
+    QVERIFY(!f.loaded());
+    f.Show();
+    QCOMPARE(f.Text(), std::string());
+    QCOMPARE(f.pos(), QPoint(Px(4065), Px(1410)));
+  }
+
+  void listingGridKeepsItsHeadersInView() {
+    Form4 f;
+    f.Show();
+    f.SetBounds(0, 0, 8000, 2900);
+    FillListing(f, 200);
+    Grid* g = f.grid1();
+    g->updateScrollBars();
+    QCOMPARE(f.Rows(), 202);
+    QCOMPARE(g->fixedRows(), 2);
+    QCOMPARE(g->fixedColumns(), 1);
+    QCOMPARE(g->columnWidth(1), Px(2500));
+    QVERIFY(g->fixedCellsCentred(3));
+    QCOMPARE(f.Cell(0, 5), std::string("半径"));
+
+    // Scrolled to the end: the two fixed rows stay on top, the last line below them.
+    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+    const int h = g->rowHeight();
+    QCOMPARE(g->rowAt(h / 2), 0);
+    QCOMPARE(g->rowAt(h + h / 2), 1);
+    QVERIFY(g->rowAt(2 * h + h / 2) > 150);
+    const int visible = (g->viewport()->height() - 2 * h) / h;
+    QCOMPARE(g->rowAt(2 * h + (visible - 1) * h + h / 2), 201);
+    // Scrolled sideways in a narrower window: the line-number column stays at the left.
+    f.SetBounds(0, 0, 5000, 2900);
+    g->updateScrollBars();
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+    QVERIFY(g->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(g->columnAt(Px(1000) / 2), 0);
+    QVERIFY(g->columnAt(Px(1000) + 2) > 1);
+    // What is painted there: the header's fixed colour on top, the normal cells' below.
+    const QImage shot = g->viewport()->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(Px(1000) + 20, 1)), g->palette().color(QPalette::Button));
+    QCOMPARE(QColor(shot.pixel(Px(1000) + 20, 2 * h + 2)), g->palette().color(QPalette::Base));
+
+    // Cutting back to a new page keeps the fixed rows.
+    f.SetRows(3);
+    QCOMPARE(f.Rows(), 3);
+    QCOMPARE(f.Cell(0, 1), std::string("データ"));
+    QCOMPARE(f.Cell(2, 1), std::string("G01X1."));
+    QCOMPARE(f.Cell(5, 1), std::string());
+  }
+
+  void gridFollowsTheWindow() {
+    Form4 f;
+    f.Show();
+    f.SetBounds(300, 200, 8000, 2900);
+    QCOMPARE(f.frameGeometry().topLeft(), QPoint(Px(300), Px(200)));
+    QVERIFY(Near(f.grid1()->size(), QSize(Px(8000 - 110), Px(2900 - 460))));
+    // The user drags the border: the grid takes the outer size less 110 by 460 twips.
+    f.resize(Px(9000), Px(5000));
+    const QSize outer = f.frameGeometry().size();
+    const QSize fitted(outer.width() - Px(110), outer.height() - Px(460));
+    QVERIFY(Near(f.grid1()->size(), fitted));
+    f.setWindowState(Qt::WindowMinimized);
+    QVERIFY(f.isMinimized());
+    f.resize(Px(6000), Px(3000));
+    QCOMPARE(f.grid1()->size(), fitted);
+  }
+
+  void choosingARowIsReported() {
+    Form4 f;
+    f.Show();
+    f.SetBounds(0, 0, 8000, 2900);
+    FillListing(f, 50);
+    f.grid1()->updateScrollBars();
+    QSignalSpy selected(&f, &Form4::rowSelected);
+    Grid* g = f.grid1();
+    const int h = g->rowHeight();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(Px(1000) + 10, 3 * h + h / 2));
+    QCOMPARE(f.selectedRow(), 3);
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(f.selectedRow(), 4);
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(f.selectedRow(), 51);
+    const int visible = (g->viewport()->height() - 2 * h) / h;
+    QCOMPARE(g->rowAt(2 * h + (visible - 1) * h + h / 2), 51);
+    QCOMPARE(selected.count(), 3);
+    QCOMPARE(selected.last().at(0).toInt(), 51);
+    // A click on a fixed cell chooses nothing.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(5, h / 2));
+    QCOMPARE(f.selectedRow(), 51);
+  }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
