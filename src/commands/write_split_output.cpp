@@ -42,7 +42,7 @@ constexpr AttachedTexts kFooterTexts{
 // The reader keeps a bounded part of each line; a longer header or footer line would be
 // copied cut short, so it is refused instead.
 const std::string kLineTooLong =
-    "line longer than " + std::to_string(LineRead::kKeptBytes) + " bytes";
+    std::to_string(LineRead::kKeptBytes) + "バイトを越える行があります。";
 
 // A program-number box as a whole number (the command has checked it).
 long long ProgramNumberValue(const std::string& text) {
@@ -195,8 +195,9 @@ class Writer {
         !in.CwArcCodeInLine && !in.CcwArcCodeInLine)
       text += Code(kCodeRapid + st_.bytes.MotionMode);
     text += st_.texts.LineText;
+    // Plain digits of any size: an F of hundreds of digits does not fit a whole-number type.
     if (st_.numbers.FeedRate > 0 && !in.FeedInLine)
-      text += Sym(kSymFeed) + Decimal(static_cast<long long>(std::floor(st_.numbers.FeedRate)));
+      text += Sym(kSymFeed) + Format0(std::floor(st_.numbers.FeedRate));
     return true;
   }
 

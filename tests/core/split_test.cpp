@@ -565,7 +565,7 @@ TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
   RunSplitCommand(session);
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "先頭ファイル を読込むことに失敗しました。⇒" +
-                                      session.boxes.Text1[1] + "\r\nline longer than 1024 bytes");
+                                      session.boxes.Text1[1] + "\r\n1024バイトを越える行があります。");
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_EQ(Out("O5001.nc"), "");
 }
