@@ -3,7 +3,11 @@
 // what the windows would show.
 #include "cli/cli.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +30,11 @@ namespace cli {
 namespace {
 
 constexpr char kProgramName[] = "kerumo-cli";
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
 constexpr char kPathSeparator = '/';
+#endif
 constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 
 constexpr char kUsage[] =
@@ -393,7 +401,11 @@ int RunCli(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   CliStreams streams;
+#ifdef _WIN32
+  streams.interactive = ::_isatty(::_fileno(stdin)) != 0;
+#else
   streams.interactive = ::isatty(STDIN_FILENO) == 1;
+#endif
   return RunCli(args, streams);
 }
 

@@ -57,7 +57,7 @@ int Answers::AskTerminal(const std::string& title, const std::string& text) {
 int CliMainWindow::ShowMessageBox(const std::string& text, int style, const std::string& title) {
   int answer = kAnswerOk;
   if (IsQuestion(style)) {
-    printer_.Flush();  // what came before is on show when the terminal asks
+    if (answers_.AsksTerminal()) printer_.Flush();  // what came before is on show
     answer = answers_.Next(title, text);
   }
   printer_.Message(title, style, text, answer);

@@ -19,6 +19,8 @@ class Answers {
   Answers(std::vector<int> given, std::FILE* in, std::FILE* prompt, bool interactive)
       : given_(std::move(given)), in_(in), prompt_(prompt), interactive_(interactive) {}
   int Next(const std::string& title, const std::string& text);
+  // True when the next question goes to the terminal.
+  bool AsksTerminal() const { return given_.empty() && interactive_; }
 
  private:
   int AskTerminal(const std::string& title, const std::string& text);
