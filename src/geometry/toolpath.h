@@ -124,7 +124,7 @@ class ToolpathCollector : public AnalysisObserver {
   void AddMove(const ToolpathMove& move);
   void Coarsen();
   void AppendLod(const ToolpathMove& move);
-  void PushVertex(const Point3& point, const ToolpathMove& move, double length);
+  void PushVertex(const Point3& point, const ToolpathMove& move, double length, std::size_t points);
   void FlushPending();
   void Halve();
   void IndexLine(std::int32_t line, double minutes);

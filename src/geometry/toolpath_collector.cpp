@@ -155,25 +155,33 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
     lodStart_ = lodLast_ = m.start;
   }
   if (!m.IsArc()) {
-    PushVertex(m.end, m, Length(lodLast_, m.end));
+    PushVertex(m.end, m, Length(lodLast_, m.end), 1);
     return;
   }
+  // Only the pieces that end a vertex are worked out; the others just count, each with an
+  // equal share of the arc's length.
   const int pieces = ArcPieces(m, kLodArcStep);
-  for (int i = 1; i <= pieces; ++i) {
-    const Point3 p = ArcPointAt(m, static_cast<double>(i) / pieces);
-    PushVertex(p, m, Length(lodLast_, p));
+  const double flat = m.radius * m.sweep;
+  const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+  for (int done = 0; done < pieces;) {
+    const int take = static_cast<int>(
+        std::min<std::size_t>(stride_ - pendingCount_, static_cast<std::size_t>(pieces - done)));
+    done += take;
+    PushVertex(ArcPointAt(m, static_cast<double>(done) / pieces), m, share * take, take);
   }
 }
 
 // Every `stride_` incoming points make one vertex, which keeps the last of them and the
 // lengths of all.
-void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move, double length) {
+void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move, double length,
+                                   std::size_t points) {
   pending_.point = point;
   pending_.minutes = move.minutes;
   pending_.line = move.line;
   (move.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
   lodLast_ = point;
-  if (++pendingCount_ >= stride_) FlushPending();
+  pendingCount_ += points;
+  if (pendingCount_ >= stride_) FlushPending();
 }
 
 void ToolpathCollector::FlushPending() {
