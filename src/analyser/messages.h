@@ -134,6 +134,7 @@ inline constexpr const char* kStartRadius = "始点半径 ";
 inline constexpr const char* kEndRadius = " 終点半径 ";
 inline constexpr const char* kArcError = "行目でエラーが発生しました。 ";
 inline constexpr const char* kDivisionByZero = "0 で除算しました。";
+inline constexpr const char* kOverflow = "オーバーフローしました。";
 
 // End of the program.
 inline constexpr const char* kHeadTailMissing1 = "ファイル先頭・最後文字 ";

@@ -1,8 +1,21 @@
 #include <cmath>
 
+#include "analyser/messages.h"
 #include "analyser/run.h"
 
 namespace kerumo {
+
+namespace {
+
+// A move too long for a double (coordinates of hundreds of digits) is an arithmetic
+// failure of its line, reported like the division by zero of an arc.
+bool TotalsFinite(Run& run) {
+  const StateNumbers& n = run.st.numbers;
+  if (std::isfinite(n.MachiningTime) && std::isfinite(n.CuttingDistance)) return true;
+  return run.AbortWith(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown());
+}
+
+}  // namespace
 
 bool AccountMotion(Run& run) {
   AnalysisState& st = run.st;
@@ -42,7 +55,7 @@ bool AccountMotion(Run& run) {
     } else {
       st.numbers.MachiningTime += d / run.s.settings.RapidFeed;
     }
-    return true;
+    return TotalsFinite(run);
   }
 
   const Tables& t = run.s.tables;
@@ -51,7 +64,7 @@ bool AccountMotion(Run& run) {
   l.ArcSecondAxis = t.Code(3 * p + 8);
   l.ArcNormalAxis = t.Code(3 * p + 9);
   ProcessArc(run);
-  return !run.Aborted();
+  return !run.Aborted() && TotalsFinite(run);
 }
 
 void UpdateExtents(AnalysisState& st) {

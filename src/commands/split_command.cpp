@@ -152,21 +152,24 @@ bool Plan(Session& s, int programNumbers) {
                    0);
           return false;
         }
-        n = CeilWhole(ratio);
-        if (n > kMaxFiles) {
+        // Compared as a double: a machining time of hundreds of digits does not fit n.
+        const double files = CeilWhole(ratio);
+        if (files > kMaxFiles) {
           RefuseAt(s,
                    std::string("分割時間 には分割数が２５５以下になる値を入力して下さい。") +
                        kCrLf + kRetype,
                    0);
           return false;
         }
+        n = static_cast<long long>(files);
       } else {
         // Time unknown: files are started as long as the split time demands.
         n = kMaxFiles;
       }
     }
   } else {
-    box[0] = Decimal(CeilWhole(*time / static_cast<double>(n)));
+    // Plain decimal digits of any size (the time may not fit a whole-number type).
+    box[0] = Format0(CeilWhole(*time / static_cast<double>(n)));
   }
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(n);
   return true;
