@@ -17,10 +17,9 @@ namespace kerumo::ui {
 
 namespace {
 
-constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowCloseButtonHint |
-                                         Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags kFixedWindow =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
@@ -31,29 +30,36 @@ struct Place {
 
 // Label1(0) to Label1(14), Text1(0) to Text1(3), Text2(0) to Text2(10), Command1 to Command9.
 constexpr Place kLabel1[15] = {
-    {0, 120, 1215, 255},     {0, 720, 1215, 255},     {0, 1320, 1215, 255},
-    {0, 1920, 1215, 255},    {2040, 2520, 1455, 255}, {1320, 3120, 2175, 255},
-    {0, 3720, 1455, 255},    {2400, 3720, 1455, 255}, {4800, 3720, 1455, 255},
-    {120, 4200, 1335, 255},  {2400, 4200, 1455, 255}, {4800, 4200, 1455, 255},
-    {0, 4680, 1455, 255},    {2400, 4680, 1455, 255}, {4800, 4680, 1455, 255}};
-constexpr Place kText1[4] = {
-    {1320, 120, 4695, 330}, {1320, 720, 4695, 330}, {1320, 1320, 4695, 330},
-    {1320, 1920, 4695, 330}};
+    {0, 120, 1215, 255},    {0, 720, 1215, 255},     {0, 1320, 1215, 255},
+    {0, 1920, 1215, 255},   {2040, 2520, 1455, 255}, {1320, 3120, 2175, 255},
+    {0, 3720, 1455, 255},   {2400, 3720, 1455, 255}, {4800, 3720, 1455, 255},
+    {120, 4200, 1335, 255}, {2400, 4200, 1455, 255}, {4800, 4200, 1455, 255},
+    {0, 4680, 1455, 255},   {2400, 4680, 1455, 255}, {4800, 4680, 1455, 255}};
+constexpr Place kText1[4] = {{1320, 120, 4695, 330},
+                             {1320, 720, 4695, 330},
+                             {1320, 1320, 4695, 330},
+                             {1320, 1920, 4695, 330}};
 constexpr Place kText2[11] = {
-    {3600, 3120, 855, 330}, {1560, 3720, 855, 330}, {3960, 3720, 855, 330},
-    {6360, 3720, 855, 330}, {1560, 4200, 855, 330}, {3960, 4200, 855, 330},
-    {6360, 4200, 855, 330}, {1560, 4680, 855, 330}, {3960, 4680, 855, 330},
-    {6360, 4680, 855, 330}, {3600, 2520, 855, 330}};
-constexpr Place kCommand[10] = {
-    {0, 0, 0, 0},            {6120, 120, 1095, 375},  {6120, 720, 1095, 375},
-    {6120, 1320, 1095, 375}, {6120, 1920, 1095, 375}, {120, 2520, 1815, 375},
-    {4800, 3120, 975, 375},  {6120, 3120, 975, 375},  {5040, 2520, 1575, 375},
-    {120, 3120, 1095, 375}};
+    {3600, 3120, 855, 330}, {1560, 3720, 855, 330}, {3960, 3720, 855, 330}, {6360, 3720, 855, 330},
+    {1560, 4200, 855, 330}, {3960, 4200, 855, 330}, {6360, 4200, 855, 330}, {1560, 4680, 855, 330},
+    {3960, 4680, 855, 330}, {6360, 4680, 855, 330}, {3600, 2520, 855, 330}};
+constexpr Place kCommand[10] = {{0, 0, 0, 0},
+                                {6120, 120, 1095, 375},
+                                {6120, 720, 1095, 375},
+                                {6120, 1320, 1095, 375},
+                                {6120, 1920, 1095, 375},
+                                {120, 2520, 1815, 375},
+                                {4800, 3120, 975, 375},
+                                {6120, 3120, 975, 375},
+                                {5040, 2520, 1575, 375},
+                                {120, 3120, 1095, 375}};
 
 constexpr double kWidth = 7500;
 constexpr double kHeight = 5700;
 
-void Put(QWidget* w, const Place& p) { w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height)); }
+void Put(QWidget* w, const Place& p) {
+  w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height));
+}
 
 std::string NcFilter(const Settings& s) {
   return text::kNcFilterLabel + s.DataExtension + ")|*." + s.DataExtension;
@@ -130,14 +136,14 @@ void Form1::BuildControls() {
   label1_[5]->setBuddy(text2_[0]);
   for (int i = 1; i <= 9; ++i) label1_[5 + i]->setBuddy(text2_[i]);
 
-  QWidget* order[] = {text1_[0],  command_[1], text1_[1],  command_[2], text1_[2],
-                      command_[3], text1_[3],  command_[4], command_[5], text2_[10],
-                      text2_[0],  text2_[1],  text2_[2],  text2_[3],  text2_[4],
-                      text2_[5],  text2_[6],  text2_[7],  text2_[8],  text2_[9],
-                      command_[6], command_[7], command_[8], command_[9]};
+  QWidget* order[] = {text1_[0], command_[1], text1_[1],   command_[2], text1_[2],   command_[3],
+                      text1_[3], command_[4], command_[5], text2_[10],  text2_[0],   text2_[1],
+                      text2_[2], text2_[3],   text2_[4],   text2_[5],   text2_[6],   text2_[7],
+                      text2_[8], text2_[9],   command_[6], command_[7], command_[8], command_[9]};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-  for (int n = 1; n <= 4; ++n) connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });
+  for (int n = 1; n <= 4; ++n)
+    connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });
   connect(command_[5], &QPushButton::clicked, this, [this] { RunCommand(&RunTimeCommand); });
   connect(command_[6], &QPushButton::clicked, this, [this] { RunCommand(&RunSplitCommand); });
   connect(command_[7], &QPushButton::clicked, this, [this] { close(); });
@@ -177,7 +183,9 @@ int Form1::ShowMessageBox(const std::string& text, int style, const std::string&
   return services_.messages->Show(DialogParent(), Q(text), style, Q(title));
 }
 
-int Form1::Message(const std::string& text, int style) { return ShowMessageBox(text, style, kTitle); }
+int Form1::Message(const std::string& text, int style) {
+  return ShowMessageBox(text, style, kTitle);
+}
 
 void Form1::SetBusyPointer(bool on) {
   if (on == busy_) return;
@@ -240,7 +248,8 @@ void Form1::Pick(int number) {
     return;
   }
   const std::string path = result.path.toStdString();
-  const std::string folderPart = result.path.left(result.path.size() - result.fileTitle.size()).toStdString();
+  const std::string folderPart =
+      result.path.left(result.path.size() - result.fileTitle.size()).toStdString();
   *boxText = number == 4 ? folderPart : path;
   if (folderSlot) *folderSlot = folderPart;
   if (number == 1) session_.boxes.Text2[10].clear();

@@ -23,20 +23,22 @@ constexpr Place kLabel1[8] = {{0, 1200, 2175, 255},    {0, 1680, 2175, 255},
                               {0, 2160, 2175, 255},    {3360, 240, 2175, 255},
                               {3360, 720, 2175, 255},  {3360, 1200, 2175, 255},
                               {3360, 1680, 2175, 255}, {0, 2640, 1215, 255}};
-constexpr Place kText1[5] = {{2280, 1200, 1095, 330}, {2280, 1680, 1095, 330},
-                             {2280, 2160, 1095, 330}, {5640, 240, 1095, 330},
+constexpr Place kText1[5] = {{2280, 1200, 1095, 330},
+                             {2280, 1680, 1095, 330},
+                             {2280, 2160, 1095, 330},
+                             {5640, 240, 1095, 330},
                              {5640, 720, 1095, 330}};
-constexpr Place kText2[3] = {{5640, 1200, 1095, 330}, {5640, 1680, 1095, 330},
-                             {1320, 2640, 6975, 330}};
-constexpr Place kCommand[4] = {{0, 0, 0, 0},
-                               {7080, 2160, 1095, 375},
-                               {7080, 360, 975, 375},
-                               {7080, 1200, 975, 375}};
+constexpr Place kText2[3] = {
+    {5640, 1200, 1095, 330}, {5640, 1680, 1095, 330}, {1320, 2640, 6975, 330}};
+constexpr Place kCommand[4] = {
+    {0, 0, 0, 0}, {7080, 2160, 1095, 375}, {7080, 360, 975, 375}, {7080, 1200, 975, 375}};
 
 constexpr double kWidth = 8500;
 constexpr double kHeight = 3600;
 
-void Put(QWidget* w, const Place& p) { w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height)); }
+void Put(QWidget* w, const Place& p) {
+  w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height));
+}
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
@@ -93,8 +95,8 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
     Put(button, kCommand[n]);
     command_[n] = button;
   }
-  QWidget* order[] = {check1_[0], check1_[1], text1_[0],   text1_[1],   text1_[2],
-                      text1_[3],  text1_[4],  text2_[0],   text2_[1],   command_[1],
+  QWidget* order[] = {check1_[0],  check1_[1],  text1_[0], text1_[1], text1_[2],
+                      text1_[3],   text1_[4],   text2_[0], text2_[1], command_[1],
                       command_[2], command_[3], text2_[2]};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QTimer>
-#include <QTranslator>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 #include <cmath>
 
@@ -39,8 +39,12 @@ QFont Font(const char* family) {
 
 }  // namespace
 
-int TwipsToPxX(double twips) { return static_cast<int>(std::lround(twips * DpiX() / kTwipsPerInch)); }
-int TwipsToPxY(double twips) { return static_cast<int>(std::lround(twips * DpiY() / kTwipsPerInch)); }
+int TwipsToPxX(double twips) {
+  return static_cast<int>(std::lround(twips * DpiX() / kTwipsPerInch));
+}
+int TwipsToPxY(double twips) {
+  return static_cast<int>(std::lround(twips * DpiY() / kTwipsPerInch));
+}
 double PxToTwipsX(int px) { return px * kTwipsPerInch / DpiX(); }
 double PxToTwipsY(int px) { return px * kTwipsPerInch / DpiY(); }
 
@@ -119,7 +123,9 @@ void RefitOuterSize(QWidget* window) {
   QTimer::singleShot(0, window, [window] { ApplyOuterSize(window); });
 }
 
-double OuterWidthTwips(const QWidget* window) { return PxToTwipsX(window->frameGeometry().width()); }
+double OuterWidthTwips(const QWidget* window) {
+  return PxToTwipsX(window->frameGeometry().width());
+}
 double OuterHeightTwips(const QWidget* window) {
   return PxToTwipsY(window->frameGeometry().height());
 }

@@ -18,8 +18,8 @@ QString ShownText(const QString& text) {
   return shown;
 }
 
-std::unique_ptr<QMessageBox> QtMessageBoxes::Build(QWidget* parent, const QString& text,
-                                                   int style, const QString& title) {
+std::unique_ptr<QMessageBox> QtMessageBoxes::Build(QWidget* parent, const QString& text, int style,
+                                                   const QString& title) {
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(title);
   box->setWindowIcon(ProgramIcon());
@@ -65,8 +65,7 @@ int QtMessageBoxes::Answer(int clickedButton) {
   return kAnswerOk;
 }
 
-int QtMessageBoxes::Show(QWidget* parent, const QString& text, int style,
-                         const QString& title) {
+int QtMessageBoxes::Show(QWidget* parent, const QString& text, int style, const QString& title) {
   std::unique_ptr<QMessageBox> box = Build(parent, text, style, title);
   // The box is answered with the normal pointer even in the middle of a run.
   QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -33,8 +33,7 @@ class QtFileDialogs : public FileDialogs {
 
 class QtProgramStarter : public ProgramStarter {
  public:
-  bool StartDetached(const QString& program, const QStringList& arguments,
-                     QString& error) override;
+  bool StartDetached(const QString& program, const QStringList& arguments, QString& error) override;
 };
 
 }  // namespace kerumo::ui

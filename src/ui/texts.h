@@ -5,14 +5,15 @@ namespace kerumo::ui::text {
 
 // Main window.
 inline constexpr const char* kLabel1[15] = {
-    "ﾌｧｲﾙ名:",        "先頭ﾌｧｲﾙ:",      "最後ﾌｧｲﾙ:",      "書込ﾌｫﾙﾀﾞ:",
-    "加工時間(分):",  "分割時間 単位 分(&B):", "プロ番号1(&1):", "プロ番号2(&2):",
-    "プロ番号3(&3):", "プロ番号4(&4):", "プロ番号5(&5):", "プロ番号6(&6):",
+    "ﾌｧｲﾙ名:",        "先頭ﾌｧｲﾙ:",      "最後ﾌｧｲﾙ:",
+    "書込ﾌｫﾙﾀﾞ:",     "加工時間(分):",  "分割時間 単位 分(&B):",
+    "プロ番号1(&1):", "プロ番号2(&2):", "プロ番号3(&3):",
+    "プロ番号4(&4):", "プロ番号5(&5):", "プロ番号6(&6):",
     "プロ番号7(&7):", "プロ番号8(&8):", "プロ番号9(&9):"};
 // Command1 to Command9 (index 0 unused).
 inline constexpr const char* kCommand[10] = {
-    "",         "参照(&N)...", "参照(&S)...", "参照(&E)...",    "参照(&F)...",
-    "加工時間計算(&K)", "実行(&J)",    "終了(&X)",    "設定変更(&H)...", "アブソ(&A)"};
+    "",         "参照(&N)...", "参照(&S)...",     "参照(&E)...", "参照(&F)...", "加工時間計算(&K)",
+    "実行(&J)", "終了(&X)",    "設定変更(&H)...", "アブソ(&A)"};
 // Names of Text1(0) to Text1(2) in messages.
 inline constexpr const char* kDisplayName[3] = {"ファイル名", "先頭ファイル", "最後ファイル"};
 
@@ -41,12 +42,11 @@ inline constexpr const char* kExitQuestion = "ケルモを終了します。";
 // Settings window.
 inline constexpr const char* kCheck1[2] = {"ファイル先頭・最後文字(&T)", "プログラム番号文字(&P)"};
 inline constexpr const char* kSettingsLabel1[8] = {
-    "切込量 mm(&A):",   "切込量送り速度(&K):", "早送りの送り速度(&F):", "小数点位置(&I):",
-    "アブソ表示の行数(&G):", "データ拡張子(&D):",  "ファイル拡張子(&T):",  "エディタ名:"};
+    "切込量 mm(&A):",        "切込量送り速度(&K):", "早送りの送り速度(&F):", "小数点位置(&I):",
+    "アブソ表示の行数(&G):", "データ拡張子(&D):",   "ファイル拡張子(&T):",   "エディタ名:"};
 inline constexpr const char* kSettingsCommand[4] = {"", "参照(&S)...", "設定(&O)", "取消(&C)"};
 inline constexpr const char* kEditorPickerTitle = "エディタ名を指定-ケルモ";
-inline constexpr const char* kEditorFilter =
-    "実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*";
+inline constexpr const char* kEditorFilter = "実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*";
 inline constexpr const char* kClearEditor = "エディタ名の表示を消去しますか？。";
 inline constexpr const char* kStoreQuestion = "変更した内容で設定します。";
 inline constexpr const char* kDiscardQuestion = "変更内容を破棄します。";

@@ -145,7 +145,8 @@ class Form1Test : public QObject {
     const std::string expected = button == 4 ? folderPart : Std(chosen);
     QCOMPARE(s.boxes.Text1[static_cast<std::size_t>(box)], expected);
     QCOMPARE(Std(h.form1->text1(box)->text()), expected);
-    if (folderSlot >= 0) QCOMPARE(s.tables.SymbolTable[static_cast<std::size_t>(folderSlot)], folderPart);
+    if (folderSlot >= 0)
+      QCOMPARE(s.tables.SymbolTable[static_cast<std::size_t>(folderSlot)], folderPart);
     // Only a new NC program empties the machining time.
     QCOMPARE(h.form1->text2(10)->text(), button == 1 ? QString() : S("7"));
     QVERIFY(h.messages.shown.empty());
@@ -214,12 +215,12 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("editor");  // "ok": an existing file
     QTest::addColumn<QString>("file");    // "ok": an existing file with blanks and shell characters
     QTest::addColumn<QString>("startError");
-    QTest::addColumn<int>("style");       // 0: no message
+    QTest::addColumn<int>("style");  // 0: no message
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("starts");
     const QString tooLong = QString(300, QLatin1Char('a'));
-    QTest::newRow("write folder, no editor") << 3 << QString() << QString() << QString() << 0
-                                             << QString() << false;
+    QTest::newRow("write folder, no editor")
+        << 3 << QString() << QString() << QString() << 0 << QString() << false;
     QTest::newRow("no editor before the empty box")
         << 0 << QString() << QString() << QString() << 4112
         << S("エディタ名 が指定されていません。\r\nファイル名 を表示できません。") << false;
@@ -244,10 +245,10 @@ class Form1Test : public QObject {
              "選択し直して下さい。")
         << false;
     QTest::newRow("started") << 0 << S("ok") << S("ok") << QString() << 0 << QString() << true;
-    QTest::newRow("start fails")
-        << 0 << S("ok") << S("ok") << S("Permission denied") << 4112
-        << S("Permission denied\r\nファイル名 で指定したファイルを指定した エディタ で表示できません。")
-        << true;
+    QTest::newRow("start fails") << 0 << S("ok") << S("ok") << S("Permission denied") << 4112
+                                 << S("Permission denied\r\nファイル名 "
+                                      "で指定したファイルを指定した エディタ で表示できません。")
+                                 << true;
   }
   void editorLaunch() {
     QFETCH(int, box);
@@ -314,7 +315,8 @@ class Form1Test : public QObject {
     QCOMPARE(h.messages.shown.size(), 1u);
     QCOMPARE(h.messages.shown[0].style, 4112);
     const std::string& text = h.messages.shown[0].text;
-    const std::string tail = "\r\nファイル名 で指定したファイルを指定した エディタ で表示できません。";
+    const std::string tail =
+        "\r\nファイル名 で指定したファイルを指定した エディタ で表示できません。";
     QVERIFY2(text.size() > tail.size() + 2 && text.ends_with(tail), text.c_str());
   }
 
@@ -380,7 +382,8 @@ class Form1Test : public QObject {
     QVERIFY(w);
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
     auto px = [&](int t) { return qRound(t * dpi / 1440.0); };
-    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    QCOMPARE(w->geometry(),
+             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
     // The window: 7500 by 5700 twips outside, centred on the screen.
     h.form1->show();
     QTRY_COMPARE(h.form1->frameGeometry().size(), QSize(px(7500), px(5700)));

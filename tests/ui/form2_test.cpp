@@ -1,4 +1,6 @@
 // The settings window driven as a user would: its checks, the pending marks, the questions.
+#include "ui/form2.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -6,7 +8,6 @@
 #include <QtTest>
 
 #include "scripted.h"
-#include "ui/form2.h"
 #include "ui/look.h"
 #include "ui/text_box.h"
 
@@ -80,41 +81,46 @@ class Form2Test : public QObject {
     QTest::newRow("nc") << S("Text2_0") << S("nc") << QString() << QString();
     QTest::newRow("abc") << S("Text2_1") << S("abc") << QString() << QString();
     QTest::newRow("upper case") << S("Text2_0") << S("NC")
-                                << S("データ拡張子 に英字小文字以外の文字が含まれています。⇒NC") + again
+                                << S("データ拡張子 に英字小文字以外の文字が含まれています。⇒NC") +
+                                       again
                                 << S("nc");
     QTest::newRow("blank") << S("Text2_1") << S("t t")
-                           << S("ファイル拡張子 に英字小文字以外の文字が含まれています。⇒t t") + again
+                           << S("ファイル拡張子 に英字小文字以外の文字が含まれています。⇒t t") +
+                                  again
                            << S("txt");
     QTest::newRow("full width") << S("Text2_0") << S("ｎｃ")
-                                << S("データ拡張子 に英字小文字以外の文字が含まれています。⇒ｎｃ") + again
+                                << S("データ拡張子 に英字小文字以外の文字が含まれています。⇒ｎｃ") +
+                                       again
                                 << S("nc");
     QTest::newRow("four letters") << S("Text2_0") << S("abcd")
                                   << S("データ拡張子 が三文字以内ではありません。⇒abcd") + again
                                   << S("nc");
-    QTest::newRow("empty extension") << S("Text2_1") << QString()
-                                     << S("ファイル拡張子 が入力されていません。\r\n入力して下さい。")
-                                     << S("txt");
+    QTest::newRow("empty extension")
+        << S("Text2_1") << QString()
+        << S("ファイル拡張子 が入力されていません。\r\n入力して下さい。") << S("txt");
     QTest::newRow("zero") << S("Text1_0") << S("0")
                           << S("切込量 にはゼロ超過の整数を入力して下さい。⇒0") + again << S("5");
     QTest::newRow("negative") << S("Text1_1") << S("-3")
                               << S("切込量送り速度 にはゼロ超過の整数を入力して下さい。⇒-3") + again
                               << S("30");
     QTest::newRow("fraction") << S("Text1_2") << S("2.5")
-                              << S("早送りの送り速度 にはゼロ超過の整数を入力して下さい。⇒2.5") + again
+                              << S("早送りの送り速度 にはゼロ超過の整数を入力して下さい。⇒2.5") +
+                                     again
                               << S("3000");
-    QTest::newRow("letters") << S("Text1_3") << S("abc")
-                             << S("入力した 小数点位置 の値が大き過ぎるか、数値ではありません。⇒abc") + again
-                             << S("3");
+    QTest::newRow("letters")
+        << S("Text1_3") << S("abc")
+        << S("入力した 小数点位置 の値が大き過ぎるか、数値ではありません。⇒abc") + again << S("3");
     QTest::newRow("beyond 32 bits")
         << S("Text1_0") << S("2147483648")
-        << S("入力した 切込量 の値が大き過ぎるか、数値ではありません。⇒2147483648") + again << S("5");
-    QTest::newRow("empty number") << S("Text1_2") << QString()
-                                  << S("早送りの送り速度 が入力されていません。\r\n入力して下さい。")
-                                  << S("3000");
+        << S("入力した 切込量 の値が大き過ぎるか、数値ではありません。⇒2147483648") + again
+        << S("5");
+    QTest::newRow("empty number")
+        << S("Text1_2") << QString()
+        << S("早送りの送り速度 が入力されていません。\r\n入力して下さい。") << S("3000");
     QTest::newRow("16000 rows") << S("Text1_4") << S("16000") << QString() << QString();
-    QTest::newRow("16001 rows") << S("Text1_4") << S("16001")
-                                << S("アブソ表示の行数 には16000以下の整数を入力して下さい。⇒16001") + again
-                                << S("15000");
+    QTest::newRow("16001 rows")
+        << S("Text1_4") << S("16001")
+        << S("アブソ表示の行数 には16000以下の整数を入力して下さい。⇒16001") + again << S("15000");
     QTest::newRow("no limit elsewhere") << S("Text1_2") << S("1000000") << QString() << QString();
   }
   void okChecks() {
@@ -185,8 +191,9 @@ class Form2Test : public QObject {
     QTest::mouseClick(f->command(2), Qt::LeftButton);
     QCOMPARE(h.messages.shown.size(), 2u);
     QCOMPARE(h.messages.shown[1].style, 4096);
-    QCOMPARE(h.messages.shown[1].text,
-             std::string("エディタ名 で指定したファイルが見つかりません。\r\n入力し直して下さい。"));
+    QCOMPARE(
+        h.messages.shown[1].text,
+        std::string("エディタ名 で指定したファイルが見つかりません。\r\n入力し直して下さい。"));
     QCOMPARE(f->text2(2)->text(), QString());  // back to the stored, empty editor
     // An empty editor box is accepted.
     QTest::mouseClick(f->command(2), Qt::LeftButton);

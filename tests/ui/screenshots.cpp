@@ -1,2 +1,89 @@
-// Takes the screenshots of the four windows, filled as a user would fill them.
-int main() { return 0; }
+// Takes screenshots of the four windows and of a message box, filled as a user fills them:
+// a program, a header and a footer picked, the machining time computed, the program split
+// and listed. Usage: kerumo_screenshots DIR (under a real display, e.g. xvfb-run).
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "scripted.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/form3.h"
+#include "ui/form4.h"
+#include "ui/look.h"
+#include "ui/qt_services.h"
+#include "ui/text_box.h"
+
+using namespace kerumo::ui;
+
+namespace {
+
+void Settle() {
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool Save(QWidget* w, const QString& dir, const char* name) {
+  Settle();
+  const QString path = dir + "/" + name;
+  if (!w->grab().save(path)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+  PrepareApplication(app);
+
+  test::Harness h;
+  QDir(h.dir.path()).mkdir(QString::fromUtf8("ﾃﾞｰﾀ"));
+  const QString data = QString::fromUtf8("ﾃﾞｰﾀ/");
+  const QString program = h.File(data + "pocket.nc", [] {
+    QFile f(QStringLiteral(KERUMO_UI_FIXTURES "/pocket.nc"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }());
+  h.dialogs.paths = {program, h.File(data + "head.txt", "(HEAD)\r\n"),
+                     h.File(data + "foot.txt", "M30\r\n")};
+  Form1& form1 = *h.form1;
+  form1.session().boxes.Text1[3] = QDir::toNativeSeparators(h.dir.filePath(data)).toStdString();
+  form1.show();
+  for (int n = 1; n <= 3; ++n) form1.command(n)->click();
+  form1.command(5)->click();
+  form1.text2(0)->setText(QStringLiteral("1"));  // the split time, taken by the next command
+  form1.text2(0)->setFocus();
+  bool ok = Save(&form1, out, "form1.png");
+
+  // The run's report as the Qt message box shows it.
+  auto report = QtMessageBoxes::Build(&form1, QString::fromStdString(h.messages.shown.back().text),
+                                      h.messages.shown.back().style,
+                                      QString::fromStdString(h.messages.shown.back().title));
+  report->setWindowModality(Qt::NonModal);
+  report->show();
+  ok = Save(report.get(), out, "message.png") && ok;
+  report->hide();
+
+  form1.command(6)->click();
+  ok = Save(form1.form3(), out, "form3.png") && ok;
+  form1.command(9)->click();
+  ok = Save(form1.form4(), out, "form4.png") && ok;
+  form1.command(8)->click();
+  if (!form1.form2()) return 1;
+  ok = Save(form1.form2(), out, "form2.png") && ok;
+  return ok ? 0 : 1;
+}

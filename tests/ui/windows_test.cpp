@@ -70,8 +70,7 @@ class WindowsTest : public QObject {
     f.SetText(log);
     QCOMPARE(f.Text(), log);
     QCOMPARE(f.text1()->document()->blockCount(), 5);
-    QCOMPARE(f.text1()->document()->findBlockByNumber(1).text(),
-             S("　/w/O5000.nc　加工時間 30分"));
+    QCOMPARE(f.text1()->document()->findBlockByNumber(1).text(), S("　/w/O5000.nc　加工時間 30分"));
 
     // Closing unloads: the next show starts empty, where the window was designed.
     f.close();

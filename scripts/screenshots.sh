@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Takes screenshots of the windows under Xvfb (real fonts) into docs/screenshots/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${KERUMO_BUILD_DIR:-$root/build}
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$dir" -G Ninja > /dev/null
+cmake --build "$dir" --target kerumo_screenshots
+mkdir -p "$root/docs/screenshots"
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  "$dir/tests/ui/kerumo_screenshots" "$root/docs/screenshots"
