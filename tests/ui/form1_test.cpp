@@ -451,6 +451,25 @@ class Form1Test : public QObject {
     QCOMPARE(f.text1(3)->selectedText(), f.text1(3)->text());
   }
 
+  void splitRefusalFocusesTheBox() {
+    Harness h;
+    ShowActive(h.form1.get());
+    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    QTest::keyClick(h.form1.get(), Qt::Key_2, Qt::AltModifier);
+    QTest::keyClicks(h.form1->text2(2), "5001");
+    QTest::keyClick(h.form1.get(), Qt::Key_3, Qt::AltModifier);
+    QTest::keyClicks(h.form1->text2(3), "5001");
+    h.form1->command(6)->setFocus();
+    QTest::keyClick(h.form1.get(), Qt::Key_J, Qt::AltModifier);
+    QTRY_COMPARE(h.messages.shown.size(), 1u);  // an access key clicks a moment later
+    QCOMPARE(h.messages.shown[0].text,
+             std::string("プロ番号２と プロ番号３が同じになっています。\r\n"
+                         "入力し直して下さい。ファイルの分割はできません。"));
+    QCOMPARE(QApplication::focusWidget(), h.form1->text2(3));
+    QCOMPARE(h.form1->text2(3)->selectedText(), S("5001"));
+  }
+
   void listingAndSplitFromTheButtons() {
     Harness h;
     const QString program = h.Fixture("pocket.nc");
