@@ -61,7 +61,7 @@ bool AxisWord(Run& run, char letter, int axis, bool centre) {
   double v = ParseDecimal(text);
   // Without a point the value is in units of the last implied decimal place.
   if (text.find('.') == std::string::npos)
-    v /= std::pow(10.0, static_cast<double>(run.s.settings.DecimalPointPosition));
+    v /= run.impliedScale;
   st.numbers.values.Axis(axis, centre) = centre ? -v : v;
   flag = 1;
   return true;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
@@ -11,6 +12,20 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 constexpr double kTwoPi = 6.28318530717958;
+
+// The radii in units of the last implied digit agree when the start radius, formatted "0",
+// equals the end radius - 2 ... + 2, each formatted "0".
+bool RadiiAgree(double start, double end) {
+  // Away from halves and at moderate size the text comparison is a whole-number comparison.
+  auto clear = [](double q) {
+    return std::fabs(q) < 1e8 && std::fabs(q - std::floor(q) - 0.5) > 1e-5;
+  };
+  if (clear(start) && clear(end)) return std::llabs(std::llround(start) - std::llround(end)) <= 2;
+  const std::string r0 = Format0(start);
+  for (int d = -2; d <= 2; ++d)
+    if (r0 == Format0(end + d)) return true;
+  return false;
+}
 
 std::string ArcCodes(Run& run) { return run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc); }
 
@@ -77,17 +92,11 @@ void ProcessArc(Run& run) {
   }
 
   // Radius check: the radii may differ by two units of the last implied digit.
-  if (run.s.tables.AnalysisMode() < kModeTimeOnly) {
-    const double scale = std::pow(10.0, static_cast<double>(run.s.settings.DecimalPointPosition));
-    const std::string r0 = Format0(r * scale);
-    bool matches = false;
-    for (int d = -2; d <= 2 && !matches; ++d) matches = r0 == Format0(re * scale + d);
-    if (!matches)
-      run.s.Message(run.N() + msg::kCode + ArcCodes(run) + msg::kArcRadii + kCrLf +
-                        msg::kStartRadius + Format000(r) + msg::kEndRadius + Format000(re) +
-                        kCrLf + run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
-                    kStyleFault);
-  }
+  if (run.s.tables.AnalysisMode() < kModeTimeOnly && !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
+    run.s.Message(run.N() + msg::kCode + ArcCodes(run) + msg::kArcRadii + kCrLf +
+                      msg::kStartRadius + Format000(r) + msg::kEndRadius + Format000(re) + kCrLf +
+                      run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
+                  kStyleFault);
 
   double ts;
   if (l.AxisFlag(a1, true) && S(a1) < 0)

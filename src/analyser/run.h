@@ -13,6 +13,8 @@ namespace kerumo {
 struct Run {
   Session& s;
   AnalysisState& st;
+  // 10 to the power DecimalPointPosition, for values written without a point.
+  double impliedScale = 1;
 
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }

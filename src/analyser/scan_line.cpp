@@ -122,7 +122,10 @@ bool ScanLine(Run& run) {
     // Rule 3: digit.
     if (ch >= '0' && ch <= '9') {
       if (tx.WordLetter == 0) return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
-      if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
+      // After the first digit of a word its letter is known to carry digits.
+      const char last = tx.WordValueText.empty() ? 0 : tx.WordValueText.back();
+      if (!(last >= '0' && last <= '9') &&
+          !LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
                      msg::kAskDigitsQ))
         return false;
       tx.WordValueText.push_back(ch);

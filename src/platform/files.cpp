@@ -177,10 +177,15 @@ bool TextInput::ReadLine(LineRead& line, std::string& error) {
     }
     const char* start = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* p = start;
-    while (p < stop && *p != '\r') {
-      countByte(static_cast<unsigned char>(*p));
-      ++p;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+    const char* p = cr ? cr : stop;
+    // Pure ASCII (the usual case) counts a character a byte.
+    unsigned char high = 0;
+    for (const char* q = start; q < p; ++q) high |= static_cast<unsigned char>(*q);
+    if (high < 0x80 && pendingLead < 0) {
+      line.length += static_cast<std::size_t>(p - start);
+    } else {
+      for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));
     }
     const std::size_t room = LineRead::kKeptBytes - line.bytes.size();
     const std::size_t take = static_cast<std::size_t>(p - start);

@@ -17,7 +17,8 @@ namespace {
 std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
+  const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+  *end = '\0';
   // buf: [-]d.dddddddddddddde[+-]XX
   const bool negative = buf[0] == '-';
   const char* p = buf + (negative ? 1 : 0);
@@ -79,12 +80,50 @@ std::string Decimal(long long value) { return std::to_string(value); }
 
 namespace {
 
+// Exact powers of ten up to 1e22 (all representable in a double).
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Short decimal texts without exponent: an exact integer mantissa divided by an exact power
+// of ten is correctly rounded, the same value a full parser gives. False for anything else.
+bool ParseShortDecimal(std::string_view text, std::uint64_t& mantissa, int& decimals) {
+  mantissa = 0;
+  decimals = 0;
+  int digits = 0;
+  bool point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (++digits > 15) return false;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
 template <typename T>
 T ParseFloating(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
     text.remove_prefix(1);
+  }
+  std::uint64_t mantissa;
+  int decimals;
+  if (ParseShortDecimal(text, mantissa, decimals)) {
+    if constexpr (sizeof(T) == sizeof(double)) {
+      const double v = static_cast<double>(mantissa) / kPow10[decimals];
+      return negative ? -v : v;
+    } else {
+      if (decimals == 0 && mantissa < (1u << 24)) {
+        const T v = static_cast<T>(mantissa);
+        return negative ? -v : v;
+      }
+    }
   }
   T direct = 0;
   if (std::from_chars(text.data(), text.data() + text.size(), direct).ec != std::errc::result_out_of_range)
