@@ -65,7 +65,7 @@ void Grid::setText(int row, int column, const QString& text) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
   cells_[static_cast<std::size_t>(row * columns_ + column)] = text;
-  viewport()->update();
+  Repaint();
 }
 
 int Grid::columnWidth(int column) const {
@@ -81,7 +81,7 @@ void Grid::setColumnWidth(int column, int px) {
 void Grid::setFixedCellsCentred(int column, bool centred) {
   if (column < 0 || column >= columns_) return;
   centred_[static_cast<std::size_t>(column)] = centred;
-  viewport()->update();
+  Repaint();
 }
 
 bool Grid::fixedCellsCentred(int column) const {
@@ -127,12 +127,19 @@ void Grid::setCurrentCell(int row, int column) {
   if (row == currentRow_ && column == currentColumn_) return;
   currentRow_ = row;
   currentColumn_ = column;
-  viewport()->update();
+  Repaint();
   emit currentCellChanged(row, column);
 }
 
-void Grid::Changed() {
+void Grid::Repaint() {
+  // One request until the paint: a listing writes its cells by the million.
+  if (repaintPending_ || !viewport()->isVisible()) return;
+  repaintPending_ = true;
   viewport()->update();
+}
+
+void Grid::Changed() {
+  Repaint();
   if (layoutPending_) return;
   layoutPending_ = true;
   // During a run the scroll bars wait for the event loop; the rows are painted anyway.
@@ -173,7 +180,7 @@ void Grid::updateScrollBars() {
   horizontalScrollBar()->setRange(0, std::max(0, scrollingColumns - FittingLastColumns()));
   horizontalScrollBar()->setPageStep(1);
   horizontalScrollBar()->setSingleStep(1);
-  viewport()->update();
+  Repaint();
 }
 
 void Grid::EnsureVisible(int row, int column) {
@@ -199,6 +206,7 @@ bool Grid::IsNumber(const QString& text) const {
 }
 
 void Grid::paintEvent(QPaintEvent*) {
+  repaintPending_ = false;
   QPainter p(viewport());
   const QPalette& pal = palette();
   const int h = rowHeight();
@@ -328,6 +336,6 @@ void Grid::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void Grid::scrollContentsBy(int, int) { viewport()->update(); }
+void Grid::scrollContentsBy(int, int) { Repaint(); }
 
 }  // namespace kerumo::ui

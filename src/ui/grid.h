@@ -61,6 +61,7 @@ class Grid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  void Repaint();
   void Changed();
   int FullyVisibleRows() const;
   int FittingLastColumns() const;
@@ -77,6 +78,7 @@ class Grid : public QAbstractScrollArea {
   int currentRow_ = -1;
   int currentColumn_ = -1;
   bool layoutPending_ = false;
+  bool repaintPending_ = false;
 };
 
 }  // namespace kerumo::ui
