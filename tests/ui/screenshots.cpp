@@ -51,17 +51,23 @@ int main(int argc, char** argv) {
   PrepareApplication(app);
 
   test::Harness h;
-  QDir(h.dir.path()).mkdir(QString::fromUtf8("ﾃﾞｰﾀ"));
-  const QString data = QString::fromUtf8("ﾃﾞｰﾀ/");
-  const QString program = h.File(data + "pocket.nc", [] {
-    QFile f(QStringLiteral(KERUMO_UI_FIXTURES "/pocket.nc"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }());
-  h.dialogs.paths = {program, h.File(data + "head.txt", "(HEAD)\r\n"),
-                     h.File(data + "foot.txt", "M30\r\n")};
+  // A fixed folder, so that the pictures stay the same from run to run.
+  QDir data(QDir::tempPath() + QString::fromUtf8("/kerumo/ﾃﾞｰﾀ"));
+  data.removeRecursively();
+  data.mkpath(QStringLiteral("."));
+  auto file = [&](const char* name, const QByteArray& bytes) {
+    QFile f(data.filePath(QString::fromUtf8(name)));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return QDir::toNativeSeparators(f.fileName());
+  };
+  QFile fixture(QStringLiteral(KERUMO_UI_FIXTURES "/pocket.nc"));
+  fixture.open(QIODevice::ReadOnly);
+  h.dialogs.paths = {file("pocket.nc", fixture.readAll()), file("head.txt", "(HEAD)\r\n"),
+                     file("foot.txt", "M30\r\n")};
   Form1& form1 = *h.form1;
-  form1.session().boxes.Text1[3] = QDir::toNativeSeparators(h.dir.filePath(data)).toStdString();
+  form1.session().boxes.Text1[3] = QDir::toNativeSeparators(data.path() + "/").toStdString();
+  form1.session().settings.EditorPath = kerumo::DefaultPlatformValues().EditorPath;
   form1.show();
   for (int n = 1; n <= 3; ++n) form1.command(n)->click();
   form1.command(5)->click();
