@@ -50,7 +50,7 @@ bash "$root/scripts/setup.sh"
 say "building (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKERUMO_BUILD_BENCH=ON \
   -DKERUMO_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kerumo-cli kerumo_bench_gen kerumo_bench_floor
+cmake --build "$build" --parallel "$(nproc)" --target kerumo-cli kerumo_bench_gen kerumo_bench_floor >&2
 cli=$build/src/kerumo-cli
 gen=$build/bench/gen_program
 floor=$build/bench/floor
@@ -62,6 +62,7 @@ fi
 
 # --- programs --------------------------------------------------------------------------------
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 mkdir -p "$work"
 program() { echo "$work/p$1.nc"; }
 for n in "${sizes[@]}"; do
@@ -147,14 +148,19 @@ for n in "${sizes[@]}"; do
 done
 rm -rf "$out"
 
+# The window times itself from the click to the report box; the command line is timed right
+# after it, so that both see the same machine.
 window_median=""
 if [ -z "$window_reason" ]; then
   say "measuring the window"
-  if ! window_median=$(QT_QPA_PLATFORM=offscreen "$window" "$(program "$mid")" "$runs" \
-    2> "$work/window.err"); then
+  mkdir -p -m 700 "$work/xdg"
+  if ! window_median=$(XDG_RUNTIME_DIR=$work/xdg QT_QPA_PLATFORM=offscreen \
+    "$window" "$(program "$mid")" "$runs" 2> "$work/window.err"); then
     window_reason="the window harness failed: $(tail -1 "$work/window.err")"
     window_median=""
   fi
+  cat "$work/window.err" >&2
+  bench "window-$mid" -n time "$(time_cmd "$mid")"
 fi
 
 # --- the table -------------------------------------------------------------------------------
@@ -186,8 +192,8 @@ for n in "$mid" "$big"; do
   row "listing / time" "$(lines "$n")" "$(ms "$l") / $(ms "$t")" "$r" "≤ 3.0" "$(verdict "$r" 3.0)" \
     "16000 rows a page, every page answered Yes"
 done
-t=$(median time "$work/floor-$mid.csv")
 if [ -n "$window_median" ]; then
+  t=$(median time "$work/window-$mid.csv")
   r=$(ratio "$window_median" "$t")
   row "window time / time" "$(lines "$mid")" "$(ms "$window_median") / $(ms "$t")" "$r" "≤ 2.0" \
     "$(verdict "$r" 2.0)" "Form1 offscreen, from the click on Command5 to the report box"
@@ -217,7 +223,8 @@ compiler=$(c++ --version | head -1)
   echo "# Benchmark results"
   echo
   echo "Written by bench/run.sh on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit."
-  echo "Machine: $cpu, $(nproc) cores, Linux $(uname -r); $compiler; Release build."
+  echo "Machine: $cpu, $(nproc) cores, Linux $(uname -r), load average $load at the start;"
+  echo "$compiler; Release build."
   echo "Programs from bench/gen_program, seed $seed: $(lines "$small") lines ($(size_of "$small")),"
   echo "$(lines "$mid") lines ($(size_of "$mid")), $(lines "$big") lines ($(size_of "$big"))."
   echo "Times are wall-clock medians of $runs runs after one warm-up (hyperfine), each side of a"
