@@ -52,6 +52,7 @@ bool CloseSplitFile(Run& run) {
 void AnalyseNcProgram(Session& s) {
   AnalysisState st;
   Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
+  run.PrepareTables();
   AnalysisObserver* observer = s.observer;
 
   std::string error;

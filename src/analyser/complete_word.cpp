@@ -18,22 +18,26 @@ bool HasDigit(const std::string& text) {
 
 bool CodeWord(Run& run, char letter) {
   AnalysisState& st = run.st;
-  const Tables& t = run.s.tables;
   const std::string& text = st.texts.WordValueText;
   if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
   // Single precision, as the codes are compared; too large a value becomes infinity and
   // matches no code.
   const float v = ParseDecimalSingle(text);
+  // CodeTable slots that hold v; a value that is no whole byte holds none.
+  const std::uint16_t slots = v >= 0 && v <= 255 && v == static_cast<float>(static_cast<int>(v))
+                                  ? run.codeSlots[static_cast<std::size_t>(v)]
+                                  : 0;
+  const std::uint16_t originBit = 1u << kCodeOrigin;
 
-  if (!st.texts.OriginLineText.empty() && v == t.Code(kCodeOrigin))
+  if (!st.texts.OriginLineText.empty() && (slots & originBit))
     return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kDuplicate, msg::kOriginOnceRule);
   for (int k = kCodeAbsolute; k <= kCodeYzPlane; ++k)
-    if (st.bytes.line.CodeFlag(k) == 1 && v == t.Code(k))
+    if ((slots >> k & 1) && st.bytes.line.CodeFlag(k) == 1)
       return run.Fault(msg::kCode + run.G(k) + msg::kDuplicate, msg::kOncePerLineRule);
 
-  if (v == t.Code(kCodeOrigin)) st.texts.OriginLineText = st.texts.LineText;
+  if (slots & originBit) st.texts.OriginLineText = st.texts.LineText;
   for (int k = kCodeAbsolute; k <= kCodeYzPlane; ++k)
-    if (v == t.Code(k)) st.bytes.line.CodeFlag(k) = 1;
+    if (slots >> k & 1) st.bytes.line.CodeFlag(k) = 1;
   return true;
 }
 
@@ -71,14 +75,19 @@ bool AxisWord(Run& run, char letter, int axis, bool centre) {
 
 bool CompleteWord(Run& run) {
   const char letter = run.st.texts.WordLetter;
-  if (letter == 0) return true;
-  const Tables& t = run.s.tables;
-  if (letter == t.Symbol(kSymCode)) return CodeWord(run, letter);
-  if (letter == t.Symbol(kSymFeed)) return FeedWord(run, letter);
-  for (int slot = kSymX; slot <= kSymK; ++slot)
-    if (letter == t.Symbol(slot))
-      return AxisWord(run, letter, slot < kSymI ? slot - kSymX : slot - kSymI, slot >= kSymI);
-  return true;
+  const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(letter)];
+  switch (kind) {
+    case kWordOther:
+      return true;
+    case kWordCode:
+      return CodeWord(run, letter);
+    case kWordFeed:
+      return FeedWord(run, letter);
+    default: {
+      const int index = kind - kWordAxis;
+      return AxisWord(run, letter, index % 3, index >= 3);
+    }
+  }
 }
 
 }  // namespace kerumo

@@ -2,6 +2,21 @@
 
 namespace kerumo {
 
+void Run::PrepareTables() {
+  const Tables& t = s.tables;
+  wordKind.fill(kWordOther);
+  // Later assignments win, so the first matching slot decides as in a chain of tests.
+  for (int slot = kSymK; slot >= kSymX; --slot)
+    if (const char c = t.Symbol(slot))
+      wordKind[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(kWordAxis + slot - kSymX);
+  if (const char c = t.Symbol(kSymFeed)) wordKind[static_cast<unsigned char>(c)] = kWordFeed;
+  if (const char c = t.Symbol(kSymCode)) wordKind[static_cast<unsigned char>(c)] = kWordCode;
+  wordKind[0] = kWordOther;
+  codeSlots.fill(0);
+  for (int k = kCodeOrigin; k <= kCodeYzPlane; ++k)
+    codeSlots[t.Code(k)] |= static_cast<std::uint16_t>(1u << k);
+}
+
 bool Run::Fault(const std::string& head, const char* rule) {
   std::string text = N() + head + kCrLf + LineShown();
   if (rule) {

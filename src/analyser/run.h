@@ -1,6 +1,8 @@
 // What the stages of a run share: the session, the state and the message helpers.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "analyser/analysis_state.h"
@@ -15,6 +17,12 @@ struct Run {
   AnalysisState& st;
   // 10 to the power DecimalPointPosition, for values written without a point.
   double impliedScale = 1;
+  // What each letter's word does (WordKind), and for each code value the CodeTable slots
+  // 0 to 9 that hold it (bit k for slot k); the tables stay as they are during a run.
+  std::array<std::uint8_t, 256> wordKind{};
+  std::array<std::uint16_t, 256> codeSlots{};
+
+  void PrepareTables();
 
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }
@@ -34,6 +42,13 @@ struct Run {
     return false;
   }
   bool Aborted() const { return s.boxes.Text2[10].empty(); }
+};
+
+enum WordKind : std::uint8_t {
+  kWordOther = 0,
+  kWordCode,
+  kWordFeed,
+  kWordAxis,  // kWordAxis + 0 to 5: X, Y, Z, I, J, K
 };
 
 // The stages of one line, in the order they run. Each returns false after it has shown a
