@@ -1,8 +1,10 @@
 // The split command on arbitrary bytes as the NC program, writing real files into a fresh
-// temporary folder. The first eight bytes steer the boxes, the settings, the header and
-// footer files and the answers; the rest is the program file.
+// temporary folder. The first nine bytes steer the boxes, the settings, the header and
+// footer files, the answers and a failing file operation; the rest is the program file.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -76,6 +78,92 @@ std::string TimeBoxText(std::uint8_t b) {
   return std::to_string(b - 128);
 }
 
+// The real file system, where the n-th operation of one kind fails (and, for writes, every
+// later one too: a full disk stays full). It counts what is open.
+class FailingFileSystem : public FileSystem {
+ public:
+  enum Kind { kNone, kCreate, kWrite, kCloseOutput, kOpenRead, kRead, kLookup, kKinds };
+  FailingFileSystem(std::uint8_t control)
+      : kind_(static_cast<Kind>((control & 15) % kKinds)), at_((control >> 4) + 1) {}
+  int openSinks = 0, openSources = 0;
+
+  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
+    if (Fails(kOpenRead, ENOENT, error)) return nullptr;
+    auto real = RealFileSystem().OpenRead(path, error);
+    if (!real) return nullptr;
+    ++openSources;
+    return std::make_unique<Source>(*this, std::move(real));
+  }
+  std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
+    if (Fails(kCreate, EACCES, error)) return nullptr;
+    auto real = RealFileSystem().CreateNew(path, error);
+    if (!real) return nullptr;
+    ++openSinks;
+    return std::make_unique<Sink>(*this, std::move(real));
+  }
+  Lookup FileExists(const std::string& path, std::string& error) override {
+    if (Fails(kLookup, EIO, error)) return Lookup::Error;
+    return RealFileSystem().FileExists(path, error);
+  }
+  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    if (Fails(kLookup, EIO, error)) return Lookup::Error;
+    return RealFileSystem().FileOrFolderExists(path, error);
+  }
+
+ private:
+  bool Fails(Kind kind, int code, std::string& error) {
+    if (kind != kind_) return false;
+    ++count_;
+    if (count_ != at_ && !(kind == kWrite && count_ > at_)) return false;
+    error = std::strerror(code);
+    return true;
+  }
+  struct Source : ByteSource {
+    FailingFileSystem& fs;
+    std::unique_ptr<ByteSource> real;
+    bool closed = false;
+    Source(FailingFileSystem& f, std::unique_ptr<ByteSource> r) : fs(f), real(std::move(r)) {}
+    ~Source() override { Require(closed, "an input file dropped without a close"); }
+    long Read(char* buffer, std::size_t size, std::string& error) override {
+      Require(!closed, "read after close");
+      if (fs.Fails(kRead, EIO, error)) return -1;
+      return real->Read(buffer, size, error);
+    }
+    bool Close(std::string& error) override {
+      Require(!closed, "input file closed twice");
+      closed = true;
+      --fs.openSources;
+      return real->Close(error);
+    }
+  };
+  struct Sink : ByteSink {
+    FailingFileSystem& fs;
+    std::unique_ptr<ByteSink> real;
+    bool closed = false;
+    Sink(FailingFileSystem& f, std::unique_ptr<ByteSink> r) : fs(f), real(std::move(r)) {}
+    ~Sink() override { Require(closed, "an output file dropped without a close"); }
+    bool Write(const char* data, std::size_t size, std::string& error) override {
+      Require(!closed, "write after close");
+      if (fs.Fails(kWrite, ENOSPC, error)) {
+        real->Write(data, size / 2, error);  // part of it reaches the disk
+        error = std::strerror(ENOSPC);
+        return false;
+      }
+      return real->Write(data, size, error);
+    }
+    bool Close(std::string& error) override {
+      Require(!closed, "output file closed twice");
+      closed = true;
+      --fs.openSinks;
+      const bool ok = real->Close(error);
+      return fs.Fails(kCloseOutput, EIO, error) ? false : ok;
+    }
+  };
+  Kind kind_;
+  int at_;
+  int count_ = 0;
+};
+
 // Sum of the line counts on the log's file lines ("...mm　" + count + "行").
 long long LoggedLines(const std::string& log) {
   long long sum = 0;
@@ -107,7 +195,7 @@ long long ProgramLines(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kerumo;
   using namespace kerumo::fuzz;
-  const Controls c(data, size, 8);
+  const Controls c(data, size, 9);
   const std::string_view program(reinterpret_cast<const char*>(data) + c.Used(), size - c.Used());
 
   const fs::path& dir = WorkFolder();
@@ -118,7 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzMainWindow window(c[1]);
   FuzzCreatedFilesWindow createdFiles;
   FuzzListingWindow listing;
+  FailingFileSystem files(c[8]);
   Session s;
+  s.fs = &files;
   s.window = &window;
   s.createdFiles = &createdFiles;
   s.listing = &listing;
@@ -151,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunSplitCommand(s);
 
   CheckAfterCommand(s, window, 0);
+  Require(files.openSinks == 0 && files.openSources == 0, "a file stays open");
   const auto after = Snapshot(dir);
   for (const auto& [path, bytes] : before) {
     const auto it = after.find(path);
