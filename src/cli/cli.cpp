@@ -17,6 +17,7 @@
 #include "cli/cli_windows.h"
 #include "cli/output.h"
 #include "commands/commands.h"
+#include "geometry/plot.h"
 #include "settings/session.h"
 
 #ifndef KERUMO_VERSION
@@ -44,6 +45,9 @@ constexpr char kUsage[] =
     "                          [--split-time MIN] [--program-number N]... "
     "[--machining-time MIN]\n"
     "                          [SETTINGS] [--answer yes|no]... [--json]\n"
+    "       kerumo-cli plot    PROGRAM --svg FILE [--view xy|zx|yz|iso]\n"
+    "                          [--split-time MIN --program-number N...]\n"
+    "                          [SETTINGS] [--answer yes|no]... [--json]\n"
     "       kerumo-cli --help | --version\n";
 
 constexpr char kHelpBody[] =
@@ -55,6 +59,8 @@ constexpr char kHelpBody[] =
     "  time     machining time (加工時間計算)\n"
     "  listing  absolute position of every line (アブソ)\n"
     "  split    split the program into files by machining time (実行)\n"
+    "  plot     the toolpath as an SVG picture, with the start of every split file\n"
+    "           (ツールパス表示)\n"
     "\n"
     "Split boxes:\n"
     "  --write-folder DIR     write folder; a missing trailing / is added\n"
@@ -63,6 +69,10 @@ constexpr char kHelpBody[] =
     "  --split-time MIN       split time in minutes\n"
     "  --program-number N     program numbers 1 to 9, in order (\"\" leaves a box empty)\n"
     "  --machining-time MIN   machining time of an earlier time command\n"
+    "\n"
+    "Plot options (with --split-time and --program-number as for split):\n"
+    "  --svg FILE             the picture to write; a new file, never overwritten\n"
+    "  --view xy|zx|yz|iso    the view: from +Z (default), G18 or G19 plane, isometric\n"
     "\n"
     "SETTINGS (checked as in the settings window):\n"
     "  --cut-depth N                  切込量 mm\n"
@@ -94,6 +104,9 @@ struct Request {
   // Boxes of the split command.
   std::optional<std::string> writeFolder, header, footer, splitTime, machiningTime;
   std::vector<std::string> programNumbers;
+  // The picture of plot.
+  std::optional<std::string> svg;
+  ToolpathView view = ToolpathView::Xy;
 
   bool AnySetting() const {
     for (const auto& n : numbers)
@@ -109,6 +122,8 @@ enum OptionGroup : unsigned {
   kCommonOptions = 1u << 0,
   kSettingsOptions = 1u << 1,
   kSplitOptions = 1u << 2,
+  kSplitPlanOptions = 1u << 3,  // the split time and program numbers, which plot takes too
+  kPlotOptions = 1u << 4,
 };
 
 using Apply = bool (*)(Request&, const std::string& value, std::string& error);
@@ -116,8 +131,8 @@ using Apply = bool (*)(Request&, const std::string& value, std::string& error);
 struct Option {
   std::string_view name;
   bool takesValue;
-  unsigned group;
-  Apply apply;  // stores the value; false with the reason of a usage error
+  unsigned group;  // the groups it belongs to
+  Apply apply;     // stores the value; false with the reason of a usage error
 };
 
 bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error) {
@@ -184,12 +199,12 @@ constexpr Option kOptions[] = {
        r.footer = v;
        return true;
      }},
-    {"--split-time", true, kSplitOptions,
+    {"--split-time", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string&) {
        r.splitTime = v;
        return true;
      }},
-    {"--program-number", true, kSplitOptions,
+    {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
        if (r.programNumbers.size() == kProgramNumberBoxes) {
          error = "at most nine --program-number";
@@ -201,6 +216,25 @@ constexpr Option kOptions[] = {
     {"--machining-time", true, kSplitOptions,
      [](Request& r, const std::string& v, std::string&) {
        r.machiningTime = v;
+       return true;
+     }},
+    {"--svg", true, kPlotOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       if (v.empty()) {
+         error = "--svg expects a file name";
+         return false;
+       }
+       r.svg = v;
+       return true;
+     }},
+    {"--view", true, kPlotOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       const std::optional<ToolpathView> view = ParseToolpathView(v);
+       if (!view) {
+         error = "--view expects xy, zx, yz or iso, got \"" + v + "\"";
+         return false;
+       }
+       r.view = *view;
        return true;
      }},
 };
@@ -223,13 +257,36 @@ struct Subcommand {
   void (*run)(Context&);
   // The AnalysisMode of the run whose success makes the command's success; -1 any run.
   int successMode;
+  // An option the subcommand cannot do without (empty name: none), and where it is stored.
+  std::string_view requiredOption;
+  std::optional<std::string> Request::*requiredValue;
 };
 
+// kerumo-cli plot: one silent run collects the toolpath, then the picture goes into a new
+// file (after the run, so that a failed run leaves no file behind).
+void RunPlot(Context& c) {
+  ToolpathCollector collector;
+  std::vector<SplitMarker> markers;
+  if (!CollectToolpath(c.session, collector, markers)) return;
+  WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
+}
+
 constexpr Subcommand kSubcommands[] = {
-    {"time", kSettingsOptions, [](Context& c) { RunTimeCommand(c.session); }, -1},
-    {"listing", kSettingsOptions, [](Context& c) { RunListingCommand(c.session); }, -1},
-    {"split", kSettingsOptions | kSplitOptions, [](Context& c) { RunSplitCommand(c.session); },
-     kModeSplit},
+    {"time", kSettingsOptions, [](Context& c) { RunTimeCommand(c.session); }, -1, {}, nullptr},
+    {"listing",
+     kSettingsOptions,
+     [](Context& c) { RunListingCommand(c.session); },
+     -1,
+     {},
+     nullptr},
+    {"split",
+     kSettingsOptions | kSplitOptions | kSplitPlanOptions,
+     [](Context& c) { RunSplitCommand(c.session); },
+     kModeSplit,
+     {},
+     nullptr},
+    {"plot", kSettingsOptions | kSplitPlanOptions | kPlotOptions, RunPlot, kModeTimeOnly, "--svg",
+     &Request::svg},
 };
 
 enum class Parsed { Run, Help, Version, UsageError };
@@ -306,6 +363,10 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
   }
   if (!request.program) {
     error = "no program given";
+    return Parsed::UsageError;
+  }
+  if (command->requiredValue && !(request.*command->requiredValue)) {
+    error = std::string(command->name) + " needs " + std::string(command->requiredOption);
     return Parsed::UsageError;
   }
   return Parsed::Run;

@@ -1,12 +1,21 @@
 #include "geometry/plot.h"
 
+#include <memory>
+#include <sstream>
+
 #include "analyser/analyser.h"
+#include "commands/commands.h"
 #include "geometry/split_plan.h"
 #include "platform/numbers.h"
 
 namespace kerumo {
 
 namespace {
+
+constexpr const char* kSvgExists = "ファイルがすでにあります。⇒";
+constexpr const char* kSvgOpenFailed = "ＳＶＧファイル を作成することに失敗しました。⇒";
+constexpr const char* kSvgWriteFailed = "ＳＶＧファイル への書き込みに失敗しました。⇒";
+constexpr const char* kSvgCloseFailed = "ＳＶＧファイル を閉じることに失敗しました。⇒";
 
 // Hands every event to the collector and to the observer the session already had.
 class BothObservers : public AnalysisObserver {
@@ -49,7 +58,9 @@ std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCol
   return markers;
 }
 
-bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathCollector& collector) {
+bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers) {
+  markers.clear();
+  if (!CheckNcFile(s, kClosingToolpath)) return false;
   const std::string timeBefore = s.boxes.Text2[10];
   ApplyCharOptions(s.settings, s.tables);
 
@@ -64,7 +75,42 @@ bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathColl
 
   const std::optional<double> minutes =
       ParseNumberText(timeBefore.empty() ? s.boxes.Text2[10] : timeBefore);
-  WriteToolpathSvg(collector, view, PlannedSplitMarkers(s, collector, minutes), svg);
+  markers = PlannedSplitMarkers(s, collector, minutes);
+  return true;
+}
+
+bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathCollector& collector) {
+  std::vector<SplitMarker> markers;
+  if (!CollectToolpath(s, collector, markers)) return false;
+  WriteToolpathSvg(collector, view, markers, svg);
+  return true;
+}
+
+bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
+                          const ToolpathCollector& collector,
+                          const std::vector<SplitMarker>& markers) {
+  auto refuse = [&s, &path](const char* text, const std::string& error) {
+    s.boxes.Text2[10].clear();
+    s.Message(text + path + (error.empty() ? "" : kCrLf + error), kStyleFault);
+    return false;
+  };
+  std::string error;
+  std::unique_ptr<ByteSink> sink = s.fs->CreateNew(path, error);
+  if (!sink) {
+    // Asked only after the creation failed, to name the usual reason plainly.
+    std::string ignored;
+    if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
+    return refuse(kSvgOpenFailed, error);
+  }
+  std::ostringstream svg;
+  WriteToolpathSvg(collector, view, markers, svg);
+  const std::string text = std::move(svg).str();
+  if (!sink->Write(text.data(), text.size(), error)) {
+    std::string ignored;
+    sink->Close(ignored);
+    return refuse(kSvgWriteFailed, error);
+  }
+  if (!sink->Close(error)) return refuse(kSvgCloseFailed, error);
   return true;
 }
 

@@ -1,8 +1,12 @@
-// kerumo-cli plot: the toolpath of the program in Text1(0) as an SVG picture, with the
-// points where each file of the split planned in the main window's boxes would start.
+// The toolpath of the program in Text1(0), with the points where each file of the split
+// planned in the main window's boxes would start: collected once for the toolpath window,
+// or written as an SVG picture (kerumo-cli plot).
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "geometry/toolpath.h"
 #include "geometry/toolpath_svg.h"
@@ -10,17 +14,31 @@
 
 namespace kerumo {
 
-// Applies pending character options and makes one run in the time-only mode (faults and
-// questions only: no report, no radius warning, Text2(1) untouched), watched by `collector`
-// besides the session's own observer. On success Text2(10) holds the minutes and the picture
-// is written, with split markers when Text2(0) to Text2(9) plan a split as the split command
-// would (Text2(10) as it stood before the run, or the run's minutes when it was empty); the
-// boxes are not changed otherwise. Returns false after a failed run (the fault has been
-// shown; nothing is written).
+// Closing line of a refused toolpath, like the closing lines of the commands.
+inline constexpr const char* kClosingToolpath = "ツールパスの表示はできません。";
+
+// Checks Text1(0) as the commands do (the refusal is shown), applies pending character
+// options and makes one run in the time-only mode (faults and questions only: no report,
+// no radius warning, Text2(1) untouched), watched by `collector` besides the session's own
+// observer. On success Text2(10) holds the minutes and `markers` the split markers of the
+// boxes' plan, worked out as the split command would (Text2(10) as it stood before the run,
+// or the run's minutes when it was empty); the boxes are not changed otherwise. Returns
+// false after a refusal or a failed run (the fault has been shown; `markers` is empty).
+bool CollectToolpath(Session& session, ToolpathCollector& collector,
+                     std::vector<SplitMarker>& markers);
+
+// CollectToolpath, then the picture; nothing is written after a refusal or a failed run.
 bool PlotToolpath(Session& session, ToolpathView view, std::ostream& svg,
                   ToolpathCollector& collector);
 // The same with a collector of the default budgets.
 bool PlotToolpath(Session& session, ToolpathView view, std::ostream& svg);
+
+// Writes the picture into a new file at `path` (an existing file is never overwritten). On
+// failure shows the reason in a stop box, empties Text2(10) and returns false; what was
+// written stays.
+bool WriteToolpathSvgFile(Session& session, const std::string& path, ToolpathView view,
+                          const ToolpathCollector& collector,
+                          const std::vector<SplitMarker>& markers);
 
 // The split markers of the boxes' split plan over a collected run, named like the files.
 std::vector<SplitMarker> PlannedSplitMarkers(const Session& session,

@@ -71,9 +71,10 @@ std::string MovePath(ToolpathView view, const ToolpathMove& m) {
   std::string d = "M " + Page(view, m.start);
   if (!m.IsArc()) return d + " L " + Page(view, m.end);
   if (InViewPlane(view, m.plane)) {
-    // On the page the vertical axis points down, so G3 turns the way SVG calls positive.
+    // The page shows the view upright, so G2 turns clockwise on it: the direction SVG
+    // calls positive (its y axis points down).
     const std::string head = " A " + Num(m.radius) + " " + Num(m.radius) + " 0 0 " +
-                             (m.type == MoveType::ArcCcw ? "1 " : "0 ");
+                             (m.type == MoveType::ArcCw ? "1 " : "0 ");
     const int pieces = ArcPieces(m, kPi);
     for (int i = 1; i <= pieces; ++i)
       d += head + Page(view, ArcPointAt(m, static_cast<double>(i) / pieces));

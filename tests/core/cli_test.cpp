@@ -289,6 +289,12 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageOnStandardError) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"plot", p},
+      {"plot", p, "--svg"},
+      {"plot", p, "--svg", ""},
+      {"plot", p, "--svg", "p.svg", "--view", "XY"},
+      {"plot", p, "--svg", "p.svg", "--write-folder", "/tmp"},
+      {"plot", p, "--svg", "p.svg", "--machining-time", "3"},
+      {"time", p, "--svg", "p.svg"},
       {"time"},
       {"time", "--json"},
       {"time", p, p},
@@ -579,6 +585,59 @@ TEST_F(CliTest, SplitRefusalsEndWithStatusOneWhateverTheTimeBoxHolds) {
     EXPECT_EQ(r.events[0]["text"], c.text);
     EXPECT_EQ(r.End()["status"], "failed");
   }
+}
+
+TEST_F(CliTest, PlotWritesANewSvgFileOnlyAfterASuccessfulRun) {
+  const std::string good = Program({"%", "O1", "G92X0Y0Z0", "G91G01X10.F100", "%"});
+  const std::string faulty = Program({"%", "O1", "X10.", "%"}, "faulty.nc");
+  const std::string taken = WriteFile("taken.svg", "mine");
+  const std::string missing = (dir / "missing.nc").string();
+  const std::string noFolder = (dir / "no" / "p.svg").string();
+  struct Case {
+    std::string program, svg;
+    int status;
+    std::vector<std::string> messages;  // texts of the message events, in order
+  };
+  const std::vector<Case> cases = {
+      {good, (dir / "p.svg").string(), 0, {}},
+      {good, taken, 1, {"ファイルがすでにあります。⇒" + taken}},
+      {good,
+       noFolder,
+       1,
+       {"ＳＶＧファイル を作成することに失敗しました。⇒" + noFolder + "\r\n" +
+        std::strerror(ENOENT)}},
+      {missing,
+       (dir / "m.svg").string(),
+       1,
+       {kNotFound + missing + "\r\nツールパスの表示はできません。"}},
+      {faulty,
+       (dir / "f.svg").string(),
+       1,
+       {"3行目にコード G0 か G1 か G2 か G3 が含まれていません。\r\nX10.\r\n"
+        "移動コードの設定が必ず必要です。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.svg);
+    const CliResult r = Cli({"plot", c.program, "--svg", c.svg, "--json"});
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    std::vector<std::string> texts;
+    for (const json& e : r.events)
+      if (e.at("event") == "message") texts.push_back(e.at("text"));
+    EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(r.End()["status"], c.status == 0 ? "ok" : "failed");
+    EXPECT_EQ(r.End()["boxes"]["Text2(10)"], c.status == 0 ? "1" : "");
+    if (c.svg == taken) {
+      EXPECT_EQ(ReadFile(taken), "mine");
+    } else {
+      EXPECT_EQ(std::filesystem::exists(c.svg), c.status == 0);
+    }
+  }
+  const std::string svg = ReadFile((dir / "p.svg").string());
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("data-line=\"4\""), std::string::npos);
+  // Plain output: the boxes, then the time.
+  EXPECT_EQ(Cli({"plot", good, "--svg", taken}).out,
+            "ファイルがすでにあります。⇒" + taken + "\n\n加工時間(分): \n");
 }
 
 TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {

@@ -106,6 +106,24 @@ std::vector<std::pair<double, double>> Polyline(const std::vector<Command>& d) {
   return points;
 }
 
+// The centre a viewer puts the circular arcs of a path about (the SVG rules for A with equal
+// radii and no rotation; a half turn leaves it at the chord's middle), checked on the page.
+void ExpectArcCentre(const std::vector<Command>& d, double h, double pageY) {
+  double x = 0, y = 0;
+  for (const Command& c : d) {
+    if (c.op == 'A') {
+      const double r = c.args[0], x2 = c.args[5], y2 = c.args[6];
+      const double mx = (x - x2) / 2, my = (y - y2) / 2;
+      const double k2 = std::max(0.0, (r * r - mx * mx - my * my) / (mx * mx + my * my));
+      const double sign = c.args[3] != c.args[4] ? 1 : -1;
+      EXPECT_NEAR(sign * std::sqrt(k2) * my + (x + x2) / 2, h, 1e-2);
+      EXPECT_NEAR(sign * std::sqrt(k2) * -mx + (y + y2) / 2, pageY, 1e-2);
+    }
+    x = c.args.size() >= 2 ? c.args[c.args.size() - 2] : x;
+    y = c.args.size() >= 2 ? c.args.back() : y;
+  }
+}
+
 void ExpectPoint(const Point3& p, double x, double y, double z) {
   EXPECT_NEAR(p.x, x, 1e-9);
   EXPECT_NEAR(p.y, y, 1e-9);
@@ -157,7 +175,8 @@ TEST_F(ToolpathTest, QuarterArcIsATrueArcInItsPlaneAndAPolylineElsewhere) {
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[0].cls, "feed");
   EXPECT_EQ(paths[0].line, "4");
-  ExpectPath(paths[0].d, {{'M', {10, 0}}, {'A', {10, 10, 0, 0, 1, 0, -10}}});
+  ExpectPath(paths[0].d, {{'M', {10, 0}}, {'A', {10, 10, 0, 0, 0, 0, -10}}});
+  ExpectArcCentre(paths[0].d, 0, 0);
   EXPECT_EQ(paths[1].cls, "rapid");
   EXPECT_EQ(paths[1].line, "5");
   ExpectPath(paths[1].d, {{'M', {0, -10}}, {'L', {10, 0}}});
@@ -186,9 +205,9 @@ TEST_F(ToolpathTest, FullCircleIsTwoHalfArcsBackToItsStart) {
   ExpectPoint(c.end, 0, 0, 0);
   EXPECT_NEAR(c.minutes, 62.8318530717958 / 100, 1e-12);
 
-  // G2 from angle 180 degrees over angle 0, at X 20, and back; sweep flag 0.
+  // G2 from angle 180 degrees over angle 0, at X 20, and back; sweep flag 1 (clockwise).
   ExpectPath(Paths(xy).at(0).d,
-             {{'M', {0, 0}}, {'A', {10, 10, 0, 0, 0, 20, 0}}, {'A', {10, 10, 0, 0, 0, 0, 0}}});
+             {{'M', {0, 0}}, {'A', {10, 10, 0, 0, 1, 20, 0}}, {'A', {10, 10, 0, 0, 1, 0, 0}}});
   ExpectPath(ExtentsPath(xy),
              {{'M', {0, 10}}, {'L', {20, 10}}, {'L', {20, -10}}, {'L', {0, -10}}, {'Z', {}}});
 }
@@ -207,7 +226,7 @@ TEST_F(ToolpathTest, HelixRisesAlongItsNormalAxis) {
 
   // From above it is a circle about X -5.
   ExpectPath(Paths(xy).at(0).d,
-             {{'M', {0, 0}}, {'A', {5, 5, 0, 0, 1, -10, 0}}, {'A', {5, 5, 0, 0, 1, 0, 0}}});
+             {{'M', {0, 0}}, {'A', {5, 5, 0, 0, 0, -10, 0}}, {'A', {5, 5, 0, 0, 0, 0, 0}}});
 
   // From the side (Z right, X up) it goes down 2 mm in 72 pieces, half-way at X -10, Z -1.
   const auto points = Polyline(Paths(Plot(helix, ToolpathView::Zx)).at(0).d);
@@ -231,7 +250,8 @@ TEST_F(ToolpathTest, ArcsOfTheZxAndYzPlanes) {
   EXPECT_NEAR(a.centreFirst, 10, 1e-12);
   EXPECT_NEAR(a.centreSecond, 0, 1e-12);
   EXPECT_NEAR(a.sweep, kPi / 2, 1e-9);
-  ExpectPath(Paths(zx).at(0).d, {{'M', {0, 0}}, {'A', {10, 10, 0, 0, 0, 10, -10}}});
+  ExpectPath(Paths(zx).at(0).d, {{'M', {0, 0}}, {'A', {10, 10, 0, 0, 1, 10, -10}}});
+  ExpectArcCentre(Paths(zx).at(0).d, 10, 0);
   // From above it is a line along X; half-way it stands at X 10 sin 45.
   const auto top = Polyline(Paths(Plot(g18, ToolpathView::Xy)).at(0).d);
   ASSERT_EQ(top.size(), 19u);
@@ -246,7 +266,8 @@ TEST_F(ToolpathTest, ArcsOfTheZxAndYzPlanes) {
   EXPECT_NEAR(collector.Moves().at(0).sweep, 3 * kPi / 2, 1e-9);
   ExpectPath(
       Paths(yz).at(0).d,
-      {{'M', {0, 0}}, {'A', {10, 10, 0, 0, 1, 17.071, 7.071}}, {'A', {10, 10, 0, 0, 1, 10, -10}}});
+      {{'M', {0, 0}}, {'A', {10, 10, 0, 0, 0, 17.071, 7.071}}, {'A', {10, 10, 0, 0, 0, 10, -10}}});
+  ExpectArcCentre(Paths(yz).at(0).d, 10, 0);
   // The extents take the bulge of the arc (Y up to 20, Z down to -10).
   ExpectPath(ExtentsPath(yz),
              {{'M', {0, 10}}, {'L', {20, 10}}, {'L', {20, -10}}, {'L', {0, -10}}, {'Z', {}}});
