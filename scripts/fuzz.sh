@@ -29,10 +29,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
 
 # Seeds: every program of the project, behind a few sets of control bytes (see the targets).
-programs=("$root"/fuzz/seeds/*.nc)
-for f in "$root"/examples/*.nc "$root"/tests/golden/*/*; do
-  [ -f "$f" ] && programs+=("$f")
-done
+mapfile -t programs < <(find "$root/fuzz/seeds" "$root/examples" "$root/tests/golden" -type f \
+  -name '*.nc' 2> /dev/null | sort)
 declare -A prefixes
 prefixes[fuzz_run]='\x00\x00\x00 \x03\x00\x01 \x24\xff\x02 \x58\x01\x05'
 prefixes[fuzz_split]='\x00\x00\x1a\x2a\x88\x13\x02\x00\x00 \x00\x00\x00\x00\x01\x00\x03\x00\x00
@@ -45,7 +43,7 @@ for t in "${targets[@]}"; do
   i=0
   for p in ${prefixes[$t]}; do
     for f in "${programs[@]}"; do
-      { printf "$p"; cat "$f"; } > "$seeds/$i-$(basename "$f")"
+      { printf "$p"; cat "$f"; } > "$seeds/$i-$(echo "${f#"$root"/}" | tr / _)"
     done
     i=$((i + 1))
   done
