@@ -25,8 +25,10 @@ void CountLine(const std::string& line, Counts& counts) {
   const std::size_t n = line.size();
   unsigned long long chars = 0;
   for (std::size_t i = 0; i < n; ++chars) {
-    if (IsLead(p[i]) && i + 1 < n && IsTrail(p[i + 1])) i += 2;
-    else ++i;
+    if (IsLead(p[i]) && i + 1 < n && IsTrail(p[i + 1]))
+      i += 2;
+    else
+      ++i;
   }
   ++counts.lines;
   counts.characters += chars;
@@ -67,8 +69,10 @@ int main(int argc, char** argv) {
       CountLine(line, counts);
       line.clear();
       p = cr + 1;
-      if (p == end) afterCr = true;
-      else if (*p == '\n') ++p;
+      if (p == end)
+        afterCr = true;
+      else if (*p == '\n')
+        ++p;
     }
   }
   if (std::ferror(f)) {

@@ -78,8 +78,8 @@ const long kStart[3] = {0, 0, 50000};
 struct Triple {
   int a, b, c;
 };
-const Triple kTriples[] = {{3, 4, 5}, {5, 12, 13}, {8, 15, 17}, {7, 24, 25}, {20, 21, 29},
-                           {0, 1, 1}, {12, 35, 37}, {9, 40, 41}};
+const Triple kTriples[] = {{3, 4, 5},    {5, 12, 13}, {8, 15, 17},  {7, 24, 25},
+                           {20, 21, 29}, {0, 1, 1},   {12, 35, 37}, {9, 40, 41}};
 
 struct Plane {
   int code;  // 17, 18 or 19
@@ -188,12 +188,18 @@ class Generator {
   void Section() {
     compact_ = rng_.Chance(30);
     const int kind = static_cast<int>(rng_.Range(1, 100));
-    if (kind <= 45) Surfacing();
-    else if (kind <= 65) Contour(0, true);
-    else if (kind <= 78) Incremental();
-    else if (kind <= 86) Contour(static_cast<int>(rng_.Range(1, 2)), rng_.Chance(50));
-    else if (kind <= 92) Helix();
-    else ToolChange();
+    if (kind <= 45)
+      Surfacing();
+    else if (kind <= 65)
+      Contour(0, true);
+    else if (kind <= 78)
+      Incremental();
+    else if (kind <= 86)
+      Contour(static_cast<int>(rng_.Range(1, 2)), rng_.Chance(50));
+    else if (kind <= 92)
+      Helix();
+    else
+      ToolChange();
   }
 
   // 3D surfacing as CAM writes it: short G1 segments in X, Y and Z along a raster.
