@@ -65,10 +65,46 @@ std::string FormatFixed(double value, int decimals) {
   return out;
 }
 
+// The same rounding without the digit string, for |value| < 1e9. The 15-digit form lies
+// within 6e-15 relative of the scaled value, so the result can differ only when the scaled
+// value sits that close to a half; those cases are left to FormatFixed (false).
+bool FormatFixedFast(double value, int decimals, std::string& out) {
+  constexpr double kLimit = 1e9;
+  if (!(value > -kLimit && value < kLimit)) return false;  // NaN too
+  const double scaled = std::fabs(decimals == 3 ? value * 1000.0 : value);
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact below 2^52
+  if (std::fabs(fraction - 0.5) <= scaled * 2e-14) return false;
+  const auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char buf[24];
+  char* p = buf + sizeof buf;
+  std::uint64_t rest = n;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0 && n != 0) *--p = '-';
+  out.assign(p, static_cast<std::size_t>(buf + sizeof buf - p));
+  return true;
+}
+
 }  // namespace
 
-std::string Format0(double value) { return FormatFixed(value, 0); }
-std::string Format000(double value) { return FormatFixed(value, 3); }
+std::string Format0(double value) {
+  std::string out;
+  if (!FormatFixedFast(value, 0, out)) out = FormatFixed(value, 0);
+  return out;
+}
+std::string Format000(double value) {
+  std::string out;
+  if (!FormatFixedFast(value, 3, out)) out = FormatFixed(value, 3);
+  return out;
+}
 
 std::string Format00(int value) {
   char buf[16];
