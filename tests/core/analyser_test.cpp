@@ -282,10 +282,12 @@ TEST_F(AnalyserTest, ReturnWarningAndRoundingUp) {
   FirstBox({"%", "O1", "F100", "G91G1X.0004", "%"});
   EXPECT_EQ(window.boxes.size(), 1u);
 
-  FirstBox({"%", "O1", "F100", "G91G1X1200.", "X-1200.", "%"});
-  EXPECT_EQ(session.boxes.Text2[10], "24");
-  FirstBox({"%", "O1", "F100", "G91G1X600.", "X-600.5", "G0X.5", "%"});
-  EXPECT_EQ(session.boxes.Text2[10], "13");  // 12.005 minutes and a little rapid
+  FirstBox({"%", "O1", "F100", "G91G1X600.", "X-600.", "%"});
+  EXPECT_EQ(seen.last.numbers.MachiningTime, 12.0);
+  EXPECT_EQ(session.boxes.Text2[10], "12");
+  FirstBox({"%", "O1", "F100", "G91G1X600.5", "X-600.5", "%"});
+  EXPECT_DOUBLE_EQ(seen.last.numbers.MachiningTime, 12.01);
+  EXPECT_EQ(session.boxes.Text2[10], "13");
 }
 
 TEST_F(AnalyserTest, WholeFileFaultsAtTheEnd) {
