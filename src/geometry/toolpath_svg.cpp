@@ -11,8 +11,6 @@ namespace kerumo {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-// Arcs outside their plane's view are drawn with pieces of at most 5 degrees.
-constexpr double kPolylineArcStep = kPi / 36;
 constexpr double kIsoCos = 0.8660254037844386;  // cos 30 degrees
 constexpr double kIsoSin = 0.5;
 constexpr double kPageSize = 800;  // the larger side of the picture, in pixels
@@ -62,15 +60,10 @@ std::string Page(ToolpathView view, const Point3& p) {
   return Num(q.h) + " " + Num(-q.v);
 }
 
-bool InViewPlane(ToolpathView view, std::uint8_t plane) {
-  return (view == ToolpathView::Xy && plane == 1) || (view == ToolpathView::Zx && plane == 2) ||
-         (view == ToolpathView::Yz && plane == 3);
-}
-
 std::string MovePath(ToolpathView view, const ToolpathMove& m) {
   std::string d = "M " + Page(view, m.start);
   if (!m.IsArc()) return d + " L " + Page(view, m.end);
-  if (InViewPlane(view, m.plane)) {
+  if (ArcInViewPlane(view, m)) {
     // The page shows the view upright, so G2 turns clockwise on it: the direction SVG
     // calls positive (its y axis points down).
     const std::string head = " A " + Num(m.radius) + " " + Num(m.radius) + " 0 0 " +
@@ -132,6 +125,12 @@ const char* ToolpathViewName(ToolpathView view) {
       break;
   }
   return "iso";
+}
+
+bool ArcInViewPlane(ToolpathView view, const ToolpathMove& arc) {
+  return (view == ToolpathView::Xy && arc.plane == 1) ||
+         (view == ToolpathView::Zx && arc.plane == 2) ||
+         (view == ToolpathView::Yz && arc.plane == 3);
 }
 
 ViewPoint Project(ToolpathView view, const Point3& p) {

@@ -36,6 +36,11 @@ struct ViewPoint {
   double h = 0, v = 0;
 };
 ViewPoint Project(ToolpathView view, const Point3& p);
+// True when the view looks straight at the arc's plane (XY for G17, ZX for G18, YZ for G19):
+// there the arc shows as a circular arc, with its first plane axis to the right.
+bool ArcInViewPlane(ToolpathView view, const ToolpathMove& arc);
+// Arcs outside their plane's view are drawn with pieces of at most this angle (radians).
+inline constexpr double kPolylineArcStep = 3.14159265358979 / 36;
 
 struct SplitMarker {
   int file = 1;

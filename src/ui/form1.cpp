@@ -12,6 +12,7 @@
 #include "ui/look.h"
 #include "ui/text_box.h"
 #include "ui/texts.h"
+#include "ui/toolpath_window.h"
 
 namespace kerumo::ui {
 
@@ -85,6 +86,7 @@ Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
   session_.Initialise(defaults);
   BuildControls();
   SyncBoxesToWidgets();
+  connect(form4_.get(), &Form4::toolpathRequested, this, &Form1::OpenToolpath);
   SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
                  kWidth, kHeight, true);
 }
@@ -320,11 +322,20 @@ void Form1::SettingsClosed() {
   command_[1]->setFocus(Qt::OtherFocusReason);
 }
 
+void Form1::OpenToolpath() {
+  // One silent run of the program in Text1(0), split plan from the boxes as typed.
+  SyncWidgetsToBoxes();
+  if (!toolpath_) toolpath_ = std::make_unique<ToolpathWindow>(session_, form4_.get());
+  toolpath_->Load();
+  SyncBoxesToWidgets();
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
   const int answer = Message(text::kExitQuestion, kStyleQuestion);
   // The other windows close whatever the answer.
   form3_->close();
   form4_->close();
+  if (toolpath_) toolpath_->close();
   if (answer == kAnswerNo) {
     event->ignore();
     return;

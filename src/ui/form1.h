@@ -18,6 +18,7 @@ class Form2;
 class Form3;
 class Form4;
 class TextBox;
+class ToolpathWindow;
 
 class Form1 : public QWidget, public MainWindow {
   Q_OBJECT
@@ -36,6 +37,8 @@ class Form1 : public QWidget, public MainWindow {
   Form2* form2() const;
   Form3* form3() const { return form3_.get(); }
   Form4* form4() const { return form4_.get(); }
+  // Null until the listing window first asks for it.
+  ToolpathWindow* toolpathWindow() const { return toolpath_.get(); }
 
   int ShowMessageBox(const std::string& text, int style, const std::string& title) override;
   void SetBusyPointer(bool on) override;
@@ -63,6 +66,7 @@ class Form1 : public QWidget, public MainWindow {
   void OpenInEditor(int box);
   void OpenSettings();
   void SettingsClosed();
+  void OpenToolpath();
   int Message(const std::string& text, int style);
   QWidget* DialogParent();
 
@@ -70,6 +74,7 @@ class Form1 : public QWidget, public MainWindow {
   Session session_;
   std::unique_ptr<Form3> form3_;
   std::unique_ptr<Form4> form4_;
+  std::unique_ptr<ToolpathWindow> toolpath_;
   QPointer<Form2> form2_;
   QLabel* label1_[15] = {};
   TextBox* text1_[4] = {};

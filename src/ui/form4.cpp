@@ -1,5 +1,6 @@
 #include "ui/form4.h"
 
+#include <QAction>
 #include <QCloseEvent>
 
 #include "ui/grid.h"
@@ -27,6 +28,13 @@ Form4::Form4() : QWidget(nullptr, Qt::Window) {
   grid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   grid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(grid1_, &Grid::currentCellChanged, this, [this](int row, int) { emit rowSelected(row); });
+  // Reached without a control of its own, so the window keeps its layout.
+  toolpathAction_ = new QAction(QString::fromUtf8(text::kToolpathCommand), this);
+  toolpathAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  toolpathAction_->setShortcutContext(Qt::WindowShortcut);
+  grid1_->addAction(toolpathAction_);
+  grid1_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(toolpathAction_, &QAction::triggered, this, &Form4::toolpathRequested);
   Reset();
 }
 

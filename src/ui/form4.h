@@ -6,6 +6,8 @@
 
 #include "platform/windows.h"
 
+class QAction;
+
 namespace kerumo::ui {
 
 class Grid;
@@ -29,10 +31,14 @@ class Form4 : public QWidget, public ListingWindow {
   bool loaded() const { return loaded_; }
   // The listed row the user has chosen (2 and on), or -1.
   int selectedRow() const;
+  // "ツールパス表示(&T)": the grid's context menu and Ctrl+T.
+  QAction* toolpathAction() const { return toolpathAction_; }
 
  signals:
   // The user chose another row of the listing.
   void rowSelected(int row);
+  // The user asked for the toolpath window.
+  void toolpathRequested();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +49,7 @@ class Form4 : public QWidget, public ListingWindow {
   void Reset();
   void FitGrid();
   Grid* grid1_;
+  QAction* toolpathAction_;
   bool loaded_ = false;
 };
 

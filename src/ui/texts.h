@@ -55,4 +55,20 @@ inline constexpr const char* kDiscardQuestion = "変更内容を破棄します�
 inline constexpr const char* kCreatedFilesCaption = "作成ﾌｧｲﾙ-ケルモ";
 inline constexpr const char* kListingCaption = "アブソ-ケルモ";
 
+// Toolpath window (reached from the listing window).
+inline constexpr const char* kToolpathCommand = "ツールパス表示(&T)";
+inline constexpr const char* kToolpathCaption = "ツールパス-ケルモ　";  // + Text1(0)
+inline constexpr const char* kToolpathViewLabel = "表示(&V):";
+inline constexpr const char* kToolpathViews[4] = {"XY（上から）", "ZX（G18）", "YZ（G19）", "等角"};
+inline constexpr const char* kToolpathFit = "全体表示(&F)";
+inline constexpr const char* kToolpathLines = "行";
+inline constexpr const char* kToolpathMoves = "移動 ";
+inline constexpr const char* kToolpathTime = "加工時間(分) ";
+inline constexpr const char* kToolpathFiles = "分割 ";  // + files + "ファイル"
+inline constexpr const char* kToolpathFilesUnit = "ファイル";
+inline constexpr const char* kToolpathSimplified = "簡略表示";
+inline constexpr const char* kToolpathLine = "行 ";  // + line number
+inline constexpr const char* kToolpathNotListed = "（アブソ表示の現在のページにない行です）";
+inline constexpr const char* kMinutesUnit = "分";
+
 }  // namespace kerumo::ui::text

@@ -1,0 +1,148 @@
+// The toolpath window: the program's moves exactly as the analyser computed them, seen from
+// above (XY), along the G18 and G19 planes (ZX, YZ) or isometrically, with the extents of the
+// report and the point where each file of the main window's split plan starts. Its selection
+// follows the listing grid and the other way round.
+#pragma once
+
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "geometry/toolpath.h"
+#include "geometry/toolpath_svg.h"
+#include "settings/session.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kerumo::ui {
+
+class Form4;
+
+// The picture itself. Pages are the view's coordinates with the vertical axis pointing down
+// (page y = - v), in millimetres; the canvas maps them to pixels by one scale and an offset,
+// so pan and zoom only change that mapping: the paths of a view are built once and cached.
+class ToolpathCanvas : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ToolpathCanvas(QWidget* parent = nullptr);
+
+  // What to draw; the collector and markers must outlive the canvas or the next SetData.
+  void SetData(const ToolpathCollector* collector, const std::vector<SplitMarker>* markers);
+  void SetView(ToolpathView view);
+  ToolpathView View() const { return view_; }
+
+  // Scales and centres the extents box into the canvas, with a margin.
+  void Fit();
+  // Pixels per millimetre and the pixel of the page origin.
+  double Scale() const { return scale_; }
+  QPointF Offset() const { return offset_; }
+  QPointF ToPixel(const Point3& p) const;
+  QPointF PageToPixel(const QPointF& page) const { return page * scale_ + offset_; }
+  QPointF PixelToPage(const QPointF& px) const { return (px - offset_) / scale_; }
+  // The extents box of the report in pixels (its projected corners' bounding rectangle).
+  QRectF ExtentsPixels() const;
+  // Moves the picture by `delta` pixels; zooms by `factor` keeping the page point under
+  // `pixel` where it is.
+  void Pan(QPointF delta);
+  void Zoom(double factor, QPointF pixel);
+
+  // The line of the move drawn nearest to `pixel` within a few pixels, or 0.
+  int LineAt(QPointF pixel) const;
+  // Highlights the move of `line` (the position after it when it has no move); 0 none.
+  // With `bringIntoView` the picture is moved when the highlight is outside it.
+  void Highlight(int line, bool bringIntoView);
+  int HighlightedLine() const { return highlighted_; }
+  // Page points of the highlight (the move's outline, or one point).
+  const QPainterPath& HighlightPath() const { return highlightPath_; }
+
+  // Milliseconds the last paint took, for the benchmark.
+  double LastPaintMs() const { return lastPaintMs_; }
+
+ signals:
+  void lineClicked(int line);
+  // The page point under the mouse (for the coordinates in the status line); none outside.
+  void hovered(std::optional<QPointF> page);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  struct Paths {
+    QPainterPath feed, rapid;
+    int elements = 0;
+  };
+  const Paths& ViewPaths();
+  QRectF ExtentsPage() const;
+  void DrawExtents(QPainter& p) const;
+  void DrawMarkers(QPainter& p) const;
+  void DrawAxes(QPainter& p) const;
+
+  const ToolpathCollector* collector_ = nullptr;
+  const std::vector<SplitMarker>* markers_ = nullptr;
+  ToolpathView view_ = ToolpathView::Xy;
+  std::array<std::unique_ptr<Paths>, 4> paths_;  // per view, built on first paint
+  double scale_ = 1;
+  QPointF offset_;
+  bool fitted_ = false;  // the user has not moved the picture since the last fit
+  int highlighted_ = 0;
+  QPainterPath highlightPath_;
+  QPoint pressAt_;
+  QPoint lastDrag_;
+  bool dragging_ = false;
+  Qt::MouseButton pressed_ = Qt::NoButton;
+  double lastPaintMs_ = 0;
+};
+
+class ToolpathWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // `session`: the main window's; `listing`: the grid the selection follows (may be null).
+  ToolpathWindow(Session& session, Form4* listing);
+  ~ToolpathWindow() override;
+
+  // Runs the analyser once on Text1(0) (silent, like the time-only pass of a split) and
+  // shows the picture fitted. After a refusal or a fault (shown by the run) the window is
+  // closed and false returned.
+  bool Load();
+
+  ToolpathCanvas* canvas() const { return canvas_; }
+  QComboBox* viewBox() const { return viewBox_; }
+  QPushButton* fitButton() const { return fitButton_; }
+  QLabel* statusLabel() const { return status_; }
+  const ToolpathCollector& collector() const { return *collector_; }
+  const std::vector<SplitMarker>& markers() const { return markers_; }
+
+  void setView(ToolpathView view);
+  // Highlights `line` and shows it in the status line.
+  void highlightLine(int line, bool bringIntoView = true);
+
+ private:
+  void GridRowSelected(int row);
+  void MoveClicked(int line);
+  void ShowSummary();
+
+  Session& session_;
+  QPointer<Form4> listing_;
+  std::unique_ptr<ToolpathCollector> collector_;
+  std::vector<SplitMarker> markers_;
+  ToolpathCanvas* canvas_;
+  QComboBox* viewBox_;
+  QPushButton* fitButton_;
+  QLabel* status_;
+  QLabel* position_;
+  bool placed_ = false;
+};
+
+}  // namespace kerumo::ui

@@ -1,0 +1,259 @@
+// The toolpath window reached from the listing window: title, views and fit, pan and zoom,
+// the split markers, and the selection shared with the listing grid.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "scripted.h"
+#include "ui/form4.h"
+#include "ui/grid.h"
+#include "ui/look.h"
+#include "ui/text_box.h"
+#include "ui/toolpath_window.h"
+
+using namespace kerumo;
+using namespace kerumo::ui;
+using kerumo::ui::test::Harness;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Feed moves at F50, a quarter arc and rapids: about 2.2 minutes, so a split time of 1
+// makes two files.
+const char* const kProgram =
+    "%\r\n"
+    "O1\r\n"
+    "G92X0Y0Z10.\r\n"      // 3: no move
+    "G90G17G00X0Y0\r\n"    // 4
+    "G01Z-1.F50\r\n"       // 5: down
+    "X40.\r\n"             // 6: along X
+    "G03X60.Y20.J20.\r\n"  // 7: a quarter about (40, 20)
+    "G01Y40.\r\n"          // 8: along Y
+    "G00Z10.\r\n"          // 9
+    "X0Y0\r\n"             // 10
+    "M30\r\n"
+    "%\r\n";
+
+// A main window with the program picked, the split boxes filled, the listing shown and the
+// toolpath window opened from it by its key.
+struct Opened {
+  Harness h;
+  QString program;
+  ToolpathWindow* window = nullptr;
+
+  explicit Opened(int rowsPerPage = 15000) {
+    program = h.File(QStringLiteral("tp.nc"), kProgram);
+    h.session().settings.AbsoRowLimit = rowsPerPage;
+    h.dialogs.paths = {program};
+    h.form1->command(1)->click();
+    h.form1->text2(0)->setText(QStringLiteral("1"));
+    h.form1->text2(1)->setText(QStringLiteral("5000"));
+    h.form1->text2(2)->setText(QStringLiteral("5001"));
+    h.messages.answers = {kAnswerNo};  // a short page ends the listing there
+    h.form1->command(9)->click();
+    Form4* listing = h.form1->form4();
+    listing->show();
+    QApplication::setActiveWindow(listing);
+    if (!QTest::qWaitForWindowActive(listing)) return;
+    QTest::keyClick(listing, Qt::Key_T, Qt::ControlModifier);
+    window = h.form1->toolpathWindow();
+  }
+  Grid* grid() const { return h.form1->form4()->grid1(); }
+  int Row(int line) const {
+    for (int r = 2; r < grid()->rowCount(); ++r)
+      if (grid()->text(r, 0) == QString::number(line)) return r;
+    return -1;
+  }
+};
+
+// A mouse event with the buttons held, as a real drag sends it.
+void Send(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button,
+          Qt::MouseButtons held) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+bool NearPoint(QPointF a, QPointF b, double tolerance = 0.5) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tolerance;
+}
+
+}  // namespace
+
+class ToolpathTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { PrepareApplication(*qobject_cast<QApplication*>(qApp)); }
+
+  void opensFromTheListingSilentlyWithItsTitle() {
+    Opened o;
+    Form4* listing = o.h.form1->form4();
+    QAction* action = listing->toolpathAction();
+    QCOMPARE(action->text(), S("ツールパス表示(&T)"));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(o.grid()->actions().contains(action));
+    QCOMPARE(o.grid()->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    QVERIFY(o.window);
+    QVERIFY(o.window->isVisible());
+    QCOMPARE(o.window->windowTitle(), S("ツールパス-ケルモ　") + o.program);
+    // Only the listing's report: the toolpath run asks and tells nothing.
+    QCOMPARE(o.h.messages.shown.size(), 1u);
+    QCOMPARE(o.h.messages.shown[0].style, kStyleReport);
+    QCOMPARE(o.h.form1->text2(10)->text(), S("3"));
+    QCOMPARE(o.window->collector().MoveCount(), 7u);
+
+    // The split plan of the boxes: file 2 starts after the first cutting line past 1 minute.
+    const std::vector<SplitMarker>& m = o.window->markers();
+    QCOMPARE(m.size(), 2u);
+    QCOMPARE(m[0].program, std::string("O5000"));
+    QCOMPARE(m[1].program, std::string("O5001"));
+    QCOMPARE(m[1].line, 7);
+    QVERIFY(o.window->statusLabel()->text().contains(S("分割 2ファイル")));
+
+    // Asked again, the same window runs again.
+    action->trigger();
+    QCOMPARE(o.h.form1->toolpathWindow(), o.window);
+    QCOMPARE(o.h.messages.shown.size(), 1u);
+  }
+
+  void fitCoversTheExtentsInEveryView() {
+    Opened o;
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    const QRectF inside = QRectF(canvas->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (int view = 0; view < 4; ++view) {
+      o.window->viewBox()->setCurrentIndex(view);
+      QCOMPARE(static_cast<int>(canvas->View()), view);
+      canvas->Pan(QPointF(500, 300));  // fit must undo any move
+      canvas->Zoom(4, QPointF(10, 10));
+      QTest::mouseClick(o.window->fitButton(), Qt::LeftButton);
+      const QRectF box = canvas->ExtentsPixels();
+      QVERIFY2(inside.contains(box), qPrintable(QStringLiteral("view %1").arg(view)));
+      // Filled on at least one side, up to the margin.
+      QVERIFY(box.width() >= canvas->width() - 60 || box.height() >= canvas->height() - 60);
+      QVERIFY(NearPoint(box.center(), QRectF(canvas->rect()).center(), 1));
+    }
+    // F fits too.
+    canvas->Pan(QPointF(-400, 0));
+    QApplication::setActiveWindow(o.window);
+    QVERIFY(QTest::qWaitForWindowActive(o.window));
+    QTest::keyClick(o.window, Qt::Key_F);
+    QVERIFY(inside.contains(canvas->ExtentsPixels()));
+  }
+
+  void panAndZoomMoveOnlyThePicture() {
+    Opened o;
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    const Point3 corner{40, 0, -1};
+    const QPointF before = canvas->ToPixel(corner);
+
+    // A drag moves the picture with the mouse and selects nothing.
+    const QPointF from(100, 100), to(160, 130);
+    Send(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseMove, from + QPointF(30, 15), Qt::NoButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Send(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(NearPoint(canvas->ToPixel(corner), before + (to - from)));
+    QCOMPARE(canvas->HighlightedLine(), 0);
+
+    // The wheel zooms about the cursor: the point under it stays.
+    const QPointF at = canvas->ToPixel(corner);
+    const double scale = canvas->Scale();
+    QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas, &wheel);
+    QVERIFY(canvas->Scale() > scale * 1.2);
+    QVERIFY(NearPoint(canvas->ToPixel(corner), at));
+  }
+
+  void clickingAMoveSelectsItsRow_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("line");
+    QTest::newRow("line along X") << 20.0 << 0.0 << 6;
+    QTest::newRow("on the arc") << 40 + 20 * std::cos(-kPiQuarter)
+                                << 20 + 20 * std::sin(-kPiQuarter) << 7;
+    QTest::newRow("line along Y") << 60.0 << 30.0 << 8;
+    QTest::newRow("rapid back") << 30.0 << 20.0 << 10;
+  }
+  void clickingAMoveSelectsItsRow() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, line);
+    Opened o;
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    // A few pixels off the move still takes it.
+    const QPoint at = (canvas->ToPixel({x, y, 0}) + QPointF(2, 3)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(canvas->HighlightedLine(), line);
+    QCOMPARE(o.grid()->currentRow(), o.Row(line));
+    QVERIFY(o.window->statusLabel()->text().contains(S("行 %1").arg(line)));
+
+    // Away from every move: nothing is selected, the grid keeps its row.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QCOMPARE(canvas->HighlightedLine(), 0);
+    QCOMPARE(o.grid()->currentRow(), o.Row(line));
+  }
+
+  void aLineOffTheListedPageIsNotSelected() {
+    Opened o(5);  // the grid holds lines 1 to 5
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                      canvas->ToPixel({60, 30, 0}).toPoint());
+    QCOMPARE(canvas->HighlightedLine(), 8);
+    QCOMPARE(o.grid()->currentRow(), -1);
+    QVERIFY(o.window->statusLabel()->text().contains(S("アブソ表示の現在のページにない行")));
+  }
+
+  void selectingARowHighlightsItsMove() {
+    Opened o;
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    // Line 8 goes from (60, 20) to (60, 40): on the page y is -Y.
+    o.grid()->setCurrentCell(o.Row(8), 1);
+    QCOMPARE(canvas->HighlightedLine(), 8);
+    const QRectF page = canvas->HighlightPath().boundingRect();
+    QVERIFY(NearPoint(page.topLeft(), QPointF(60, -40), 1e-9));
+    QVERIFY(NearPoint(page.bottomRight(), QPointF(60, -20), 1e-9));
+
+    // The arc's highlight is the arc itself: it reaches out to the bulge at X 54.1, Y 5.9.
+    o.grid()->setCurrentCell(o.Row(7), 1);
+    QCOMPARE(canvas->HighlightedLine(), 7);
+    QVERIFY(canvas->HighlightPath().intersects(QRectF(54.1, -5.9, 0.1, 0.1)));
+
+    // A line without a move marks where the tool stands: the start for line 3.
+    o.grid()->setCurrentCell(o.Row(3), 1);
+    QCOMPARE(canvas->HighlightedLine(), 3);
+    QCOMPARE(canvas->HighlightPath().elementCount(), 1);
+    QVERIFY(NearPoint(canvas->HighlightPath().currentPosition(), QPointF(0, 0), 1e-9));
+
+    // A highlight outside the picture brings it into view.
+    canvas->Pan(QPointF(5000, 5000));
+    o.grid()->setCurrentCell(o.Row(6), 1);
+    QVERIFY(canvas->rect().contains(canvas->ToPixel({20, 0, -1}).toPoint()));
+  }
+
+  void aFaultClosesTheWindow() {
+    Opened o;
+    QVERIFY(o.window);
+    const QString faulty = o.h.File(QStringLiteral("bad.nc"), "%\r\nO1\r\nX10.\r\n%\r\n");
+    o.h.session().boxes.Text1[0] = faulty.toStdString();
+    o.h.form1->form4()->toolpathAction()->trigger();
+    QVERIFY(!o.window->isVisible());
+    QCOMPARE(o.h.messages.shown.back().style, kStyleFault);
+    QCOMPARE(o.h.form1->text2(10)->text(), QString());
+  }
+
+ private:
+  static constexpr double kPiQuarter = 0.78539816339744830962;
+};
+
+QTEST_MAIN(ToolpathTest)
+#include "toolpath_test.moc"
