@@ -85,7 +85,7 @@ void AnalyseNcProgram(Session& s) {
       if (observer) observer->OnRunEnd(false);
       return;
     }
-    if (!input->ReadLine(st.lineRead, error)) {
+    if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error)) {
       ReadFailure(run, error);
       if (observer) observer->OnRunEnd(false);
       return;
@@ -93,12 +93,10 @@ void AnalyseNcProgram(Session& s) {
     ++st.counters.LineNumber;
 
     bool ok;
-    if (st.lineRead.length >= 255) {
+    if (st.scan.LineLength >= 255) {
       s.Message(run.N() + "行目の文字数が254を越えています。", kStyleFault);
       ok = false;
     } else {
-      st.texts.LineText = st.lineRead.bytes;
-      st.scan.LineLength = st.lineRead.length;
       bool originBlock = false;
       ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
     }

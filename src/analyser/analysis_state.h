@@ -4,8 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "platform/files.h"
+#include "platform/numbers.h"
 
 namespace kerumo {
 
@@ -80,7 +81,9 @@ struct StateTexts {
   std::string OriginLineText;
   // Letter of the open word: 0 none, '(' inside a comment, ')' just after one.
   char WordLetter = 0;
-  std::string WordValueText;
+  // Value text of the open word: the sign, digits and point right after its letter, a part
+  // of LineText (valid until the next line is read).
+  std::string_view WordValueText;
 };
 
 // The decoded values of one line (slots 2 to 8), cleared together after every line.
@@ -139,6 +142,8 @@ struct ScanState {
   int WordEndCause = 0;        // 1 a new word starts, 2 end of line
   int MoveKind = 0;            // 0 none, 1 linear, 2 arc
   int Answer = 0;
+  // WordValueText as the scan read it, so that the word needs no second pass over it.
+  DecimalParts WordValueParts;
 };
 enum : int { kMoveNone = 0, kMoveLinear = 1, kMoveArc = 2 };
 
@@ -150,14 +155,14 @@ struct AnalysisState {
   LineCounters counters;
   ScanState scan;
   std::string SplitFilePath;  // path of the open split output file
-  LineRead lineRead;          // buffer the reader fills, reused from line to line
 
   // Clears the per-line slots after a completed line.
   void ResetLine() {
     bytes.line = LineBytes{};
     for (AxisRow& a : axes) a.BlockMove = 0;
     texts.WordLetter = 0;
-    texts.WordValueText.clear();
+    texts.WordValueText = {};
+    scan.WordValueParts = DecimalParts{};
     numbers.values = LineValues{};
     numbers.arc = ArcTerms{};
     scan.MoveKind = kMoveNone;

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 
 #include "analyser/messages.h"
@@ -9,20 +10,15 @@ namespace {
 
 std::string Ch(char c) { return std::string(1, c); }
 
-// The value text holds digits (a sign or a point alone cannot be converted).
-bool HasDigit(const std::string& text) {
-  for (char c : text)
-    if (c >= '0' && c <= '9') return true;
-  return false;
-}
-
+// A value text without digits (a sign or a point alone) cannot be converted: it counts as
+// no value.
 bool CodeWord(Run& run, char letter) {
   AnalysisState& st = run.st;
-  const std::string& text = st.texts.WordValueText;
-  if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  const DecimalParts& parts = st.scan.WordValueParts;
+  if (parts.digits == 0) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
   // Single precision, as the codes are compared; too large a value becomes infinity and
   // matches no code.
-  const float v = ParseDecimalSingle(text);
+  const float v = DecimalValueSingle(st.texts.WordValueText, parts);
   // CodeTable slots that hold v; a value that is no whole byte holds none.
   const std::uint16_t slots = v >= 0 && v <= 255 && v == static_cast<float>(static_cast<int>(v))
                                   ? run.codeSlots[static_cast<std::size_t>(v)]
@@ -31,24 +27,30 @@ bool CodeWord(Run& run, char letter) {
 
   if (!st.texts.OriginLineText.empty() && (slots & originBit))
     return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kDuplicate, msg::kOriginOnceRule);
-  for (int k = kCodeAbsolute; k <= kCodeYzPlane; ++k)
-    if ((slots >> k & 1) && st.bytes.line.CodeFlag(k) == 1)
+  // Slots 1 to 9, lowest first.
+  const unsigned lineCodes = slots & ~static_cast<unsigned>(originBit);
+  for (unsigned bits = lineCodes; bits != 0; bits &= bits - 1) {
+    const int k = std::countr_zero(bits);
+    if (st.bytes.line.CodeFlag(k) == 1)
       return run.Fault(msg::kCode + run.G(k) + msg::kDuplicate, msg::kOncePerLineRule);
+  }
 
   if (slots & originBit) st.texts.OriginLineText = st.texts.LineText;
-  for (int k = kCodeAbsolute; k <= kCodeYzPlane; ++k)
-    if (slots >> k & 1) st.bytes.line.CodeFlag(k) = 1;
+  for (unsigned bits = lineCodes; bits != 0; bits &= bits - 1)
+    st.bytes.line.CodeFlag(std::countr_zero(bits)) = 1;
   return true;
 }
 
 bool FeedWord(Run& run, char letter) {
   AnalysisState& st = run.st;
-  const std::string& text = st.texts.WordValueText;
-  if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
-  const double v = ParseDecimal(text);
+  const std::string_view text = st.texts.WordValueText;
+  const DecimalParts& parts = st.scan.WordValueParts;
+  if (parts.digits == 0) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  const double v = DecimalValue(text, parts);
   if (v <= 0) return run.Fault(msg::kCode + Ch(letter) + msg::kFeedZero, msg::kFeedZeroRule);
   if (run.s.tables.Code(kCodeShortFeed) == 0 && v < 10)
-    return run.Fault(msg::kCode + Ch(letter) + msg::kFeedOneDigit + text, msg::kRebuild);
+    return run.Fault(msg::kCode + Ch(letter) + msg::kFeedOneDigit + std::string(text),
+                     msg::kRebuild);
   if (st.bytes.line.FeedInLine == 1)
     return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
   st.numbers.FeedRate = v;
@@ -58,14 +60,13 @@ bool FeedWord(Run& run, char letter) {
 
 bool AxisWord(Run& run, char letter, int axis, bool centre) {
   AnalysisState& st = run.st;
-  const std::string& text = st.texts.WordValueText;
-  if (!HasDigit(text)) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  const DecimalParts& parts = st.scan.WordValueParts;
+  if (parts.digits == 0) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
   std::uint8_t& flag = st.bytes.line.AxisFlag(axis, centre);
   if (flag == 1) return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
-  double v = ParseDecimal(text);
+  double v = DecimalValue(st.texts.WordValueText, parts);
   // Without a point the value is in units of the last implied decimal place.
-  if (text.find('.') == std::string::npos)
-    v /= run.impliedScale;
+  if (!parts.point) v /= run.impliedScale;
   st.numbers.values.Axis(axis, centre) = centre ? -v : v;
   flag = 1;
   return true;
@@ -73,9 +74,8 @@ bool AxisWord(Run& run, char letter, int axis, bool centre) {
 
 }  // namespace
 
-bool CompleteWord(Run& run) {
+bool CompleteValueWord(Run& run, std::uint8_t kind) {
   const char letter = run.st.texts.WordLetter;
-  const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(letter)];
   switch (kind) {
     case kWordOther:
       return true;

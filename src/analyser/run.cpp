@@ -15,6 +15,25 @@ void Run::PrepareTables() {
   codeSlots.fill(0);
   for (int k = kCodeOrigin; k <= kCodeYzPlane; ++k)
     codeSlots[t.Code(k)] |= static_cast<std::uint16_t>(1u << k);
+
+  headChar = t.Symbol(kSymHeadTail);
+  programChar = t.Symbol(kSymProgramNumber);
+  commentStart = t.Symbol(kSymCommentStart);
+  commentEnd = t.Symbol(kSymCommentEnd);
+  for (int c = 0; c < 256; ++c) {
+    std::uint8_t kind = kScanOther;
+    if (c < 32 || c > 126)
+      kind = kScanUnprintable;
+    else if (c >= '0' && c <= '9')
+      kind = kScanDigit;
+    else if (c == '+' || c == '-')
+      kind = kScanSign;
+    else if (c == '.')
+      kind = kScanPoint;
+    else if (c == static_cast<unsigned char>(headChar) || c == static_cast<unsigned char>(programChar))
+      kind = kScanMarked;
+    scanChar[static_cast<std::size_t>(c)] = kind;
+  }
 }
 
 bool Run::Fault(const std::string& head, const char* rule) {

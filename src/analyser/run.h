@@ -21,6 +21,9 @@ struct Run {
   // 0 to 9 that hold it (bit k for slot k); the tables stay as they are during a run.
   std::array<std::uint8_t, 256> wordKind{};
   std::array<std::uint16_t, 256> codeSlots{};
+  // What each byte is to the line scan (ScanChar), and the symbols it tests.
+  std::array<std::uint8_t, 256> scanChar{};
+  char headChar = 0, programChar = 0, commentStart = 0, commentEnd = 0;
 
   void PrepareTables();
 
@@ -51,10 +54,26 @@ enum WordKind : std::uint8_t {
   kWordAxis,  // kWordAxis + 0 to 5: X, Y, Z, I, J, K
 };
 
+// The rule of the line scan that a byte falls under; the head/tail and the program-number
+// characters are marked because their rules depend on where in the file they stand.
+enum ScanChar : std::uint8_t {
+  kScanUnprintable = 0,
+  kScanDigit,
+  kScanSign,
+  kScanPoint,
+  kScanOther,
+  kScanMarked,
+};
+
 // The stages of one line, in the order they run. Each returns false after it has shown a
 // fault (or a No), and the run then takes its abort path.
 bool ScanLine(Run& run);
-bool CompleteWord(Run& run);
+// The open word's checks and value; only G, F and the axis letters have any.
+bool CompleteValueWord(Run& run, std::uint8_t kind);
+inline bool CompleteWord(Run& run) {
+  const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(run.st.texts.WordLetter)];
+  return kind == kWordOther || CompleteValueWord(run, kind);
+}
 bool CheckBlock(Run& run, bool& originBlock);
 bool AccountMotion(Run& run);
 void UpdateExtents(AnalysisState& st);

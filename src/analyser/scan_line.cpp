@@ -15,27 +15,31 @@ std::string ShownChar(const std::string& line, std::size_t index) {
   return Cp932ToUtf8(std::string_view(line).substr(index, static_cast<std::size_t>(Cp932CharBytes(c, next))));
 }
 
-// Permission of the open word's letter for digits, a sign or a point: asks when undecided.
+// Permission of the open word's letter for digits, a sign or a point, when it is not simply
+// allowed: a fault when forbidden, the question when undecided.
 // `forbidden` and `ask` are the heads, `question` the question's tail.
-bool LetterMay(Run& run, int property, const char* forbidden, const char* rule, const char* ask,
-               const char* question) {
+bool LetterMayAsk(Run& run, std::uint8_t& entry, const char* forbidden, const char* rule,
+                  const char* ask, const char* question) {
   const char letter = run.st.texts.WordLetter;
-  std::uint8_t& entry = run.t().Class(property, static_cast<unsigned char>(letter));
   if (entry >= kClassForbidden) return run.Fault(forbidden + Ch(letter), rule);
-  if (entry == kClassUndecided) {
-    if (!run.Ask(ask + Ch(letter), Ch(letter) + question)) return false;
-    entry = kClassAllowed;
-  }
+  if (!run.Ask(ask + Ch(letter), Ch(letter) + question)) return false;
+  entry = kClassAllowed;
   return true;
 }
 
-bool StartWord(Run& run, char ch) {
+inline bool LetterMay(Run& run, int property, const char* forbidden, const char* rule,
+                      const char* ask, const char* question) {
+  std::uint8_t& entry =
+      run.t().Class(property, static_cast<unsigned char>(run.st.texts.WordLetter));
+  return entry == kClassAllowed || LetterMayAsk(run, entry, forbidden, rule, ask, question);
+}
+
+// StartWord for a comment end or a character that is not simply usable.
+bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   StateTexts& tx = run.st.texts;
-  Tables& t = run.t();
-  if (ch == t.Symbol(kSymCommentEnd))
-    return run.Fault(msg::kNoCommentStart1 + run.Sym(kSymCommentStart) + msg::kNoCommentStart2,
+  if (ch == run.commentEnd)
+    return run.Fault(msg::kNoCommentStart1 + Ch(run.commentStart) + msg::kNoCommentStart2,
                      msg::kCommentPair);
-  std::uint8_t& usable = t.Class(kPropUsable, static_cast<unsigned char>(ch));
   if (usable >= kClassForbidden) return run.Fault(msg::kUnusable + Ch(ch), msg::kRebuild);
   if (usable == kClassUndecided) {
     if (!run.Ask(msg::kAskUse + Ch(ch), Ch(ch) + msg::kAskUseQ)) return false;
@@ -44,16 +48,15 @@ bool StartWord(Run& run, char ch) {
   } else {
     tx.WordLetter = ch == ' ' ? 0 : ch;
   }
-  tx.WordValueText.clear();
   return true;
 }
 
-// Rule 6: any character that is not a digit, sign or point, outside a comment.
-bool OtherChar(Run& run, char ch) {
+// Rule 6, the head/tail and program-number steps; WordValueText is that of the open word.
+bool HeadAndProgramRules(Run& run, char ch) {
   AnalysisState& st = run.st;
   const Settings& set = run.s.settings;
-  const char head = run.t().Symbol(kSymHeadTail);
-  const char program = run.t().Symbol(kSymProgramNumber);
+  const char head = run.headChar;
+  const char program = run.programChar;
 
   if (set.HeadTailCharOption != 0) {
     std::uint8_t& count = st.bytes.HeadTailCharCount;
@@ -85,10 +88,16 @@ bool OtherChar(Run& run, char ch) {
       st.texts.ProgramNumberText = st.texts.WordValueText;
     }
   }
+  return true;
+}
 
-  st.scan.WordEndCause = 1;
-  if (!CompleteWord(run)) return false;
-  return StartWord(run, ch);
+// Between the first head/tail character and the second, after the program-number character,
+// a character that is neither of the two passes both rules: only the program-number word
+// may end.
+bool RulesQuiet(const Run& run) {
+  const Settings& set = run.s.settings;
+  return (set.HeadTailCharOption == 0 || run.st.bytes.HeadTailCharCount == 1) &&
+         (set.ProgramNumberCharOption == 0 || run.st.bytes.ProgramNumberSeen == 1);
 }
 
 }  // namespace
@@ -97,71 +106,128 @@ bool ScanLine(Run& run) {
   AnalysisState& st = run.st;
   StateTexts& tx = st.texts;
   const std::string& line = tx.LineText;
-  const char commentStart = run.t().Symbol(kSymCommentStart);
-  const char commentEnd = run.t().Symbol(kSymCommentEnd);
+  const char* const text = line.data();
+  const std::size_t size = line.size();
+  const std::uint8_t* const kinds = run.scanChar.data();
+  const char commentEnd = run.commentEnd;
+  // WordLetter inside a comment; never met when there is no comment-start symbol.
+  const int commentLetter = run.commentStart != 0 ? static_cast<unsigned char>(run.commentStart) : -1;
+  // The letter whose word is the program number, while that rule is on.
+  const int programLetter = run.s.settings.ProgramNumberCharOption != 0
+                                ? static_cast<unsigned char>(run.programChar)
+                                : -1;
+  bool quiet = RulesQuiet(run);
 
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    st.scan.CharIndex = i + 1;
-    const char ch = line[i];
-    const auto code = static_cast<unsigned char>(ch);
+  // The open word's value text runs from `start` to the character being scanned.
+  std::size_t start = 0;
+  DecimalParts parts;
+  int digitsBeforePoint = 0;
+  bool digitsAllowed = false;  // the open word's letter has passed the digits permission
+  auto settle = [&](std::size_t end) {
+    tx.WordValueText = std::string_view(text + start, end - start);
+    parts.decimals = parts.point ? parts.digits - digitsBeforePoint : 0;
+    st.scan.WordValueParts = parts;
+  };
+
+  for (std::size_t i = 0; i < size; ++i) {
+    const char ch = text[i];
+    const std::uint8_t kind = kinds[static_cast<unsigned char>(ch)];
 
     // Rule 1: printable one-byte characters only, comments included.
-    if (code < 32 || code > 126) {
+    if (kind == kScanUnprintable) {
+      st.scan.CharIndex = i + 1;
       run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
                     kStyleFault);
       return false;
     }
     // Rule 2: inside a comment.
-    if (commentStart != 0 && tx.WordLetter == commentStart) {
-      if (ch == commentStart)
-        return run.Fault(msg::kSecondCommentStart1 + Ch(commentStart) + msg::kSecondCommentStart2,
+    if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
+      if (ch == run.commentStart) {
+        st.scan.CharIndex = i + 1;
+        return run.Fault(msg::kSecondCommentStart1 + Ch(run.commentStart) +
+                             msg::kSecondCommentStart2,
                          msg::kCommentPair);
-      if (ch == commentEnd) tx.WordLetter = commentEnd;
+      }
+      if (ch == commentEnd) {
+        tx.WordLetter = commentEnd;
+        start = i + 1;
+      }
       continue;
     }
-    // Rule 3: digit.
-    if (ch >= '0' && ch <= '9') {
-      if (tx.WordLetter == 0) return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
-      // After the first digit of a word its letter is known to carry digits.
-      const char last = tx.WordValueText.empty() ? 0 : tx.WordValueText.back();
-      if (!(last >= '0' && last <= '9') &&
-          !LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
-                     msg::kAskDigitsQ))
-        return false;
-      tx.WordValueText.push_back(ch);
-      continue;
+    switch (kind) {
+      case kScanDigit:  // rule 3
+        if (tx.WordLetter == 0) {
+          st.scan.CharIndex = i + 1;
+          return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
+        }
+        // Once a word's letter has passed, it is allowed digits for the rest of the run.
+        if (!digitsAllowed) {
+          st.scan.CharIndex = i + 1;
+          if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
+                         msg::kAskDigitsQ))
+            return false;
+          digitsAllowed = true;
+        }
+        // The digits that follow meet no rule but this one.
+        for (;;) {
+          parts.mantissa = parts.mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+          ++parts.digits;
+          if (i + 1 == size || kinds[static_cast<unsigned char>(text[i + 1])] != kScanDigit) break;
+          ++i;
+        }
+        continue;
+      case kScanSign:  // rule 4
+        st.scan.CharIndex = i + 1;
+        if (tx.WordLetter == 0) return run.Fault(msg::kLoneSign + Ch(ch), msg::kLoneSignRule);
+        if (i != start)
+          return run.Fault(msg::kMidSign1 + Ch(tx.WordLetter) + msg::kMidSign2 + Ch(ch),
+                           msg::kMidSignRule);
+        if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign,
+                       msg::kAskSignQ))
+          return false;
+        parts.negative = ch == '-';
+        continue;
+      case kScanPoint:  // rule 5
+        st.scan.CharIndex = i + 1;
+        if (tx.WordLetter == 0) return run.Fault(msg::kLonePoint, msg::kLonePointRule);
+        if (parts.point)
+          return run.Fault(msg::kTwoPoints1 + Ch(tx.WordLetter) + msg::kTwoPoints2,
+                           msg::kTwoPointsRule);
+        if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
+                       msg::kAskPointQ))
+          return false;
+        parts.point = true;
+        digitsBeforePoint = parts.digits;
+        continue;
+      default: {  // rule 6
+        st.scan.CharIndex = i + 1;
+        settle(i);
+        if (kind == kScanMarked || !quiet) {
+          if (!HeadAndProgramRules(run, ch)) return false;
+          quiet = RulesQuiet(run);
+        } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
+          tx.ProgramNumberText = tx.WordValueText;
+        }
+        st.scan.WordEndCause = 1;
+        if (!CompleteWord(run)) return false;
+        // StartWord.
+        std::uint8_t& usable = run.t().Class(kPropUsable, static_cast<unsigned char>(ch));
+        if (ch == commentEnd || usable != kClassAllowed) {
+          if (!StartWordAsk(run, ch, usable)) return false;
+        } else {
+          tx.WordLetter = ch == ' ' ? 0 : ch;
+        }
+        start = i + 1;
+        parts = DecimalParts{};
+        digitsAllowed = false;
+      }
     }
-    // Rule 4: sign.
-    if (ch == '+' || ch == '-') {
-      if (tx.WordLetter == 0) return run.Fault(msg::kLoneSign + Ch(ch), msg::kLoneSignRule);
-      if (!tx.WordValueText.empty())
-        return run.Fault(msg::kMidSign1 + Ch(tx.WordLetter) + msg::kMidSign2 + Ch(ch),
-                         msg::kMidSignRule);
-      if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign,
-                     msg::kAskSignQ))
-        return false;
-      tx.WordValueText.push_back(ch);
-      continue;
-    }
-    // Rule 5: point.
-    if (ch == '.') {
-      if (tx.WordLetter == 0) return run.Fault(msg::kLonePoint, msg::kLonePointRule);
-      if (tx.WordValueText.find('.') != std::string::npos)
-        return run.Fault(msg::kTwoPoints1 + Ch(tx.WordLetter) + msg::kTwoPoints2,
-                         msg::kTwoPointsRule);
-      if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
-                     msg::kAskPointQ))
-        return false;
-      tx.WordValueText.push_back(ch);
-      continue;
-    }
-    // Rule 6.
-    if (!OtherChar(run, ch)) return false;
   }
 
   // End of the line.
+  settle(size);
   const Settings& set = run.s.settings;
-  const char program = run.t().Symbol(kSymProgramNumber);
+  const char program = run.programChar;
   if (set.ProgramNumberCharOption != 0 && program != 0 && tx.WordLetter == program)
     tx.ProgramNumberText = tx.WordValueText;
   if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
@@ -171,7 +237,7 @@ bool ScanLine(Run& run) {
                   kStyleFault);
     return false;
   }
-  if (commentStart != 0 && tx.WordLetter == commentStart)
+  if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
     return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2,
                      msg::kCommentPair);
   st.scan.WordEndCause = 2;

@@ -157,9 +157,9 @@ bool TextInput::AtEnd(std::string& error) {
   return pos_ >= end_;
 }
 
-bool TextInput::ReadLine(LineRead& line, std::string& error) {
-  line.bytes.clear();
-  line.length = 0;
+bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& error) {
+  bytes.clear();
+  length = 0;
   int pendingLead = -1;  // a CP932 lead byte whose trail may come in the next buffer
   auto countByte = [&](unsigned char c) {
     if (pendingLead >= 0) {
@@ -167,7 +167,7 @@ bool TextInput::ReadLine(LineRead& line, std::string& error) {
       pendingLead = -1;
       if (bytes == 2) return;  // trail of the character already counted
     }
-    ++line.length;
+    ++length;
     if (c >= 0x80 && Cp932CharBytes(c, 0x40) == 2) pendingLead = c;
   };
   for (;;) {
@@ -183,13 +183,13 @@ bool TextInput::ReadLine(LineRead& line, std::string& error) {
     unsigned char high = 0;
     for (const char* q = start; q < p; ++q) high |= static_cast<unsigned char>(*q);
     if (high < 0x80 && pendingLead < 0) {
-      line.length += static_cast<std::size_t>(p - start);
+      length += static_cast<std::size_t>(p - start);
     } else {
       for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));
     }
-    const std::size_t room = LineRead::kKeptBytes - line.bytes.size();
+    const std::size_t room = LineRead::kKeptBytes - bytes.size();
     const std::size_t take = static_cast<std::size_t>(p - start);
-    line.bytes.append(start, take < room ? take : room);
+    bytes.append(start, take < room ? take : room);
     pos_ += take;
     if (p < stop) {  // at a CR: the line ends; swallow an LF that follows
       ++pos_;

@@ -58,7 +58,12 @@ class TextInput {
   explicit TextInput(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
   // True at the end of the file; false with `error` filled when the read failed.
   bool AtEnd(std::string& error);
-  bool ReadLine(LineRead& line, std::string& error);
+  bool ReadLine(LineRead& line, std::string& error) {
+    return ReadLine(line.bytes, line.length, error);
+  }
+  // The same, into a text of the caller's: its first LineRead::kKeptBytes bytes and the
+  // line's length in characters.
+  bool ReadLine(std::string& bytes, std::size_t& length, std::string& error);
   bool Close(std::string& error);
 
  private:

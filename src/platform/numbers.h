@@ -23,6 +23,43 @@ std::string Decimal(long long value);
 double ParseDecimal(std::string_view text);
 float ParseDecimalSingle(std::string_view text);
 
+// A value text of the analyser (optional sign, digits, at most one point) taken apart while
+// it is read, a character at a time.
+struct DecimalParts {
+  std::uint64_t mantissa = 0;  // the digits as a whole number (used up to kShortDigits)
+  int digits = 0;              // digits in the text
+  int decimals = 0;            // digits after the point
+  bool negative = false;
+  bool point = false;
+};
+
+namespace numbers_detail {
+// Up to this many digits the mantissa is exact in a double, and so is a power of ten up to
+// the same count of decimals: one division gives the correctly rounded value.
+inline constexpr int kShortDigits = 15;
+inline constexpr double kPow10[kShortDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+}  // namespace numbers_detail
+
+// The value of `text`, taken apart as `parts`: the same as ParseDecimal(text), without a
+// second pass over the text when it is short.
+inline double DecimalValue(std::string_view text, const DecimalParts& parts) {
+  using namespace numbers_detail;
+  if (parts.digits == 0 || parts.digits > kShortDigits) return ParseDecimal(text);
+  const double v = static_cast<double>(parts.mantissa) / kPow10[parts.decimals];
+  return parts.negative ? -v : v;
+}
+
+// The same as ParseDecimalSingle(text); only small whole numbers skip the full parser.
+inline float DecimalValueSingle(std::string_view text, const DecimalParts& parts) {
+  using namespace numbers_detail;
+  if (parts.digits == 0 || parts.digits > kShortDigits || parts.decimals != 0 ||
+      parts.mantissa >= (1u << 24))
+    return ParseDecimalSingle(text);
+  const float v = static_cast<float>(parts.mantissa);
+  return parts.negative ? -v : v;
+}
+
 // A value text of the analyser (optional sign, digits, at most one point) as a double;
 // nullopt when it holds no digit.
 std::optional<double> ParseValueText(std::string_view text);
