@@ -48,11 +48,13 @@ struct LineBytes {
     return this->*kFlags[slot];
   }
   // Flag of the word X, Y, Z (axis 0 to 2) or I, J, K (centre = true).
-  std::uint8_t& AxisFlag(int axis, bool centre) {
+  std::uint8_t& AxisFlag(int axis, bool centre) { return WordFlag(axis + (centre ? 3 : 0)); }
+  // The same by word: 0 to 5 for X, Y, Z, I, J, K.
+  std::uint8_t& WordFlag(int word) {
     static constexpr std::uint8_t LineBytes::*kFlags[6] = {
         &LineBytes::XInLine, &LineBytes::YInLine, &LineBytes::ZInLine,
         &LineBytes::IInLine, &LineBytes::JInLine, &LineBytes::KInLine};
-    return this->*kFlags[axis + (centre ? 3 : 0)];
+    return this->*kFlags[word];
   }
   std::uint8_t AxisFlag(int axis, bool centre) const {
     return const_cast<LineBytes*>(this)->AxisFlag(axis, centre);
@@ -92,11 +94,13 @@ struct LineValues {
   double IValue = 0, JValue = 0, KValue = 0;  // stored negated: start point about the centre
   double ArcRadius = 0;
 
-  double& Axis(int axis, bool centre) {
+  double& Axis(int axis, bool centre) { return WordValue(axis + (centre ? 3 : 0)); }
+  // The same by word: 0 to 5 for X, Y, Z, I, J, K.
+  double& WordValue(int word) {
     static constexpr double LineValues::*kValues[6] = {
         &LineValues::XValue, &LineValues::YValue, &LineValues::ZValue,
         &LineValues::IValue, &LineValues::JValue, &LineValues::KValue};
-    return this->*kValues[axis + (centre ? 3 : 0)];
+    return this->*kValues[word];
   }
   double Axis(int axis, bool centre) const {
     return const_cast<LineValues*>(this)->Axis(axis, centre);

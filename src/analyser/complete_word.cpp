@@ -10,12 +10,18 @@ namespace {
 
 std::string Ch(char c) { return std::string(1, c); }
 
+// A fault that names the word's letter; kept out of line, away from the checks that pass.
+[[gnu::noinline, gnu::cold]] bool WordFault(Run& run, char letter, const char* head,
+                                            const char* rule) {
+  return run.Fault(msg::kCode + Ch(letter) + head, rule);
+}
+
 // A value text without digits (a sign or a point alone) cannot be converted: it counts as
 // no value.
-bool CodeWord(Run& run, char letter) {
+[[gnu::noinline]] bool CodeWord(Run& run, char letter) {
   AnalysisState& st = run.st;
   const DecimalParts& parts = st.scan.WordValueParts;
-  if (parts.digits == 0) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   // Single precision, as the codes are compared; too large a value becomes infinity and
   // matches no code.
   const float v = DecimalValueSingle(st.texts.WordValueText, parts);
@@ -41,11 +47,11 @@ bool CodeWord(Run& run, char letter) {
   return true;
 }
 
-bool FeedWord(Run& run, char letter) {
+[[gnu::noinline]] bool FeedWord(Run& run, char letter) {
   AnalysisState& st = run.st;
   const std::string_view text = st.texts.WordValueText;
   const DecimalParts& parts = st.scan.WordValueParts;
-  if (parts.digits == 0) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
+  if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   const double v = DecimalValue(text, parts);
   if (v <= 0) return run.Fault(msg::kCode + Ch(letter) + msg::kFeedZero, msg::kFeedZeroRule);
   if (run.s.tables.Code(kCodeShortFeed) == 0 && v < 10)
@@ -58,16 +64,16 @@ bool FeedWord(Run& run, char letter) {
   return true;
 }
 
-bool AxisWord(Run& run, char letter, int axis, bool centre) {
+// Word 0 to 5: X, Y, Z, I, J, K.
+bool AxisWord(Run& run, char letter, int word) {
   AnalysisState& st = run.st;
   const DecimalParts& parts = st.scan.WordValueParts;
-  if (parts.digits == 0) return run.Fault(msg::kCode + Ch(letter) + msg::kNoValue, msg::kNoValueRule);
-  std::uint8_t& flag = st.bytes.line.AxisFlag(axis, centre);
-  if (flag == 1) return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
-  double v = DecimalValue(st.texts.WordValueText, parts);
+  if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
+  std::uint8_t& flag = st.bytes.line.WordFlag(word);
+  if (flag == 1) return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
   // Without a point the value is in units of the last implied decimal place.
-  if (!parts.point) v /= run.impliedScale;
-  st.numbers.values.Axis(axis, centre) = centre ? -v : v;
+  const double v = ScaledDecimalValue(st.texts.WordValueText, parts, run.impliedScale);
+  st.numbers.values.WordValue(word) = word >= 3 ? -v : v;
   flag = 1;
   return true;
 }
@@ -83,10 +89,8 @@ bool CompleteValueWord(Run& run, std::uint8_t kind) {
       return CodeWord(run, letter);
     case kWordFeed:
       return FeedWord(run, letter);
-    default: {
-      const int index = kind - kWordAxis;
-      return AxisWord(run, letter, index % 3, index >= 3);
-    }
+    default:
+      return AxisWord(run, letter, kind - kWordAxis);
   }
 }
 

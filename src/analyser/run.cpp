@@ -13,8 +13,10 @@ void Run::PrepareTables() {
   if (const char c = t.Symbol(kSymCode)) wordKind[static_cast<unsigned char>(c)] = kWordCode;
   wordKind[0] = kWordOther;
   codeSlots.fill(0);
-  for (int k = kCodeOrigin; k <= kCodeYzPlane; ++k)
+  for (int k = kCodeOrigin; k <= kCodeYzPlane; ++k) {
     codeSlots[t.Code(k)] |= static_cast<std::uint16_t>(1u << k);
+    codeTexts[static_cast<std::size_t>(k)] = Sym(kSymCode) + Decimal(t.Code(k));
+  }
 
   headChar = t.Symbol(kSymHeadTail);
   programChar = t.Symbol(kSymProgramNumber);

@@ -24,14 +24,15 @@ struct Run {
   // What each byte is to the line scan (ScanChar), and the symbols it tests.
   std::array<std::uint8_t, 256> scanChar{};
   char headChar = 0, programChar = 0, commentStart = 0, commentEnd = 0;
+  std::array<std::string, 10> codeTexts{};
 
   void PrepareTables();
 
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }
   std::string Sym(int slot) const { return s.tables.SymbolTable[static_cast<std::size_t>(slot)]; }
-  // "G" + the code of a CodeTable slot.
-  std::string G(int slot) const { return Sym(4) + Decimal(s.tables.Code(slot)); }
+  // "G" + the code of a CodeTable slot 0 to 9, made once per run.
+  const std::string& G(int slot) const { return codeTexts[static_cast<std::size_t>(slot)]; }
   std::string LineShown() const { return Cp932ToUtf8(st.texts.LineText); }
 
   // The standard fault: head, the line, the rule (when there is one). Always false.

@@ -100,18 +100,47 @@ bool RulesQuiet(const Run& run) {
          (set.ProgramNumberCharOption == 0 || run.st.bytes.ProgramNumberSeen == 1);
 }
 
+constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
+
+// Rules 1 and 2 inside a comment, from `i` on: the index of the comment's end character
+// (WordLetter becomes that character), the line's length when it ends first, or kFaulted.
+std::size_t CommentEnd(Run& run, std::size_t i) {
+  AnalysisState& st = run.st;
+  const std::string& line = st.texts.LineText;
+  for (; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
+      st.scan.CharIndex = i + 1;
+      run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
+                    kStyleFault);
+      return kFaulted;
+    }
+    if (ch == run.commentStart) {
+      st.scan.CharIndex = i + 1;
+      run.Fault(msg::kSecondCommentStart1 + Ch(run.commentStart) + msg::kSecondCommentStart2,
+                msg::kCommentPair);
+      return kFaulted;
+    }
+    if (ch == run.commentEnd) {
+      st.texts.WordLetter = run.commentEnd;
+      return i;
+    }
+  }
+  return i;
+}
+
 }  // namespace
 
 bool ScanLine(Run& run) {
   AnalysisState& st = run.st;
   StateTexts& tx = st.texts;
   const std::string& line = tx.LineText;
-  const char* const text = line.data();
+  const char* const text = line.data();  // text[size] is the terminating NUL
   const std::size_t size = line.size();
   const std::uint8_t* const kinds = run.scanChar.data();
-  const char commentEnd = run.commentEnd;
+  const char commentStart = run.commentStart, commentEnd = run.commentEnd;
   // WordLetter inside a comment; never met when there is no comment-start symbol.
-  const int commentLetter = run.commentStart != 0 ? static_cast<unsigned char>(run.commentStart) : -1;
+  const int commentLetter = commentStart != 0 ? static_cast<unsigned char>(commentStart) : -1;
   // The letter whose word is the program number, while that rule is on.
   const int programLetter = run.s.settings.ProgramNumberCharOption != 0
                                 ? static_cast<unsigned char>(run.programChar)
@@ -120,42 +149,25 @@ bool ScanLine(Run& run) {
 
   // The open word's value text runs from `start` to the character being scanned.
   std::size_t start = 0;
-  DecimalParts parts;
-  int digitsBeforePoint = 0;
+  DecimalParts& parts = st.scan.WordValueParts;
+  parts = DecimalParts{};
   bool digitsAllowed = false;  // the open word's letter has passed the digits permission
-  auto settle = [&](std::size_t end) {
-    tx.WordValueText = std::string_view(text + start, end - start);
-    parts.decimals = parts.point ? parts.digits - digitsBeforePoint : 0;
-    st.scan.WordValueParts = parts;
-  };
 
-  for (std::size_t i = 0; i < size; ++i) {
+  std::size_t i = 0;
+  if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
+    i = CommentEnd(run, 0);
+    if (i == kFaulted) return false;
+    start = i < size ? i + 1 : size;
+  }
+  for (; i < size; ++i) {
     const char ch = text[i];
-    const std::uint8_t kind = kinds[static_cast<unsigned char>(ch)];
-
-    // Rule 1: printable one-byte characters only, comments included.
-    if (kind == kScanUnprintable) {
-      st.scan.CharIndex = i + 1;
-      run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
-                    kStyleFault);
-      return false;
-    }
-    // Rule 2: inside a comment.
-    if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
-      if (ch == run.commentStart) {
+    switch (kinds[static_cast<unsigned char>(ch)]) {
+      case kScanUnprintable:  // rule 1: printable one-byte characters only
         st.scan.CharIndex = i + 1;
-        return run.Fault(msg::kSecondCommentStart1 + Ch(run.commentStart) +
-                             msg::kSecondCommentStart2,
-                         msg::kCommentPair);
-      }
-      if (ch == commentEnd) {
-        tx.WordLetter = commentEnd;
-        start = i + 1;
-      }
-      continue;
-    }
-    switch (kind) {
-      case kScanDigit:  // rule 3
+        run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
+                      kStyleFault);
+        return false;
+      case kScanDigit: {  // rule 3
         if (tx.WordLetter == 0) {
           st.scan.CharIndex = i + 1;
           return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
@@ -168,14 +180,20 @@ bool ScanLine(Run& run) {
             return false;
           digitsAllowed = true;
         }
-        // The digits that follow meet no rule but this one.
-        for (;;) {
-          parts.mantissa = parts.mantissa * 10 + static_cast<unsigned>(text[i] - '0');
-          ++parts.digits;
-          if (i + 1 == size || kinds[static_cast<unsigned char>(text[i + 1])] != kScanDigit) break;
+        // The digits that follow meet no rule but this one; the NUL ends them at the latest.
+        const std::size_t first = i;
+        std::uint64_t mantissa = parts.mantissa;
+        unsigned digit;
+        while ((digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0')) < 10) {
+          mantissa = mantissa * 10 + digit;
           ++i;
         }
+        parts.mantissa = mantissa;
+        parts.digits += static_cast<int>(i - first);
+        if (parts.point) parts.decimals += static_cast<int>(i - first);
+        --i;
         continue;
+      }
       case kScanSign:  // rule 4
         st.scan.CharIndex = i + 1;
         if (tx.WordLetter == 0) return run.Fault(msg::kLoneSign + Ch(ch), msg::kLoneSignRule);
@@ -197,12 +215,11 @@ bool ScanLine(Run& run) {
                        msg::kAskPointQ))
           return false;
         parts.point = true;
-        digitsBeforePoint = parts.digits;
         continue;
       default: {  // rule 6
         st.scan.CharIndex = i + 1;
-        settle(i);
-        if (kind == kScanMarked || !quiet) {
+        tx.WordValueText = std::string_view(text + start, i - start);
+        if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
           if (!HeadAndProgramRules(run, ch)) return false;
           quiet = RulesQuiet(run);
         } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
@@ -220,12 +237,17 @@ bool ScanLine(Run& run) {
         start = i + 1;
         parts = DecimalParts{};
         digitsAllowed = false;
+        if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
+          i = CommentEnd(run, i + 1);
+          if (i == kFaulted) return false;
+          start = i < size ? i + 1 : size;
+        }
       }
     }
   }
 
   // End of the line.
-  settle(size);
+  tx.WordValueText = std::string_view(text + start, size - start);
   const Settings& set = run.s.settings;
   const char program = run.programChar;
   if (set.ProgramNumberCharOption != 0 && program != 0 && tx.WordLetter == program)

@@ -15,6 +15,18 @@ namespace {
 
 std::string SystemError(int code) { return std::strerror(code); }
 
+// True when one of the bytes is 0x80 or more; eight bytes at a time.
+bool AnyHighByte(const char* p, std::size_t n) {
+  std::uint64_t bits = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    bits |= word;
+  }
+  for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
+  return (bits & 0x8080808080808080u) != 0;
+}
+
 class FdSource : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
@@ -180,9 +192,7 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
     const char* p = cr ? cr : stop;
     // Pure ASCII (the usual case) counts a character a byte.
-    unsigned char high = 0;
-    for (const char* q = start; q < p; ++q) high |= static_cast<unsigned char>(*q);
-    if (high < 0x80 && pendingLead < 0) {
+    if (!AnyHighByte(start, static_cast<std::size_t>(p - start)) && pendingLead < 0) {
       length += static_cast<std::size_t>(p - start);
     } else {
       for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));

@@ -50,6 +50,19 @@ inline double DecimalValue(std::string_view text, const DecimalParts& parts) {
   return parts.negative ? -v : v;
 }
 
+// DecimalValue(text, parts), divided by `scale` when the text holds no point. The short
+// path divides once: without a point the first division would be by 1, which is exact.
+inline double ScaledDecimalValue(std::string_view text, const DecimalParts& parts, double scale) {
+  using namespace numbers_detail;
+  if (parts.digits == 0 || parts.digits > kShortDigits) {
+    const double v = ParseDecimal(text);
+    return parts.point ? v : v / scale;
+  }
+  const double v =
+      static_cast<double>(parts.mantissa) / (parts.point ? kPow10[parts.decimals] : scale);
+  return parts.negative ? -v : v;
+}
+
 // The same as ParseDecimalSingle(text); only small whole numbers skip the full parser.
 inline float DecimalValueSingle(std::string_view text, const DecimalParts& parts) {
   using namespace numbers_detail;
