@@ -67,43 +67,59 @@ std::string FormatFixed(double value, int decimals) {
 
 // The same rounding without the digit string, for |value| < 1e9. The 15-digit form lies
 // within 6e-15 relative of the scaled value, so the result can differ only when the scaled
-// value sits that close to a half; those cases are left to FormatFixed (false).
-bool FormatFixedFast(double value, int decimals, std::string& out) {
+// value sits that close to a half; those cases are left to FormatFixed (length 0). Writes
+// the text at the end of `buf` and returns its length.
+constexpr std::size_t kFastBuffer = 24;
+std::size_t FormatFixedFast(double value, int decimals, char (&buf)[kFastBuffer]) {
   constexpr double kLimit = 1e9;
-  if (!(value > -kLimit && value < kLimit)) return false;  // NaN too
+  if (!(value > -kLimit && value < kLimit)) return 0;  // NaN too
   const double scaled = std::fabs(decimals == 3 ? value * 1000.0 : value);
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;  // exact below 2^52
-  if (std::fabs(fraction - 0.5) <= scaled * 2e-14) return false;
-  const auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  char buf[24];
-  char* p = buf + sizeof buf;
-  std::uint64_t rest = n;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  const auto whole = static_cast<std::int64_t>(scaled);  // below 1e12
+  const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
+  if (std::fabs(fraction - 0.5) <= scaled * 2e-14) return 0;
+  auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const bool minus = value < 0 && rounded != 0;
+  char* p = buf + kFastBuffer;
+  if (decimals == 3) {
+    const auto thousandths = static_cast<unsigned>(rounded % 1000);
+    rounded /= 1000;
+    p -= 4;
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + thousandths / 100);
+    p[2] = static_cast<char>('0' + thousandths / 10 % 10);
+    p[3] = static_cast<char>('0' + thousandths % 10);
   }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0 && n != 0) *--p = '-';
-  out.assign(p, static_cast<std::size_t>(buf + sizeof buf - p));
-  return true;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto rest = static_cast<std::uint32_t>(rounded);  // at most 1e9
+  while (rest >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * rest, 2);
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
+  if (minus) *--p = '-';
+  return static_cast<std::size_t>(buf + kFastBuffer - p);
 }
 
 }  // namespace
 
 std::string Format0(double value) {
-  std::string out;
-  if (!FormatFixedFast(value, 0, out)) out = FormatFixed(value, 0);
-  return out;
+  char buf[kFastBuffer];
+  const std::size_t n = FormatFixedFast(value, 0, buf);
+  return n > 0 ? std::string(buf + kFastBuffer - n, n) : FormatFixed(value, 0);
 }
 std::string Format000(double value) {
-  std::string out;
-  if (!FormatFixedFast(value, 3, out)) out = FormatFixed(value, 3);
-  return out;
+  char buf[kFastBuffer];
+  const std::size_t n = FormatFixedFast(value, 3, buf);
+  return n > 0 ? std::string(buf + kFastBuffer - n, n) : FormatFixed(value, 3);
 }
 
 std::string Format00(int value) {
