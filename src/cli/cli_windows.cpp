@@ -66,29 +66,49 @@ int CliMainWindow::ShowMessageBox(const std::string& text, int style, const std:
 
 void CliListingWindow::SetRows(int rows) {
   if (rows < 0) rows = 0;
-  if (static_cast<std::size_t>(rows) > storage_.size())
-    storage_.resize(static_cast<std::size_t>(rows));
+  while (static_cast<std::size_t>(rows) > blocks_.size() * kBlockRows)
+    blocks_.push_back(std::make_unique<std::array<Row, kBlockRows>>());
   // Rows that come back into the grid are empty.
-  for (int r = rows_; r < rows; ++r)
-    for (std::string& cell : storage_[static_cast<std::size_t>(r)]) cell.clear();
+  for (int r = rows_; r < rows; ++r) {
+    Row& row = At(r);
+    row.text.clear();
+    row.ends.fill(0);
+  }
   rows_ = rows;
 }
 
 void CliListingWindow::SetCell(int row, int column, const std::string& text) {
   if (row < 0 || column < 0 || column >= kColumns) return;
   if (row >= rows_) SetRows(row + 1);
-  storage_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+  Row& r = At(row);
+  const std::size_t c = static_cast<std::size_t>(column);
+  const std::uint32_t begin = c == 0 ? 0 : r.ends[c - 1];
+  const std::uint32_t end = r.ends[c];
+  const auto size = static_cast<std::uint32_t>(text.size());
+  if (begin == r.text.size()) {  // the cells after it are empty, as when a row is filled in order
+    r.text.append(text);
+    for (std::size_t k = c; k < r.ends.size(); ++k) r.ends[k] = begin + size;
+    return;
+  }
+  r.text.replace(begin, end - begin, text);
+  for (std::size_t k = c; k < r.ends.size(); ++k) r.ends[k] = r.ends[k] - (end - begin) + size;
 }
 
 std::string CliListingWindow::Cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= kColumns) return {};
-  return storage_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  return std::string(RowCells(row)[static_cast<std::size_t>(column)]);
 }
 
-const GridRow& CliListingWindow::RowCells(int row) const {
-  static const GridRow kEmpty{};
-  if (row < 0 || row >= rows_) return kEmpty;
-  return storage_[static_cast<std::size_t>(row)];
+GridRow CliListingWindow::RowCells(int row) const {
+  GridRow cells{};
+  if (row < 0 || row >= rows_) return cells;
+  const Row& r = At(row);
+  std::uint32_t begin = 0;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    cells[c] = std::string_view(r.text).substr(begin, r.ends[c] - begin);
+    begin = r.ends[c];
+  }
+  return cells;
 }
 
 void CliObserver::OnRunStart(int mode) {

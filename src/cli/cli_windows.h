@@ -2,8 +2,12 @@
 // from the command line or the terminal.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyser/observer.h"
@@ -65,8 +69,10 @@ class CliCreatedFilesWindow : public CreatedFilesWindow {
   std::string text_;
 };
 
-// The listing grid as a vector of rows. Rows cut off by SetRows keep their storage, so
-// that the next page reuses it; the grid never holds more rows than were set.
+// The listing grid. A row keeps its six cells one after another in one string, with the
+// end of each cell, so that a page of 16000 rows costs little more than its text. Rows cut
+// off by SetRows keep their storage, so that the next page reuses it; the grid never holds
+// more rows than were set.
 class CliListingWindow : public ListingWindow {
  public:
   static constexpr int kColumns = 6;
@@ -83,13 +89,25 @@ class CliListingWindow : public ListingWindow {
   void CentreFixedCells(int) override {}
 
   bool Shown() const { return shown_; }
-  // The cells of a row; an empty row for a row outside the grid.
-  const GridRow& RowCells(int row) const;
+  // The cells of a row, valid until the grid changes; empty for a row outside the grid.
+  GridRow RowCells(int row) const;
 
  private:
+  struct Row {
+    std::string text;
+    std::array<std::uint32_t, kColumns> ends{};
+  };
+  // Rows in blocks that never move, so that growing to a full page copies nothing.
+  static constexpr int kBlockBits = 10;
+  static constexpr int kBlockRows = 1 << kBlockBits;
+  const Row& At(int row) const {
+    return (*blocks_[static_cast<std::size_t>(row >> kBlockBits)])[static_cast<std::size_t>(
+        row & (kBlockRows - 1))];
+  }
+  Row& At(int row) { return const_cast<Row&>(std::as_const(*this).At(row)); }
   bool shown_ = false;
   int rows_ = 0;
-  std::vector<GridRow> storage_;
+  std::vector<std::unique_ptr<std::array<Row, kBlockRows>>> blocks_;
 };
 
 // Watches the runs: prints the listing's rows as they are added and remembers how the last

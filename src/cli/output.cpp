@@ -1,6 +1,9 @@
 #include "cli/output.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace kerumo::cli {
@@ -40,81 +43,120 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
   return length;
 }
 
-void AppendNumber(std::string& out, long long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
 std::string DumpLine(const JsonValue& object) {
   return object.dump(-1, ' ', false, JsonValue::error_handler_t::replace) + "\n";
 }
 
 JsonValue CellsArray(const GridRow& cells) {
   JsonValue array = JsonValue::array();
-  for (const std::string& c : cells) array.push_back(c);
+  for (const std::string_view c : cells) array.push_back(std::string(c));
   return array;
 }
 
-}  // namespace
+// Bytes that a JSON string holds as they are: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> kPlainJsonBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
-void AppendJsonString(std::string& out, std::string_view text) {
+// The end of the run of plain bytes at `p`, eight bytes at a time while none of them is a
+// control character, a byte of 0x80 or more, a quote or a backslash.
+const unsigned char* SkipPlainJson(const unsigned char* p, const unsigned char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+    const std::uint64_t below = (w - kOnes * 0x20) & ~w;
+    const std::uint64_t hits = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+    if (((w | below | hits) & kHigh) != 0) break;
+    p += 8;
+  }
+  while (p < end && kPlainJsonBytes[*p]) ++p;
+  return p;
+}
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Room that WriteJsonString needs for a text of `size` bytes: the quotes, and six bytes for
+// each byte (a control character becomes \u00XX).
+constexpr std::size_t JsonRoom(std::size_t size) { return 6 * size + 2; }
+
+// Writes `text` as a JSON string at `out`, which has JsonRoom(text.size()) bytes; returns the
+// end of what was written.
+char* WriteJsonString(char* out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
+  *out++ = '"';
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
     // A run of bytes that stand as they are goes in at once.
     const unsigned char* run = p;
-    while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
-    if (p > run) out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    p = SkipPlainJson(p, end);
+    out = Put(out, std::string_view(reinterpret_cast<const char*>(run),
+                                    static_cast<std::size_t>(p - run)));
     if (p == end) break;
     const unsigned char c = *p;
     if (c >= 0x80) {
       const int n = Utf8Sequence(p, end);
       if (n > 0) {
-        out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+        out = Put(out,
+                  std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
         p += n;
       } else {
-        out.append("\xEF\xBF\xBD");
+        out = Put(out, "\xEF\xBF\xBD");
         p += -n;
       }
       continue;
     }
     switch (c) {
       case '"':
-        out.append("\\\"");
+        out = Put(out, "\\\"");
         break;
       case '\\':
-        out.append("\\\\");
+        out = Put(out, "\\\\");
         break;
       case '\b':
-        out.append("\\b");
+        out = Put(out, "\\b");
         break;
       case '\f':
-        out.append("\\f");
+        out = Put(out, "\\f");
         break;
       case '\n':
-        out.append("\\n");
+        out = Put(out, "\\n");
         break;
       case '\r':
-        out.append("\\r");
+        out = Put(out, "\\r");
         break;
       case '\t':
-        out.append("\\t");
+        out = Put(out, "\\t");
         break;
       default:
         if (c < 0x20) {
-          out.append("\\u00");
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
+          out = Put(out, "\\u00");
+          *out++ = kHex[c >> 4];
+          *out++ = kHex[c & 15];
         } else {
-          out.push_back(static_cast<char>(c));
+          *out++ = static_cast<char>(c);
         }
     }
     ++p;
   }
-  out.push_back('"');
+  *out++ = '"';
+  return out;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + JsonRoom(text.size()));
+  const char* end = WriteJsonString(out.data() + start, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 Printer::Printer(std::FILE* out, bool json) : out_(out), json_(json) {
@@ -157,22 +199,33 @@ void Printer::Message(const std::string& title, int style, const std::string& te
 }
 
 void Printer::Row(long long line, const GridRow& cells) {
+  // Written in place into room made for the longest form, then cut to what was written.
+  static constexpr std::string_view kHead = "{\"event\":\"row\",\"line\":";
+  static constexpr std::string_view kCells = ",\"cells\":[";
+  static constexpr std::string_view kTail = "]}\n";
+  constexpr std::size_t kNumber = 20;
+  std::size_t room = kHead.size() + kNumber + kCells.size() + kTail.size() + cells.size();
+  for (const std::string_view cell : cells) room += json_ ? JsonRoom(cell.size()) : cell.size();
+  const std::size_t start = buffer_.size();
+  buffer_.resize(start + room);
+  char* p = buffer_.data() + start;
   if (json_) {
-    buffer_ += "{\"event\":\"row\",\"line\":";
-    AppendNumber(buffer_, line);
-    buffer_ += ",\"cells\":[";
+    p = Put(p, kHead);
+    p = std::to_chars(p, p + kNumber, line).ptr;
+    p = Put(p, kCells);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) buffer_.push_back(',');
-      AppendJsonString(buffer_, cells[i]);
+      if (i > 0) *p++ = ',';
+      p = WriteJsonString(p, cells[i]);
     }
-    buffer_ += "]}\n";
+    p = Put(p, kTail);
   } else {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) buffer_.push_back('\t');
-      buffer_ += cells[i];
+      if (i > 0) *p++ = '\t';
+      p = Put(p, cells[i]);
     }
-    buffer_.push_back('\n');
+    *p++ = '\n';
   }
+  buffer_.resize(static_cast<std::size_t>(p - buffer_.data()));
   MaybeFlush();
 }
 

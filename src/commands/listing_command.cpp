@@ -22,6 +22,34 @@ int RowOfLine(std::int32_t lineNumber, std::int32_t limit) {
   return remainder == 0 ? limit + 1 : remainder + 1;
 }
 
+// Writes line text into a cell; pure ASCII goes in as read, without a decoded copy.
+void SetLineCell(ListingWindow& w, int row, int column, const std::string& bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      w.SetCell(row, column, Cp932ToUtf8(bytes));
+      return;
+    }
+  }
+  w.SetCell(row, column, bytes);
+}
+
+// What AddAbsoRow last wrote into row 1. That row changes only at the origin-setting line,
+// yet is written for every line; remembering it spares the formatting on all the others.
+// It describes the grid only for the next line of the same run.
+struct StartRowWritten {
+  const Run* run = nullptr;
+  const ListingWindow* window = nullptr;
+  std::int32_t lineNumber = 0;
+  bool hasOrigin = false;
+  std::string origin;
+  std::array<double, 3> start{};
+};
+
+StartRowWritten& LastStartRow() {
+  static StartRowWritten last;
+  return last;
+}
+
 }  // namespace
 
 void RunListingCommand(Session& s) {
@@ -56,9 +84,27 @@ void AddAbsoRow(Run& run) {
   const AnalysisState& st = run.st;
   ListingWindow& w = *s.listing;
 
-  if (!st.texts.OriginLineText.empty()) w.SetCell(1, 1, Cp932ToUtf8(st.texts.OriginLineText));
-  for (int a = kAxisX; a <= kAxisZ; ++a)
-    w.SetCell(1, 2 + a, Format000(st.axes[static_cast<std::size_t>(a)].StartPosition));
+  StartRowWritten& last = LastStartRow();
+  const bool unchangedSince =
+      last.run == &run && last.window == &w && st.counters.LineNumber == last.lineNumber + 1;
+  last.run = &run;
+  last.window = &w;
+  last.lineNumber = st.counters.LineNumber;
+  const std::string& origin = st.texts.OriginLineText;
+  if (!origin.empty() && !(unchangedSince && last.hasOrigin && last.origin == origin)) {
+    SetLineCell(w, 1, 1, origin);
+    last.origin = origin;
+    last.hasOrigin = true;
+  } else if (!unchangedSince) {
+    last.hasOrigin = false;
+  }
+  for (int a = kAxisX; a <= kAxisZ; ++a) {
+    const double start = st.axes[static_cast<std::size_t>(a)].StartPosition;
+    double& written = last.start[static_cast<std::size_t>(a)];
+    if (unchangedSince && written == start) continue;
+    w.SetCell(1, 2 + a, Format000(start));
+    written = start;
+  }
 
   const std::int32_t limit = s.settings.AbsoRowLimit;
   const int r = RowOfLine(st.counters.LineNumber, limit);
@@ -66,18 +112,20 @@ void AddAbsoRow(Run& run) {
 
   // Row r may still hold a line of the previous page (or of an earlier listing): every
   // cell is written, the ones this line has no value for as empty.
-  std::array<std::string, kColumns> cells;
-  cells[0] = Decimal(st.counters.LineNumber);
-  cells[1] = Cp932ToUtf8(st.texts.LineText);
+  w.SetCell(r, 0, Decimal(st.counters.LineNumber));
+  SetLineCell(w, r, 1, st.texts.LineText);
   const std::uint8_t motion = st.bytes.MotionMode;
-  if (motion < kMotionNone) {
-    for (int a = kAxisX; a <= kAxisZ; ++a)
-      cells[static_cast<std::size_t>(2 + a)] =
-          Format000(st.axes[static_cast<std::size_t>(a)].CurrentPosition);
+  const std::string empty;
+  for (int a = kAxisX; a <= kAxisZ; ++a) {
+    if (motion < kMotionNone)
+      w.SetCell(r, 2 + a, Format000(st.axes[static_cast<std::size_t>(a)].CurrentPosition));
+    else
+      w.SetCell(r, 2 + a, empty);
   }
   if (motion == kMotionCw || motion == kMotionCcw)
-    cells[5] = Format000(st.numbers.values.ArcRadius);
-  for (int c = 0; c < kColumns; ++c) w.SetCell(r, c, cells[static_cast<std::size_t>(c)]);
+    w.SetCell(r, 5, Format000(st.numbers.values.ArcRadius));
+  else
+    w.SetCell(r, 5, empty);
 
   if (r == limit + 1) {
     const int answer = s.Message("次の" + Decimal(limit) + "行を表示しますか。？", kStyleQuestion);
