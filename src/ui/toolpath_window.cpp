@@ -30,9 +30,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 constexpr double kDegrees = 180 / kPi;
-constexpr double kFitMargin = 24;          // pixels around the extents after a fit
-constexpr double kPickPixels = 6;          // how near a click must be to a move
-constexpr int kAntialiasBelow = 20000;    // path elements; more are drawn without smoothing
+constexpr double kFitMargin = 24;       // pixels around the extents after a fit
+constexpr double kPickPixels = 6;       // how near a click must be to a move
+constexpr int kAntialiasBelow = 20000;  // path elements; more are drawn without smoothing
+// Path elements from which the moves go through an image: fewer are painted in a few
+// milliseconds, more may take a tenth of a second and more at every frame.
+constexpr int kImageFrom = 30000;
 constexpr double kMostPixelsAcross = 2e6;  // the deepest zoom: the extents this many pixels wide
 constexpr double kLeastFitShare = 0.01;    // the widest zoom: the fitted picture at 1 %
 constexpr double kWheelStep = 1.0015;      // zoom factor per eighth of a degree of the wheel
@@ -128,11 +131,27 @@ QPen CosmeticPen(const QColor& colour, double width, Qt::PenStyle style = Qt::So
   return pen;
 }
 
+QTransform Mapping(double scale, QPointF offset) {
+  return QTransform(scale, 0, 0, scale, offset.x(), offset.y());
+}
+
+// Feed moves solid, rapids dashed over them.
+void DrawMoves(QPainter& p, const QPainterPath& feed, const QPainterPath& rapid, double scale,
+               QPointF offset) {
+  p.setTransform(Mapping(scale, offset));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(CosmeticPen(kFeed, 1));
+  p.drawPath(feed);
+  p.setPen(CosmeticPen(kRapid, 1, Qt::DashLine));
+  p.drawPath(rapid);
+  p.resetTransform();
+}
+
 }  // namespace
 
 // --- the canvas ----------------------------------------------------------------------------
 
-ToolpathCanvas::ToolpathCanvas(QWidget* parent) : QWidget(parent) {
+ToolpathCanvas::ToolpathCanvas(QWidget* parent) : QWidget(parent), imageFrom_(kImageFrom) {
   setObjectName(QStringLiteral("ToolpathCanvas"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -140,8 +159,15 @@ ToolpathCanvas::ToolpathCanvas(QWidget* parent) : QWidget(parent) {
   setMinimumSize(160, 120);
 }
 
+ToolpathCanvas::~ToolpathCanvas() {
+  if (painting_.valid()) painting_.wait();
+}
+
 void ToolpathCanvas::SetData(const ToolpathCollector* collector,
                              const std::vector<SplitMarker>* markers) {
+  // The image being painted holds its own copies of the paths; it is dropped when it comes.
+  ++generation_;
+  picture_ = Picture();
   collector_ = collector;
   markers_ = markers;
   for (auto& p : paths_) p.reset();
@@ -175,6 +201,12 @@ const ToolpathCanvas::Paths& ToolpathCanvas::ViewPaths() {
     }
   }
   paths.elements = paths.feed.elementCount() + paths.rapid.elementCount();
+  // Work out the bounds the paths keep cached now, so that painting them off the UI thread
+  // only reads them.
+  for (const QPainterPath* path : {&paths.feed, &paths.rapid}) {
+    path->boundingRect();
+    path->controlPointRect();
+  }
   return paths;
 }
 
@@ -302,6 +334,63 @@ void ToolpathCanvas::Highlight(int line, bool bringIntoView) {
   update();
 }
 
+ToolpathCanvas::Picture ToolpathCanvas::Paint(const Paths& paths, QSize size, qreal ratio,
+                                              double scale, QPointF offset) {
+  QElapsedTimer timer;
+  timer.start();
+  Picture picture;
+  picture.image = QImage(QSize(static_cast<int>(std::ceil(size.width() * ratio)),
+                               static_cast<int>(std::ceil(size.height() * ratio))),
+                         QImage::Format_ARGB32_Premultiplied);
+  picture.image.setDevicePixelRatio(ratio);
+  picture.image.fill(Qt::transparent);
+  {
+    QPainter p(&picture.image);
+    p.setRenderHint(QPainter::Antialiasing, paths.elements < kAntialiasBelow);
+    DrawMoves(p, paths.feed, paths.rapid, scale, offset);
+  }
+  picture.scale = scale;
+  picture.offset = offset;
+  picture.size = size;
+  picture.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  return picture;
+}
+
+bool ToolpathCanvas::PictureIsCurrent() const {
+  const std::unique_ptr<Paths>& paths = paths_[static_cast<std::size_t>(view_)];
+  if (!collector_ || !paths || paths->elements < imageFrom_) return true;
+  return !picture_.image.isNull() && picture_.generation == generation_ && picture_.view == view_ &&
+         picture_.scale == scale_ && picture_.offset == offset_ && picture_.size == size();
+}
+
+void ToolpathCanvas::StartImage() {
+  // One at a time: when it comes, the next paint asks for another if the mapping moved on.
+  if (painting_.valid()) return;
+  const Paths paths = ViewPaths();  // copies share the elements
+  const QSize size = this->size();
+  const qreal ratio = devicePixelRatioF();
+  const double scale = scale_;
+  const QPointF offset = offset_;
+  const ToolpathView view = view_;
+  const int generation = generation_;
+  painting_ = std::async(std::launch::async, [=, this] {
+    Picture picture = Paint(paths, size, ratio, scale, offset);
+    picture.view = view;
+    picture.generation = generation;
+    QMetaObject::invokeMethod(
+        this, [this] { ImageDone(); }, Qt::QueuedConnection);
+    return picture;
+  });
+}
+
+void ToolpathCanvas::ImageDone() {
+  if (!painting_.valid()) return;
+  Picture picture = painting_.get();
+  lastImageMs_ = picture.ms;
+  if (picture.generation == generation_ && picture.view == view_) picture_ = std::move(picture);
+  update();
+}
+
 void ToolpathCanvas::paintEvent(QPaintEvent*) {
   QElapsedTimer timer;
   timer.start();
@@ -310,19 +399,35 @@ void ToolpathCanvas::paintEvent(QPaintEvent*) {
   if (!collector_) return;
   const Paths& paths = ViewPaths();
   p.setRenderHint(QPainter::Antialiasing, paths.elements < kAntialiasBelow);
-
-  DrawExtents(p);
-  p.setTransform(QTransform(scale_, 0, 0, scale_, offset_.x(), offset_.y()));
-  p.setBrush(Qt::NoBrush);
-  p.setPen(CosmeticPen(kFeed, 1));
-  p.drawPath(paths.feed);
-  p.setPen(CosmeticPen(kRapid, 1, Qt::DashLine));
-  p.drawPath(paths.rapid);
+  if (paths.elements < imageFrom_) {
+    DrawExtents(p);
+    DrawMoves(p, paths.feed, paths.rapid, scale_, offset_);
+  } else {
+    if (picture_.image.isNull() || picture_.generation != generation_ || picture_.view != view_) {
+      // The first picture of a view is painted at once, after any image under way (which
+      // shares these paths).
+      if (painting_.valid()) painting_.get();
+      picture_ = Paint(paths, size(), devicePixelRatioF(), scale_, offset_);
+      picture_.view = view_;
+      picture_.generation = generation_;
+      lastImageMs_ = picture_.ms;
+    }
+    DrawExtents(p);
+    // The image moved and scaled from its mapping to the one in force.
+    const double ratio = scale_ / picture_.scale;
+    p.setTransform(QTransform(ratio, 0, 0, ratio, offset_.x() - picture_.offset.x() * ratio,
+                              offset_.y() - picture_.offset.y() * ratio));
+    p.drawImage(QPointF(0, 0), picture_.image);
+    p.resetTransform();
+    if (!PictureIsCurrent()) StartImage();
+  }
+  p.setRenderHint(QPainter::Antialiasing, true);
   if (highlightPath_.elementCount() > 1) {
+    p.setTransform(Mapping(scale_, offset_));
     p.setPen(CosmeticPen(kHighlightColour, 3));
     p.drawPath(highlightPath_);
+    p.resetTransform();
   }
-  p.resetTransform();
   if (highlightPath_.elementCount() == 1) {
     const QPointF at = PageToPixel(highlightPath_.currentPosition());
     p.setPen(QPen(kHighlightColour, 2));

@@ -4,10 +4,12 @@
 // follows the listing grid and the other way round.
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,10 +29,13 @@ class Form4;
 // The picture itself. Pages are the view's coordinates with the vertical axis pointing down
 // (page y = - v), in millimetres; the canvas maps them to pixels by one scale and an offset,
 // so pan and zoom only change that mapping: the paths of a view are built once and cached.
+// A large picture is painted into an image, which pan and zoom only move and scale; a fresh
+// image for the new mapping is painted off the UI thread and shown when it is ready.
 class ToolpathCanvas : public QWidget {
   Q_OBJECT
  public:
   explicit ToolpathCanvas(QWidget* parent = nullptr);
+  ~ToolpathCanvas() override;
 
   // What to draw; the collector and markers must outlive the canvas or the next SetData.
   void SetData(const ToolpathCollector* collector, const std::vector<SplitMarker>* markers);
@@ -61,8 +66,14 @@ class ToolpathCanvas : public QWidget {
   // Page points of the highlight (the move's outline, or one point).
   const QPainterPath& HighlightPath() const { return highlightPath_; }
 
-  // Milliseconds the last paint took, for the benchmark.
+  // Paths of at least this many elements go through the image (tests and benchmark).
+  void SetImageFrom(int elements) { imageFrom_ = elements; }
+  // True when the moves on screen are painted for the mapping in force (not an image
+  // moved or scaled while a fresh one is painted).
+  bool PictureIsCurrent() const;
+  // Milliseconds the last paint took on the UI thread, and the last image painted.
   double LastPaintMs() const { return lastPaintMs_; }
+  double LastImageMs() const { return lastImageMs_; }
 
  signals:
   void lineClicked(int line);
@@ -83,6 +94,19 @@ class ToolpathCanvas : public QWidget {
     QPainterPath feed, rapid;
     int elements = 0;
   };
+  // The moves painted into an image at one mapping.
+  struct Picture {
+    QImage image;
+    double scale = 0;
+    QPointF offset;
+    QSize size;
+    ToolpathView view = ToolpathView::Xy;
+    int generation = -1;
+    double ms = 0;
+  };
+  static Picture Paint(const Paths& paths, QSize size, qreal ratio, double scale, QPointF offset);
+  void StartImage();
+  void ImageDone();
   const Paths& ViewPaths();
   QRectF ExtentsPage() const;
   void DrawExtents(QPainter& p) const;
@@ -103,6 +127,12 @@ class ToolpathCanvas : public QWidget {
   bool dragging_ = false;
   Qt::MouseButton pressed_ = Qt::NoButton;
   double lastPaintMs_ = 0;
+  double lastImageMs_ = 0;
+
+  int imageFrom_;
+  int generation_ = 0;  // counts SetData calls: an image of older data is dropped
+  Picture picture_;
+  std::future<Picture> painting_;  // the image being painted off the UI thread
 };
 
 class ToolpathWindow : public QWidget {

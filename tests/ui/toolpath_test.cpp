@@ -61,6 +61,7 @@ struct Opened {
     if (!QTest::qWaitForWindowActive(listing)) return;
     QTest::keyClick(listing, Qt::Key_T, Qt::ControlModifier);
     window = h.form1->toolpathWindow();
+    if (window && !QTest::qWaitForWindowExposed(window)) window = nullptr;
   }
   Grid* grid() const { return h.form1->form4()->grid1(); }
   int Row(int line) const {
@@ -238,6 +239,42 @@ class ToolpathTest : public QObject {
     canvas->Pan(QPointF(5000, 5000));
     o.grid()->setCurrentCell(o.Row(6), 1);
     QVERIFY(canvas->rect().contains(canvas->ToPixel({20, 0, -1}).toPoint()));
+  }
+
+  void aLargePictureMovesAtOnceAndIsRepaintedOffTheUiThread() {
+    Opened o;
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    const QImage direct = canvas->grab().toImage();
+    canvas->SetImageFrom(0);  // as for a huge program
+    canvas->repaint();
+    QVERIFY(canvas->PictureIsCurrent());
+
+    // Pan and zoom show the image moved at once; the fresh one follows.
+    canvas->Zoom(1.5, QPointF(40, 40));
+    canvas->Pan(QPointF(37, -23));
+    canvas->repaint();
+    QVERIFY(!canvas->PictureIsCurrent());
+    QTRY_VERIFY(canvas->PictureIsCurrent());
+
+    // Back at the fit, the image looks as the moves drawn directly.
+    canvas->Fit();
+    canvas->repaint();
+    QTRY_VERIFY(canvas->PictureIsCurrent());
+    const QImage viaImage = canvas->grab().toImage();
+    QCOMPARE(viaImage.size(), direct.size());
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x)
+        if (std::abs(qBlue(direct.pixel(x, y)) - qBlue(viaImage.pixel(x, y))) > 40 ||
+            std::abs(qRed(direct.pixel(x, y)) - qRed(viaImage.pixel(x, y))) > 40)
+          ++differing;
+    // The moves cover some 1700 pixels; through the image no more than a few may differ.
+    QVERIFY2(differing <= 20, qPrintable(QString::number(differing)));
+
+    // A window closed while an image is under way waits for it.
+    canvas->Pan(QPointF(5, 5));
+    canvas->repaint();
   }
 
   void aFaultClosesTheWindow() {
