@@ -1,6 +1,8 @@
-// Takes screenshots of the four windows and of a message box, filled as a user fills them:
-// a program, a header and a footer picked, the machining time computed, the program split
-// and listed. Usage: kerumo_screenshots DIR (under a real display, e.g. xvfb-run).
+// Takes screenshots of the four windows, the toolpath window and a message box, filled as
+// a user fills them: a program, a header and a footer picked, the machining time computed,
+// the program split and listed, its toolpath shown. Usage: kerumo_screenshots DIR (under a real
+// display, e.g. xvfb-run).
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -13,9 +15,11 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
+#include "ui/grid.h"
 #include "ui/look.h"
 #include "ui/qt_services.h"
 #include "ui/text_box.h"
+#include "ui/toolpath_window.h"
 
 using namespace kerumo::ui;
 
@@ -88,6 +92,11 @@ int main(int argc, char** argv) {
   ok = Save(form1.form3(), out, "form3.png") && ok;
   form1.command(9)->click();
   ok = Save(form1.form4(), out, "form4.png") && ok;
+  // The toolpath window from the listing's key, with the split points and one row chosen.
+  form1.form4()->toolpathAction()->trigger();
+  if (!form1.toolpathWindow()) return 1;
+  form1.form4()->grid1()->setCurrentCell(11, 1);
+  ok = Save(form1.toolpathWindow(), out, "toolpath.png") && ok;
   form1.command(8)->click();
   if (!form1.form2()) return 1;
   ok = Save(form1.form2(), out, "form2.png") && ok;
