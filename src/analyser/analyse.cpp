@@ -25,9 +25,9 @@ void Abort(Run& run) {
 
 // Exit 4: the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
-  run.s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + run.s.boxes.Text1[0] + kCrLf +
-                    error,
-                kStyleFault);
+  run.s.Message(
+      "ファイル名 で指定したファイルが見つかりません。⇒" + run.s.boxes.Text1[0] + kCrLf + error,
+      kStyleFault);
   Abort(run);
 }
 
@@ -42,7 +42,8 @@ bool CloseSplitFile(Run& run) {
   if (!ok) {
     run.s.boxes.Text2[10].clear();
     run.s.Message(
-        std::string("作成した最後のファイルを閉じるのに失敗しました。Ｗｉｎｄｏｗｓを再起動して下さい。") +
+        std::string(
+            "作成した最後のファイルを閉じるのに失敗しました。Ｗｉｎｄｏｗｓを再起動して下さい。") +
             kCrLf + error,
         kStyleFault);
   }

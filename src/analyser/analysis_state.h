@@ -11,8 +11,13 @@
 namespace kerumo {
 
 enum : std::uint8_t { kDistanceAbsolute = 0, kDistanceIncremental = 1, kDistanceNone = 2 };
-enum : std::uint8_t { kMotionRapid = 0, kMotionLinear = 1, kMotionCw = 2, kMotionCcw = 3,
-                      kMotionNone = 4 };
+enum : std::uint8_t {
+  kMotionRapid = 0,
+  kMotionLinear = 1,
+  kMotionCw = 2,
+  kMotionCcw = 3,
+  kMotionNone = 4
+};
 enum : std::uint8_t { kPlaneNone = 0, kPlaneXy = 1, kPlaneZx = 2, kPlaneYz = 3 };
 enum : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 
@@ -34,17 +39,16 @@ struct LineBytes {
 
   // Flag of the G code in CodeTable slot 1 to 9.
   std::uint8_t& CodeFlag(int slot) {
-    static constexpr std::uint8_t LineBytes::*kFlags[10] = {
-        nullptr,
-        &LineBytes::AbsoCodeInLine,
-        &LineBytes::IncCodeInLine,
-        &LineBytes::RapidCodeInLine,
-        &LineBytes::LinearCodeInLine,
-        &LineBytes::CwArcCodeInLine,
-        &LineBytes::CcwArcCodeInLine,
-        &LineBytes::XyPlaneCodeInLine,
-        &LineBytes::ZxPlaneCodeInLine,
-        &LineBytes::YzPlaneCodeInLine};
+    static constexpr std::uint8_t LineBytes::*kFlags[10] = {nullptr,
+                                                            &LineBytes::AbsoCodeInLine,
+                                                            &LineBytes::IncCodeInLine,
+                                                            &LineBytes::RapidCodeInLine,
+                                                            &LineBytes::LinearCodeInLine,
+                                                            &LineBytes::CwArcCodeInLine,
+                                                            &LineBytes::CcwArcCodeInLine,
+                                                            &LineBytes::XyPlaneCodeInLine,
+                                                            &LineBytes::ZxPlaneCodeInLine,
+                                                            &LineBytes::YzPlaneCodeInLine};
     return this->*kFlags[slot];
   }
   // Flag of the word X, Y, Z (axis 0 to 2) or I, J, K (centre = true).
@@ -83,9 +87,12 @@ struct StateTexts {
   std::string OriginLineText;
   // Letter of the open word: 0 none, '(' inside a comment, ')' just after one.
   char WordLetter = 0;
-  // Value text of the open word: the sign, digits and point right after its letter, a part
-  // of LineText (valid until the next line is read).
-  std::string_view WordValueText;
+  // Value text of the open word: the sign, digits and point right after its letter, kept as
+  // where it lies in LineText.
+  std::size_t WordValueStart = 0, WordValueLength = 0;
+  std::string_view WordValueText() const {
+    return std::string_view(LineText.data() + WordValueStart, WordValueLength);
+  }
 };
 
 // The decoded values of one line (slots 2 to 8), cleared together after every line.
@@ -97,9 +104,9 @@ struct LineValues {
   double& Axis(int axis, bool centre) { return WordValue(axis + (centre ? 3 : 0)); }
   // The same by word: 0 to 5 for X, Y, Z, I, J, K.
   double& WordValue(int word) {
-    static constexpr double LineValues::*kValues[6] = {
-        &LineValues::XValue, &LineValues::YValue, &LineValues::ZValue,
-        &LineValues::IValue, &LineValues::JValue, &LineValues::KValue};
+    static constexpr double LineValues::*kValues[6] = {&LineValues::XValue, &LineValues::YValue,
+                                                       &LineValues::ZValue, &LineValues::IValue,
+                                                       &LineValues::JValue, &LineValues::KValue};
     return this->*kValues[word];
   }
   double Axis(int axis, bool centre) const {
@@ -141,10 +148,10 @@ struct LineCounters {
 
 // Scalars of the line scan.
 struct ScanState {
-  std::size_t CharIndex = 0;   // 1-based
+  std::size_t CharIndex = 0;  // 1-based
   std::size_t LineLength = 0;
-  int WordEndCause = 0;        // 1 a new word starts, 2 end of line
-  int MoveKind = 0;            // 0 none, 1 linear, 2 arc
+  int WordEndCause = 0;  // 1 a new word starts, 2 end of line
+  int MoveKind = 0;      // 0 none, 1 linear, 2 arc
   int Answer = 0;
   // WordValueText as the scan read it, so that the word needs no second pass over it.
   DecimalParts WordValueParts;
@@ -165,7 +172,7 @@ struct AnalysisState {
     bytes.line = LineBytes{};
     for (AxisRow& a : axes) a.BlockMove = 0;
     texts.WordLetter = 0;
-    texts.WordValueText = {};
+    texts.WordValueStart = texts.WordValueLength = 0;
     scan.WordValueParts = DecimalParts{};
     numbers.values = LineValues{};
     numbers.arc = ArcTerms{};

@@ -24,7 +24,7 @@ std::string Ch(char c) { return std::string(1, c); }
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   // Single precision, as the codes are compared; too large a value becomes infinity and
   // matches no code.
-  const float v = DecimalValueSingle(st.texts.WordValueText, parts);
+  const float v = DecimalValueSingle(st.texts.WordValueText(), parts);
   // CodeTable slots that hold v; a value that is no whole byte holds none.
   const std::uint16_t slots = v >= 0 && v <= 255 && v == static_cast<float>(static_cast<int>(v))
                                   ? run.codeSlots[static_cast<std::size_t>(v)]
@@ -49,7 +49,7 @@ std::string Ch(char c) { return std::string(1, c); }
 
 [[gnu::noinline]] bool FeedWord(Run& run, char letter) {
   AnalysisState& st = run.st;
-  const std::string_view text = st.texts.WordValueText;
+  const std::string_view text = st.texts.WordValueText();
   const DecimalParts& parts = st.scan.WordValueParts;
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   const double v = DecimalValue(text, parts);
@@ -72,7 +72,7 @@ bool AxisWord(Run& run, char letter, int word) {
   std::uint8_t& flag = st.bytes.line.WordFlag(word);
   if (flag == 1) return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
   // Without a point the value is in units of the last implied decimal place.
-  const double v = ScaledDecimalValue(st.texts.WordValueText, parts, run.impliedScale);
+  const double v = ScaledDecimalValue(st.texts.WordValueText(), parts, run.impliedScale);
   st.numbers.values.WordValue(word) = word >= 3 ? -v : v;
   flag = 1;
   return true;

@@ -32,7 +32,8 @@ void Run::PrepareTables() {
       kind = kScanSign;
     else if (c == '.')
       kind = kScanPoint;
-    else if (c == static_cast<unsigned char>(headChar) || c == static_cast<unsigned char>(programChar))
+    else if (c == static_cast<unsigned char>(headChar) ||
+             c == static_cast<unsigned char>(programChar))
       kind = kScanMarked;
     scanChar[static_cast<std::size_t>(c)] = kind;
   }

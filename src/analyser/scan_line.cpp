@@ -12,7 +12,8 @@ std::string ShownChar(const std::string& line, std::size_t index) {
   const auto c = static_cast<unsigned char>(line[index]);
   if (c < 0x80) return Ch(line[index]);
   const int next = index + 1 < line.size() ? static_cast<unsigned char>(line[index + 1]) : -1;
-  return Cp932ToUtf8(std::string_view(line).substr(index, static_cast<std::size_t>(Cp932CharBytes(c, next))));
+  return Cp932ToUtf8(
+      std::string_view(line).substr(index, static_cast<std::size_t>(Cp932CharBytes(c, next))));
 }
 
 // Permission of the open word's letter for digits, a sign or a point, when it is not simply
@@ -51,7 +52,7 @@ bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   return true;
 }
 
-// Rule 6, the head/tail and program-number steps; WordValueText is that of the open word.
+// Rule 6, the head/tail and program-number steps; WordValueText holds the open word's value.
 bool HeadAndProgramRules(Run& run, char ch) {
   AnalysisState& st = run.st;
   const Settings& set = run.s.settings;
@@ -85,7 +86,7 @@ bool HeadAndProgramRules(Run& run, char ch) {
       return run.Fault(msg::kBeforeProgram1 + Ch(program) + msg::kBeforeProgram2 + Ch(ch),
                        msg::kBeforeProgramRule);
     } else if (st.texts.WordLetter == program) {
-      st.texts.ProgramNumberText = st.texts.WordValueText;
+      st.texts.ProgramNumberText = st.texts.WordValueText();
     }
   }
   return true;
@@ -200,8 +201,7 @@ bool ScanLine(Run& run) {
         if (i != start)
           return run.Fault(msg::kMidSign1 + Ch(tx.WordLetter) + msg::kMidSign2 + Ch(ch),
                            msg::kMidSignRule);
-        if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign,
-                       msg::kAskSignQ))
+        if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
           return false;
         parts.negative = ch == '-';
         continue;
@@ -218,12 +218,13 @@ bool ScanLine(Run& run) {
         continue;
       default: {  // rule 6
         st.scan.CharIndex = i + 1;
-        tx.WordValueText = std::string_view(text + start, i - start);
+        tx.WordValueStart = start;
+        tx.WordValueLength = i - start;
         if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
           if (!HeadAndProgramRules(run, ch)) return false;
           quiet = RulesQuiet(run);
         } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
-          tx.ProgramNumberText = tx.WordValueText;
+          tx.ProgramNumberText = tx.WordValueText();
         }
         st.scan.WordEndCause = 1;
         if (!CompleteWord(run)) return false;
@@ -247,21 +248,21 @@ bool ScanLine(Run& run) {
   }
 
   // End of the line.
-  tx.WordValueText = std::string_view(text + start, size - start);
+  tx.WordValueStart = start;
+  tx.WordValueLength = size - start;
   const Settings& set = run.s.settings;
   const char program = run.programChar;
   if (set.ProgramNumberCharOption != 0 && program != 0 && tx.WordLetter == program)
-    tx.ProgramNumberText = tx.WordValueText;
+    tx.ProgramNumberText = tx.WordValueText();
   if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
       tx.ProgramNumberText.empty()) {
-    run.s.Message(run.N() + msg::kNoProgramNumber1 + Ch(program) + msg::kNoProgramNumber2 +
-                      kCrLf + run.LineShown(),
+    run.s.Message(run.N() + msg::kNoProgramNumber1 + Ch(program) + msg::kNoProgramNumber2 + kCrLf +
+                      run.LineShown(),
                   kStyleFault);
     return false;
   }
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
-    return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2,
-                     msg::kCommentPair);
+    return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2, msg::kCommentPair);
   st.scan.WordEndCause = 2;
   return CompleteWord(run);
 }

@@ -189,7 +189,8 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     }
     const char* start = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+    const char* cr =
+        static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
     const char* p = cr ? cr : stop;
     // Pure ASCII (the usual case) counts a character a byte.
     if (!AnyHighByte(start, static_cast<std::size_t>(p - start)) && pendingLead < 0) {

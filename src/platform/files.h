@@ -93,7 +93,7 @@ class TextOutput {
 class FileTable {
  public:
   static constexpr int kMaxNumber = 255;
-  int OpenInput(FileSystem& fs, const std::string& path, std::string& error);   // 0 on failure
+  int OpenInput(FileSystem& fs, const std::string& path, std::string& error);     // 0 on failure
   int CreateOutput(FileSystem& fs, const std::string& path, std::string& error);  // 0 on failure
   TextInput* Input(int number);
   TextOutput* Output(int number);

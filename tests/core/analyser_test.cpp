@@ -220,6 +220,38 @@ TEST_F(AnalyserTest, MovesAddTheirTimeAndDistance) {
   EXPECT_EQ(seen.last.axes[1].MaxPosition, 10.0);
 }
 
+// A value is the nearest number to its whole text, however many digits it has; past 15
+// digits a one-pass sum of the digits would no longer be exact.
+TEST_F(AnalyserTest, ValuesOfAnyLengthAreTheNearestNumber) {
+  struct Value {
+    const char* text;
+    double mm;
+  };
+  const std::vector<Value> axes = {
+      {"1000", 1.0},
+      {"-25", -0.025},
+      {"+.5", 0.5},
+      {"123456789012345", 123456789012.345},
+      {"1234567890123456", 1234567890123456.0 / 1000},
+      {"-12345678901234567890", -12345678901234567890.0 / 1000},
+      {"0.1000000000000000055511151231257827", 0.1},
+      {"00000000000000000001.", 1.0},
+  };
+  for (const Value& v : axes) {
+    SCOPED_TRACE(v.text);
+    FirstBox({"%", "O1", std::string("G92X") + v.text + "Y0Z0", "%"});
+    EXPECT_EQ(seen.last.axes[0].StartPosition, v.mm);
+  }
+  // Long G and F values with leading zeros; the one-digit fault shows the text as written.
+  FirstBox({"%", "O1", "G0000000000000000092X1000Y0Z0F00000000000000000100", "%"});
+  EXPECT_EQ(seen.last.axes[0].StartPosition, 1.0);
+  EXPECT_EQ(seen.last.numbers.FeedRate, 100.0);
+  window.boxes.clear();
+  EXPECT_EQ(FirstBox(Start({"F0000000000000000009"})),
+            Fault(4, "行目のコード F の数値が一桁になっています。⇒0000000000000000009",
+                  "F0000000000000000009", kRebuild));
+}
+
 TEST_F(AnalyserTest, ClockwiseArcBulgesOnAllFourSides) {
   FirstBox({"%", "O1", "G92X10.Y0Z0", "G90G17G2X0Y10.I-10.F100", "%"});
   EXPECT_NEAR(seen.last.numbers.CuttingDistance, 15 * kPi, 1e-9);
