@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark: builds in Release, generates programs of 10 thousand, 1 million and 10 million
 # lines, measures kerumo-cli against the floor (a plain read of the same file) and against
-# itself, and the peak memory of every command. Prints one table and writes bench/results.md.
+# itself, and the peak memory of every command, then the toolpath window on the longest
+# program. Prints one table and writes bench/results.md.
 #
 # Run by hand on an otherwise idle machine; never from CI or CTest.
 #
@@ -58,6 +59,11 @@ window=$build/bench/window_bench
 window_reason=""
 if ! cmake --build "$build" --parallel "$(nproc)" --target kerumo_bench_window > "$build/window-build.log" 2>&1; then
   window_reason="the window harness does not build against the Qt windows yet (see $build/window-build.log)"
+fi
+toolpath=$build/bench/toolpath_bench
+toolpath_reason=""
+if ! cmake --build "$build" --parallel "$(nproc)" --target kerumo_bench_toolpath > "$build/toolpath-build.log" 2>&1; then
+  toolpath_reason="the toolpath harness does not build (see $build/toolpath-build.log)"
 fi
 
 # --- programs --------------------------------------------------------------------------------
@@ -163,6 +169,18 @@ if [ -z "$window_reason" ]; then
   bench "window-$mid" -n time "$(time_cmd "$mid")"
 fi
 
+# The toolpath window on the longest program: one "name value" line per figure.
+declare -A tp
+if [ -z "$toolpath_reason" ]; then
+  say "measuring the toolpath window"
+  if QT_QPA_PLATFORM=offscreen "$toolpath" "$(program "$big")" > "$work/toolpath.txt" \
+    2> "$work/toolpath.err"; then
+    while read -r key value; do tp[$key]=$value; done < "$work/toolpath.txt"
+  else
+    toolpath_reason="the toolpath harness failed: $(tail -1 "$work/toolpath.err")"
+  fi
+fi
+
 # --- the table -------------------------------------------------------------------------------
 
 rows=()
@@ -199,6 +217,21 @@ if [ -n "$window_median" ]; then
     "$(verdict "$r" 2.0)" "Form1 offscreen, from the click on Command5 to the report box"
 else
   row "window time / time" "$(lines "$mid")" "not measured" "—" "≤ 2.0" "—" "$window_reason"
+fi
+
+if [ -z "$toolpath_reason" ]; then
+  row "toolpath window: first picture" "$(lines "$big")" "${tp[first_picture_ms]} ms" "—" \
+    "≤ 2000 ms" "$(verdict "${tp[first_picture_ms]}" 2000)" \
+    "run ${tp[run_and_load_ms]} ms (${tp[run_without_main_window_ms]} ms without the main window's progress repaints), first paint ${tp[first_paint_ms]} ms"
+  row "toolpath window: pan frame" "$(lines "$big")" "${tp[pan_frame_median_ms]} ms" "—" \
+    "≤ 100 ms" "$(verdict "${tp[pan_frame_worst_ms]}" 100)" \
+    "worst ${tp[pan_frame_worst_ms]} ms; the fresh image, off the UI thread, ${tp[background_image_ms]} ms"
+  row "toolpath window: zoom frame" "$(lines "$big")" "${tp[zoom_frame_median_ms]} ms" "—" \
+    "≤ 100 ms" "$(verdict "${tp[zoom_frame_worst_ms]}" 100)" "worst ${tp[zoom_frame_worst_ms]} ms"
+  row "toolpath window: peak memory" "$(lines "$big")" "${tp[peak_rss_mb]} MB" "—" "bounded" "—" \
+    "the whole Qt process; collector ${tp[collector_mb]} MB, ${tp[vertices]} vertices"
+else
+  row "toolpath window" "$(lines "$big")" "not measured" "—" "—" "—" "$toolpath_reason"
 fi
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }

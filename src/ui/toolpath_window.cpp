@@ -1,5 +1,6 @@
 #include "ui/toolpath_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -652,6 +653,14 @@ bool ToolpathWindow::Load() {
   canvas_->Fit();
   ShowSummary();
   return true;
+}
+
+void ToolpathWindow::closeEvent(QCloseEvent* event) {
+  // A closed window holds no picture: the next request runs the program again anyway.
+  canvas_->SetData(nullptr, nullptr);
+  collector_.reset();
+  markers_.clear();
+  QWidget::closeEvent(event);
 }
 
 void ToolpathWindow::setView(ToolpathView view) {

@@ -158,6 +158,9 @@ class ToolpathWindow : public QWidget {
   // Highlights `line` and shows it in the status line.
   void highlightLine(int line, bool bringIntoView = true);
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void GridRowSelected(int row);
   void MoveClicked(int line);

@@ -272,9 +272,11 @@ class ToolpathTest : public QObject {
     // The moves cover some 1700 pixels; through the image no more than a few may differ.
     QVERIFY2(differing <= 20, qPrintable(QString::number(differing)));
 
-    // A window closed while an image is under way waits for it.
+    // Closing while an image is under way drops the picture; the image is waited for.
     canvas->Pan(QPointF(5, 5));
     canvas->repaint();
+    o.window->close();
+    QVERIFY(canvas->PictureIsCurrent());  // nothing left to show
   }
 
   void aFaultClosesTheWindow() {
