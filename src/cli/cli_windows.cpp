@@ -86,6 +86,8 @@ void CliListingWindow::SetCell(int row, int column, const std::string& text) {
   const std::uint32_t end = r.ends[c];
   const auto size = static_cast<std::uint32_t>(text.size());
   if (begin == r.text.size()) {  // the cells after it are empty, as when a row is filled in order
+    // Grown to the size needed, not doubled: a page holds many rows that are written once.
+    if (r.text.capacity() < begin + size) r.text.reserve(((begin + size) | 15) + 16);
     r.text.append(text);
     for (std::size_t k = c; k < r.ends.size(); ++k) r.ends[k] = begin + size;
     return;

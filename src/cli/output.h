@@ -43,7 +43,8 @@ class Printer {
   }
   void AppendText(std::string_view text);  // CR LF shown as a line break
 
-  static constexpr std::size_t kFlushAt = 1 << 20;
+  // Large enough that writes are rare, small enough to stay cheap in memory.
+  static constexpr std::size_t kFlushAt = 1 << 16;
   std::FILE* out_;
   bool json_;
   bool failed_ = false;
