@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/analyser.h"
+#include "analyser/messages.h"
 #include "analyser/observer.h"
 #include "analyser/run.h"
 
@@ -19,14 +21,14 @@ void Abort(Run& run) {
   st.bytes.InputFileNumber = 0;
   s.window->SetBusyPointer(false);
   s.boxes.Text2[10].clear();
-  s.Log() += kCrLf + Decimal(st.counters.LineNumber) + "行目で中断";
+  s.Log() += kCrLf + Decimal(st.counters.LineNumber) + msg::kAbortNote;
   if (st.bytes.SplitFileOpen == 1) CloseSplitFile(run);
 }
 
 // Exit 4: the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
   run.s.Message(
-      "ファイル名 で指定したファイルが見つかりません。⇒" + run.s.boxes.Text1[0] + kCrLf + error,
+      msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error,
       kStyleFault);
   Abort(run);
 }
@@ -41,11 +43,7 @@ bool CloseSplitFile(Run& run) {
   st.bytes.SplitFileNumber = 0;
   if (!ok) {
     run.s.boxes.Text2[10].clear();
-    run.s.Message(
-        std::string(
-            "作成した最後のファイルを閉じるのに失敗しました。Ｗｉｎｄｏｗｓを再起動して下さい。") +
-            kCrLf + error,
-        kStyleFault);
+    run.s.Message(std::string(msg::kCloseLastFailed) + kCrLf + error, kStyleFault);
   }
   return ok;
 }
@@ -64,7 +62,7 @@ void AnalyseNcProgram(Session& s) {
     return;
   }
   st.bytes.InputFileNumber = static_cast<std::uint8_t>(number);
-  s.boxes.Text2[10] = "計算中";
+  s.boxes.Text2[10] = msg::kRunning;
   s.window->RefreshMainWindow();
   s.window->SetBusyPointer(true);
   if (observer) observer->OnRunStart(s.tables.AnalysisMode());
@@ -79,7 +77,7 @@ void AnalyseNcProgram(Session& s) {
       return;
     }
     if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
-      s.Message("元ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒" +
+      s.Message(msg::kInputFileNumber +
                     s.boxes.Text1[0],
                 kStyleFault);
       Abort(run);
@@ -91,11 +89,13 @@ void AnalyseNcProgram(Session& s) {
       if (observer) observer->OnRunEnd(false);
       return;
     }
-    ++st.counters.LineNumber;
-
     bool ok;
-    if (st.scan.LineLength >= 255) {
-      s.Message(run.N() + "行目の文字数が254を越えています。", kStyleFault);
+    if (st.counters.LineNumber == INT32_MAX) {
+      // The line counter is a signed 32-bit number: one line more is an overflow.
+      s.Message(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown(), kStyleFault);
+      ok = false;
+    } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
+      s.Message(run.N() + msg::kLineTooLong, kStyleFault);
       ok = false;
     } else {
       bool originBlock = false;

@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "analyser/messages.h"
 #include "analyser/run.h"
 
@@ -8,20 +10,22 @@ namespace {
 bool AnyAxisWord(const LineBytes& l) { return l.XInLine || l.YInLine || l.ZInLine; }
 bool AnyCentreWord(const LineBytes& l) { return l.IInLine || l.JInLine || l.KInLine; }
 
-// The first code of a group that clashes with a later one of the same group, in table order.
-// Returns the slot of the code in force (or -1 for none), or -2 after a fault.
-int GroupCode(Run& run, int first, int last, const char* clash, const char* advice) {
-  LineBytes& l = run.st.bytes.line;
-  for (int k = first; k <= last; ++k) {
-    if (!l.CodeFlag(k)) continue;
-    for (int j = k + 1; j <= last; ++j)
-      if (l.CodeFlag(j)) {
-        run.Fault(msg::kCode + run.G(k) + clash, advice);
+// The code in force of a group (slot first + index of the flag set), -1 for none, or -2
+// after a fault naming the first code that another of its group joins.
+int GroupCode(Run& run, int first, std::initializer_list<std::uint8_t> flags, const char* clash,
+              const char* advice) {
+  int found = -1, k = first;
+  for (std::uint8_t flag : flags) {
+    if (flag) {
+      if (found >= 0) {
+        run.Fault(msg::kCode + run.G(found) + clash, advice);
         return -2;
       }
-    return k;
+      found = k;
+    }
+    ++k;
   }
-  return -1;
+  return found;
 }
 
 }  // namespace
@@ -43,12 +47,15 @@ bool CheckBlock(Run& run, bool& originBlock) {
     b.DistanceMode = kDistanceIncremental;
 
   // 2. Motion codes, 3. plane codes.
-  const int motion =
-      GroupCode(run, kCodeRapid, kCodeCcwArc, msg::kMotionClash, msg::kMotionClashAdvice);
+  const int motion = GroupCode(
+      run, kCodeRapid,
+      {l.RapidCodeInLine, l.LinearCodeInLine, l.CwArcCodeInLine, l.CcwArcCodeInLine},
+      msg::kMotionClash, msg::kMotionClashAdvice);
   if (motion == -2) return false;
   if (motion >= 0) b.MotionMode = static_cast<std::uint8_t>(motion - kCodeRapid);
-  const int plane =
-      GroupCode(run, kCodeXyPlane, kCodeYzPlane, msg::kPlaneClash, msg::kPlaneClashAdvice);
+  const int plane = GroupCode(
+      run, kCodeXyPlane, {l.XyPlaneCodeInLine, l.ZxPlaneCodeInLine, l.YzPlaneCodeInLine},
+      msg::kPlaneClash, msg::kPlaneClashAdvice);
   if (plane == -2) return false;
   if (plane >= 0) b.Plane = static_cast<std::uint8_t>(plane - kCodeXyPlane + 1);
 

@@ -9,10 +9,12 @@ namespace {
 
 // A move too long for a double (coordinates of hundreds of digits) is an arithmetic
 // failure of its line, reported like the division by zero of an arc.
-bool TotalsFinite(Run& run) {
-  const StateNumbers& n = run.st.numbers;
-  if (std::isfinite(n.MachiningTime) && std::isfinite(n.CuttingDistance)) return true;
+[[gnu::noinline]] bool OverflowFault(Run& run) {
   return run.AbortWith(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown());
+}
+inline bool TotalsFinite(Run& run) {
+  const StateNumbers& n = run.st.numbers;
+  return (std::isfinite(n.MachiningTime) && std::isfinite(n.CuttingDistance)) || OverflowFault(run);
 }
 
 }  // namespace
