@@ -468,8 +468,11 @@ void ToolpathCanvas::DrawMarkers(QPainter& p) const {
     p.drawEllipse(at, 5, 5);
     const QString label =
         Q(m.program) + QLatin1Char(' ') + Q(Format0(m.minutes)) + Q(text::kMinutesUnit);
-    const QRectF box(at + QPointF(8, -8 - metrics.height()),
-                     QSizeF(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    QRectF box(at + QPointF(8, -8 - metrics.height()),
+               QSizeF(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    // Labels near the right or top edge go to the other side of their point.
+    if (box.right() > width() - 2) box.moveRight(at.x() - 8);
+    if (box.top() < 2) box.moveTop(at.y() + 8);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 210));
     p.drawRect(box);
