@@ -234,8 +234,7 @@ QPointF ToolpathCanvas::ToPixel(const Point3& p) const { return PageToPixel(Page
 void ToolpathCanvas::Fit() {
   fitted_ = true;
   const QRectF page = ExtentsPage();
-  // A flat picture keeps a height of a hundredth of its width; a single point shows a
-  // millimetre around it.
+  // A flat picture is fitted by its width alone; a single point shows a millimetre around it.
   const double span = std::max(page.width(), page.height());
   const double least = span > 0 ? span / 100 : 1.0;
   const double availW = std::max(1.0, width() - 2 * kFitMargin);
