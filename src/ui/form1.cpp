@@ -199,8 +199,17 @@ void Form1::SetBusyPointer(bool on) {
 }
 
 void Form1::RefreshMainWindow() {
-  SyncBoxesToWidgets();
-  repaint();
+  // Only the boxes whose text changed are repainted: the whole window every 1000 lines
+  // would cost more than the run itself.
+  auto refresh = [](TextBox* box, const std::string& text) {
+    const QString t = Q(text);
+    if (box->text() == t) return;
+    box->setText(t);
+    box->repaint();
+  };
+  const MainBoxes& b = session_.boxes;
+  for (int i = 0; i < 4; ++i) refresh(text1_[i], b.Text1[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 11; ++i) refresh(text2_[i], b.Text2[static_cast<std::size_t>(i)]);
   // Paint what else is waiting (the listing grid), but handle no input.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
