@@ -28,6 +28,13 @@ struct Run {
 
   void PrepareTables();
 
+  // What the listing last wrote into row 1 of the grid during this run.
+  struct ListedStartRow {
+    bool valid = false;
+    std::string origin;
+    std::array<double, 3> start{};
+  } listedStartRow{};
+
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }
   std::string Sym(int slot) const { return s.tables.SymbolTable[static_cast<std::size_t>(slot)]; }

@@ -33,23 +33,6 @@ void SetLineCell(ListingWindow& w, int row, int column, const std::string& bytes
   w.SetCell(row, column, bytes);
 }
 
-// What AddAbsoRow last wrote into row 1. That row changes only at the origin-setting line,
-// yet is written for every line; remembering it spares the formatting on all the others.
-// It describes the grid only for the next line of the same run.
-struct StartRowWritten {
-  const Run* run = nullptr;
-  const ListingWindow* window = nullptr;
-  std::int32_t lineNumber = 0;
-  bool hasOrigin = false;
-  std::string origin;
-  std::array<double, 3> start{};
-};
-
-StartRowWritten& LastStartRow() {
-  static StartRowWritten last;
-  return last;
-}
-
 }  // namespace
 
 void RunListingCommand(Session& s) {
@@ -84,19 +67,15 @@ void AddAbsoRow(Run& run) {
   const AnalysisState& st = run.st;
   ListingWindow& w = *s.listing;
 
-  StartRowWritten& last = LastStartRow();
-  const bool unchangedSince =
-      last.run == &run && last.window == &w && st.counters.LineNumber == last.lineNumber + 1;
-  last.run = &run;
-  last.window = &w;
-  last.lineNumber = st.counters.LineNumber;
+  // Row 1 changes only at the origin-setting line: after the first line of the run it is
+  // rewritten only where it differs.
+  Run::ListedStartRow& last = run.listedStartRow;
+  const bool unchangedSince = last.valid;
+  last.valid = true;
   const std::string& origin = st.texts.OriginLineText;
-  if (!origin.empty() && !(unchangedSince && last.hasOrigin && last.origin == origin)) {
+  if (!origin.empty() && !(unchangedSince && last.origin == origin)) {
     SetLineCell(w, 1, 1, origin);
     last.origin = origin;
-    last.hasOrigin = true;
-  } else if (!unchangedSince) {
-    last.hasOrigin = false;
   }
   for (int a = kAxisX; a <= kAxisZ; ++a) {
     const double start = st.axes[static_cast<std::size_t>(a)].StartPosition;
