@@ -1,7 +1,9 @@
 // The toolpath window's figures, offscreen: the time from the request in the listing window
-// to the first picture (the analyser's run, then the first paint), the same run without the
-// main window's progress repaints, the time of a frame of pan and of zoom, and the peak
-// memory. The split boxes plan nine files, as in the split figures.
+// to the first picture (one of what has been collected so far, painted while the run goes
+// on) and to the complete one (the analyser's run, then the first paint), the same run
+// without the main window's progress repaints, the run with and without the pictures along
+// the way, the time of a frame of pan and of zoom, and the peak memory. The split boxes plan
+// nine files, as in the split figures.
 //
 //   QT_QPA_PLATFORM=offscreen toolpath_bench PROGRAM [FRAMES]
 //
@@ -71,6 +73,57 @@ class QuietWindow : public kerumo::MainWindow {
   int ScreenHeightTwips() const override { return 16200; }
 };
 
+// What the toolpath canvases painted since the last request.
+struct PaintTally {
+  int partial = 0, complete = 0;
+  Clock::time_point firstPartialAt;
+  double firstPartialMs = -1, worstPartialMs = 0;
+};
+
+// Notes the paints of every toolpath canvas, whenever it exists: the first picture comes
+// while the window is being made and the run goes on.
+class CanvasPaints : public QObject {
+ public:
+  PaintTally tally;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* canvas = qobject_cast<kerumo::ui::ToolpathCanvas*>(object);
+    if (!canvas) return false;
+    Settle();
+    last_ = canvas;
+    if (!canvas->Partial()) {
+      ++tally.complete;
+    } else if (tally.partial++ == 0) {
+      tally.firstPartialAt = Clock::now();
+    }
+    return false;
+  }
+  // Takes the time of the last paint, which the canvas knows once it is over.
+  void Settle() {
+    if (last_ && last_->Partial()) {
+      const double ms = last_->LastPaintMs();
+      if (tally.firstPartialMs < 0) tally.firstPartialMs = ms;
+      tally.worstPartialMs = std::max(tally.worstPartialMs, ms);
+    }
+    last_ = nullptr;
+  }
+
+ private:
+  kerumo::ui::ToolpathCanvas* last_ = nullptr;
+};
+
+// Asks for the toolpath window and waits for its complete picture; returns the time of the
+// request (the run and the load, without the event loop's paint).
+double Request(kerumo::ui::Form1& form, CanvasPaints& paints) {
+  paints.tally = {};
+  const Clock::time_point asked = Clock::now();
+  form.form4()->toolpathAction()->trigger();
+  const double ms = Ms(Clock::now() - asked);
+  while (paints.tally.complete == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  paints.Settle();
+  return ms;
+}
+
 struct Frames {
   double median = 0, worst = 0;
 };
@@ -127,6 +180,8 @@ int main(int argc, char** argv) {
     quietRunMs = Ms(Clock::now() - start);
   }
 
+  CanvasPaints paints;
+  app.installEventFilter(&paints);
   const Clock::time_point asked = Clock::now();
   form.form4()->toolpathAction()->trigger();
   const Clock::time_point loaded = Clock::now();
@@ -136,13 +191,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   kerumo::ui::ToolpathCanvas* canvas = window->canvas();
-  // The first picture is the first paint the shown window gets from the event loop.
-  PaintWatch watch;
-  canvas->installEventFilter(&watch);
-  while (watch.paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // The complete picture is the first paint the window gets from the event loop after the
+  // run; the pictures before it were painted while the run went on.
+  while (paints.tally.complete == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  paints.Settle();
   const Clock::time_point painted = Clock::now();
   const double firstPaint = canvas->LastPaintMs();
   const double firstImage = canvas->LastImageMs();
+  const PaintTally first = paints.tally;
+  const double firstPicture =
+      first.partial > 0 ? Ms(first.firstPartialAt - asked) + first.firstPartialMs
+                        : Ms(painted - asked);
+  PaintWatch watch;
+  canvas->installEventFilter(&watch);
 
   // At the fitted scale every vertex is in the picture: the dearest frames.
   const Frames pan = Time(canvas, watch, frames, [&](int i) {
@@ -156,6 +217,17 @@ int main(int argc, char** argv) {
   const Frames panZoomed =
       Time(canvas, watch, frames, [&](int i) { canvas->Pan(QPointF(i % 2 ? -37 : 37, 0)); });
 
+  // The whole run again, warm, without and with the pictures along the way.
+  const int interval = window->pictureInterval();
+  window->setPictureInterval(-1);
+  const double runWithout = Request(form, paints);
+  if (paints.tally.partial != 0) std::fprintf(stderr, "pictures came though none were asked for\n");
+  window->setPictureInterval(interval);
+  const double runWith = Request(form, paints);
+  const int pictures = window->partialPictures();
+  const double picturesMs = window->partialPicturesMs();
+  if (boxes.shown != 0) return 1;
+
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const kerumo::ToolpathCollector& c = window->collector();
@@ -167,7 +239,15 @@ int main(int argc, char** argv) {
   std::printf("run_and_load_ms %.1f\n", Ms(loaded - asked));
   std::printf("first_paint_ms %.1f\n", firstPaint);
   std::printf("first_image_ms %.1f\n", firstImage);
-  std::printf("first_picture_ms %.1f\n", Ms(painted - asked));
+  std::printf("first_picture_ms %.1f\n", firstPicture);
+  std::printf("pictures_during_run %d\n", first.partial);
+  std::printf("first_progressive_paint_ms %.1f\n", first.firstPartialMs);
+  std::printf("worst_progressive_paint_ms %.1f\n", first.worstPartialMs);
+  std::printf("complete_picture_ms %.1f\n", Ms(painted - asked));
+  std::printf("run_and_load_without_pictures_ms %.1f\n", runWithout);
+  std::printf("run_and_load_with_pictures_ms %.1f\n", runWith);
+  std::printf("pictures_during_warm_run %d\n", pictures);
+  std::printf("pictures_during_warm_run_ms %.1f\n", picturesMs);
   std::printf("pan_frame_median_ms %.1f\n", pan.median);
   std::printf("pan_frame_worst_ms %.1f\n", pan.worst);
   std::printf("zoom_frame_median_ms %.1f\n", zoom.median);

@@ -1,5 +1,6 @@
 #include "geometry/plot.h"
 
+#include <array>
 #include <memory>
 #include <sstream>
 
@@ -17,31 +18,31 @@ constexpr const char* kSvgOpenFailed = "ＳＶＧファイル を作成するこ
 constexpr const char* kSvgWriteFailed = "ＳＶＧファイル への書き込みに失敗しました。⇒";
 constexpr const char* kSvgCloseFailed = "ＳＶＧファイル を閉じることに失敗しました。⇒";
 
-// Hands every event to the collector and to the observer the session already had.
-class BothObservers : public AnalysisObserver {
+// Hands every event to the collector, then to the watcher and to the observer the session
+// already had (either may be missing).
+class Observers : public AnalysisObserver {
  public:
-  BothObservers(AnalysisObserver& first, AnalysisObserver* second)
-      : first_(first), second_(second) {}
+  Observers(AnalysisObserver& collector, AnalysisObserver* watcher, AnalysisObserver* own)
+      : all_{&collector, watcher, own} {}
   void OnRunStart(int mode) override {
-    first_.OnRunStart(mode);
-    if (second_) second_->OnRunStart(mode);
+    for (AnalysisObserver* o : all_)
+      if (o) o->OnRunStart(mode);
   }
   void OnLineAccepted(const AnalysisState& st) override {
-    first_.OnLineAccepted(st);
-    if (second_) second_->OnLineAccepted(st);
+    for (AnalysisObserver* o : all_)
+      if (o) o->OnLineAccepted(st);
   }
   void OnRowAdded(const AnalysisState& st, int row) override {
-    first_.OnRowAdded(st, row);
-    if (second_) second_->OnRowAdded(st, row);
+    for (AnalysisObserver* o : all_)
+      if (o) o->OnRowAdded(st, row);
   }
   void OnRunEnd(bool success) override {
-    first_.OnRunEnd(success);
-    if (second_) second_->OnRunEnd(success);
+    for (AnalysisObserver* o : all_)
+      if (o) o->OnRunEnd(success);
   }
 
  private:
-  AnalysisObserver& first_;
-  AnalysisObserver* second_;
+  std::array<AnalysisObserver*, 3> all_;
 };
 
 }  // namespace
@@ -58,15 +59,16 @@ std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCol
   return markers;
 }
 
-bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers) {
+bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers,
+                     AnalysisObserver* watcher) {
   markers.clear();
   if (!CheckNcFile(s, kClosingToolpath)) return false;
   const std::string timeBefore = s.boxes.Text2[10];
   ApplyCharOptions(s.settings, s.tables);
 
   AnalysisObserver* const own = s.observer;
-  BothObservers both(collector, own);
-  s.observer = &both;
+  Observers all(collector, watcher, own);
+  s.observer = &all;
   s.tables.SetAnalysisMode(kModeTimeOnly);
   AnalyseNcProgram(s);
   s.tables.SetAnalysisMode(kModeTime);

@@ -24,8 +24,10 @@ inline constexpr const char* kClosingToolpath = "ツールパスの表示はで�
 // boxes' plan, worked out as the split command would (Text2(10) as it stood before the run,
 // or the run's minutes when it was empty); the boxes are not changed otherwise. Returns
 // false after a refusal or a failed run (the fault has been shown; `markers` is empty).
+// `watcher`, when given, is told of every event of the run right after the collector, so
+// that it can look at what has been collected so far.
 bool CollectToolpath(Session& session, ToolpathCollector& collector,
-                     std::vector<SplitMarker>& markers);
+                     std::vector<SplitMarker>& markers, AnalysisObserver* watcher = nullptr);
 
 // CollectToolpath, then the picture; nothing is written after a refusal or a failed run.
 bool PlotToolpath(Session& session, ToolpathView view, std::ostream& svg,

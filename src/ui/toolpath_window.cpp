@@ -16,8 +16,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "analyser/messages.h"
 #include "geometry/plot.h"
 #include "platform/numbers.h"
 #include "ui/form4.h"
@@ -40,6 +42,15 @@ constexpr int kImageFrom = 30000;
 constexpr double kMostPixelsAcross = 2e6;  // the deepest zoom: the extents this many pixels wide
 constexpr double kLeastFitShare = 0.01;    // the widest zoom: the fitted picture at 1 %
 constexpr double kWheelStep = 1.0015;      // zoom factor per eighth of a degree of the wheel
+// While the run goes on: a picture every this many milliseconds at most, the clock looked at
+// every this many lines, each picture of at most this many segments and pixels (some ten
+// milliseconds).
+constexpr int kPictureInterval = 250;
+constexpr int kLinesPerLook = 4096;
+constexpr std::size_t kPartialSegments = 8192;
+constexpr double kPartialPixels = 300000;  // pixels the segments cover
+// How long a picture during the run waits for a window just shown to be put on the screen.
+constexpr int kMostMappingWaitMs = 500;
 
 const QColor kBackground(255, 255, 255);
 const QColor kFeed(0x1f, 0x4f, 0xbf);
@@ -119,6 +130,35 @@ double MoveDistance(QPointF p, ToolpathView view, const ToolpathMove& m) {
   return best;
 }
 
+double MoveLength(const ToolpathMove& m) {
+  if (m.IsArc()) return std::hypot(m.radius * m.sweep, m.rise);
+  return std::hypot(m.end.x - m.start.x, m.end.y - m.start.y, m.end.z - m.start.z);
+}
+
+// Asks for a picture when one is due, looking at the clock only every few thousand lines.
+// The interval counts from the end of the last picture, so the pictures take a bounded
+// share of the run whatever they cost.
+class PictureClock : public AnalysisObserver {
+ public:
+  PictureClock(int intervalMs, std::function<void()> picture)
+      : interval_(intervalMs), picture_(std::move(picture)) {}
+  void OnRunStart(int) override {
+    lines_ = 0;
+    clock_.start();
+  }
+  void OnLineAccepted(const AnalysisState&) override {
+    if (++lines_ % kLinesPerLook != 0 || clock_.elapsed() < interval_) return;
+    picture_();
+    clock_.start();
+  }
+
+ private:
+  int interval_;
+  std::function<void()> picture_;
+  long long lines_ = 0;
+  QElapsedTimer clock_;
+};
+
 Point3 Corner(const Box3& box, int bits) {
   return {(bits & 1) ? box.max.x : box.min.x, (bits & 2) ? box.max.y : box.min.y,
           (bits & 4) ? box.max.z : box.min.z};
@@ -172,6 +212,9 @@ void ToolpathCanvas::SetData(const ToolpathCollector* collector,
   collector_ = collector;
   markers_ = markers;
   for (auto& p : paths_) p.reset();
+  partial_ = false;
+  partialPaths_ = Paths();
+  partialLines_ = partialSegments_ = 0;
   highlighted_ = 0;
   highlightPath_ = QPainterPath();
   update();
@@ -209,6 +252,79 @@ const ToolpathCanvas::Paths& ToolpathCanvas::ViewPaths() {
     path->controlPointRect();
   }
   return paths;
+}
+
+void ToolpathCanvas::ShowPartial(const ToolpathCollector* collector) {
+  if (!partial_ || collector_ != collector) {
+    SetData(collector, nullptr);
+    partial_ = true;
+  }
+  partialLines_ = collector->Lines();
+  Fit();
+  BuildPartial();
+  repaint();
+}
+
+// Painting costs about as much as the pixels the lines cover, so the picture is bounded in
+// both segments and pixels: every group of `step` moves or vertices becomes one segment from
+// the start of its first to the end of its last, a rapid when rapids make most of its
+// length, with `step` doubled until the segments fit into the bounds. The moves themselves
+// (arcs as arcs) are drawn when they fit as they are.
+void ToolpathCanvas::BuildPartial() {
+  Paths& paths = partialPaths_;
+  paths = Paths();
+  partialView_ = view_;
+  partialSegments_ = 0;
+  const bool full = collector_->FullResolution();
+  const std::vector<ToolpathMove>& moves = collector_->Moves();
+  const std::vector<LodVertex>& v = collector_->LodVertices();
+  const std::size_t count = full ? moves.size() : v.size();
+  // Calls `segment(rapid, from, to, length)` for every group of `step`.
+  auto walk = [&](std::size_t step, auto&& segment) {
+    QPointF from = PagePoint(view_, full || v.empty() ? Point3{} : collector_->LodStart());
+    for (std::size_t i = 0; i < count; i += step) {
+      const std::size_t last = std::min(i + step, count) - 1;
+      double rapid = 0, feed = 0;
+      QPointF to;
+      if (full) {
+        for (std::size_t j = i; j <= last; ++j)
+          (moves[j].IsRapid() ? rapid : feed) += MoveLength(moves[j]);
+        from = PagePoint(view_, moves[i].start);
+        to = PagePoint(view_, moves[last].end);
+      } else {
+        for (std::size_t j = i; j <= last; ++j) {
+          rapid += v[j].rapidLength;
+          feed += v[j].feedLength;
+        }
+        to = PagePoint(view_, v[last].point);
+      }
+      segment(rapid > feed, from, to, rapid + feed);
+      from = to;
+    }
+  };
+  std::size_t step = std::max<std::size_t>(1, (count + kPartialSegments - 1) / kPartialSegments);
+  for (; step < count; step *= 2) {
+    double pixels = 0;
+    // A line covers as many pixels as it goes across or down; a move, at most its length.
+    walk(step, [&](bool, QPointF from, QPointF to, double length) {
+      pixels += full && step == 1
+                    ? length
+                    : std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    });
+    if (pixels * scale_ <= kPartialPixels) break;
+  }
+  if (full && step == 1) {
+    for (const ToolpathMove& m : moves) AddMove(m.IsRapid() ? paths.rapid : paths.feed, view_, m);
+    partialSegments_ = static_cast<int>(count);
+  } else {
+    walk(step, [&](bool rapid, QPointF from, QPointF to, double) {
+      QPainterPath& path = rapid ? paths.rapid : paths.feed;
+      if (path.elementCount() == 0 || !Near(path.currentPosition(), from)) path.moveTo(from);
+      path.lineTo(to);
+      ++partialSegments_;
+    });
+  }
+  paths.elements = paths.feed.elementCount() + paths.rapid.elementCount();
 }
 
 QRectF ToolpathCanvas::ExtentsPage() const {
@@ -265,7 +381,7 @@ void ToolpathCanvas::Zoom(double factor, QPointF pixel) {
 }
 
 int ToolpathCanvas::LineAt(QPointF pixel) const {
-  if (!collector_) return 0;
+  if (!collector_ || partial_) return 0;
   const QPointF p = PixelToPage(pixel);
   double best = kPickPixels / scale_;
   int line = 0;
@@ -301,7 +417,7 @@ int ToolpathCanvas::LineAt(QPointF pixel) const {
 void ToolpathCanvas::Highlight(int line, bool bringIntoView) {
   highlighted_ = line;
   highlightPath_ = QPainterPath();
-  if (line > 0 && collector_) {
+  if (line > 0 && collector_ && !partial_) {
     const std::ptrdiff_t found = collector_->FindLine(line);
     if (collector_->FullResolution()) {
       const std::vector<ToolpathMove>& moves = collector_->Moves();
@@ -397,6 +513,15 @@ void ToolpathCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), kBackground);
   if (!collector_) return;
+  if (partial_) {
+    // Drawn plainly: the picture lasts a fraction of a second.
+    if (partialView_ != view_) BuildPartial();
+    DrawExtents(p);
+    DrawMoves(p, partialPaths_.feed, partialPaths_.rapid, scale_, offset_);
+    DrawAxes(p);
+    lastPaintMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return;
+  }
   const Paths& paths = ViewPaths();
   p.setRenderHint(QPainter::Antialiasing, paths.elements < kAntialiasBelow);
   if (paths.elements < imageFrom_) {
@@ -537,7 +662,7 @@ void ToolpathCanvas::mouseMoveEvent(QMouseEvent* event) {
 void ToolpathCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_) {
     unsetCursor();
-  } else if (pressed_ == Qt::LeftButton && event->button() == Qt::LeftButton) {
+  } else if (!partial_ && pressed_ == Qt::LeftButton && event->button() == Qt::LeftButton) {
     emit lineClicked(LineAt(event->position()));
   }
   dragging_ = false;
@@ -558,7 +683,10 @@ void ToolpathCanvas::leaveEvent(QEvent* event) {
 // --- the window ----------------------------------------------------------------------------
 
 ToolpathWindow::ToolpathWindow(Session& session, Form4* listing)
-    : QWidget(nullptr, Qt::Window), session_(session), listing_(listing) {
+    : QWidget(nullptr, Qt::Window),
+      session_(session),
+      listing_(listing),
+      pictureInterval_(kPictureInterval) {
   setObjectName(QStringLiteral("ToolpathWindow"));
   SetWindowLook(this);
   setWindowTitle(Q(text::kToolpathCaption));
@@ -624,9 +752,12 @@ bool ToolpathWindow::Load() {
   canvas_->SetData(nullptr, nullptr);
   collector_.reset();
   markers_.clear();
+  partialPictures_ = 0;
+  partialPicturesMs_ = 0;
   auto collector = std::make_unique<ToolpathCollector>();
   std::vector<SplitMarker> markers;
-  if (!CollectToolpath(session_, *collector, markers)) {
+  PictureClock clock(pictureInterval_, [this, &c = *collector] { ShowPartial(c); });
+  if (!CollectToolpath(session_, *collector, markers, pictureInterval_ >= 0 ? &clock : nullptr)) {
     close();
     return false;
   }
@@ -634,7 +765,13 @@ bool ToolpathWindow::Load() {
   markers_ = std::move(markers);
   setWindowTitle(Q(text::kToolpathCaption) + Q(session_.boxes.Text1[0]));
   canvas_->SetData(collector_.get(), &markers_);
+  Present();
+  canvas_->Fit();
+  ShowSummary();
+  return true;
+}
 
+void ToolpathWindow::Present() {
   if (!placed_) {
     placed_ = true;
     // Beside the listing window when the screen has room, else over it.
@@ -652,9 +789,27 @@ bool ToolpathWindow::Load() {
   show();
   raise();
   activateWindow();
-  canvas_->Fit();
-  ShowSummary();
-  return true;
+}
+
+// A picture of the run so far, painted at once. A window not on the screen yet is shown
+// and given the few events that put it there (Qt paints nothing into a window before that);
+// input waits, so nothing the user does can start another run inside this one.
+void ToolpathWindow::ShowPartial(const ToolpathCollector& collector) {
+  QElapsedTimer timer;
+  timer.start();
+  ++partialPictures_;
+  canvas_->ShowPartial(&collector);
+  status_->setText(Q(msg::kRunning) + QStringLiteral("　") + Q(Decimal(collector.Lines())) +
+                   Q(text::kToolpathLines));
+  const bool shown = isVisible() && !isMinimized();
+  if (shown) status_->repaint();
+  partialPicturesMs_ += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  if (shown) return;
+  setWindowTitle(Q(text::kToolpathCaption) + Q(session_.boxes.Text1[0]));
+  Present();
+  timer.start();
+  while (!testAttribute(Qt::WA_Mapped) && timer.elapsed() < kMostMappingWaitMs)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
 }
 
 void ToolpathWindow::closeEvent(QCloseEvent* event) {

@@ -42,6 +42,15 @@ class ToolpathCanvas : public QWidget {
   void SetView(ToolpathView view);
   ToolpathView View() const { return view_; }
 
+  // While a run goes on: draws what `collector` holds so far, sampled to a bounded number of
+  // segments and fitted to the extents so far, and repaints at once (the run holds the UI
+  // thread). Until the next SetData the canvas picks no move and highlights none.
+  void ShowPartial(const ToolpathCollector* collector);
+  bool Partial() const { return partial_; }
+  // Lines collected and segments drawn at the last partial picture.
+  int PartialLines() const { return partialLines_; }
+  int PartialSegments() const { return partialSegments_; }
+
   // Scales and centres the extents box into the canvas, with a margin.
   void Fit();
   // Pixels per millimetre and the pixel of the page origin.
@@ -108,6 +117,7 @@ class ToolpathCanvas : public QWidget {
   void StartImage();
   void ImageDone();
   const Paths& ViewPaths();
+  void BuildPartial();
   QRectF ExtentsPage() const;
   void DrawExtents(QPainter& p) const;
   void DrawMarkers(QPainter& p) const;
@@ -129,6 +139,12 @@ class ToolpathCanvas : public QWidget {
   double lastPaintMs_ = 0;
   double lastImageMs_ = 0;
 
+  bool partial_ = false;
+  Paths partialPaths_;
+  ToolpathView partialView_ = ToolpathView::Xy;
+  int partialLines_ = 0;
+  int partialSegments_ = 0;
+
   int imageFrom_;
   int generation_ = 0;  // counts SetData calls: an image of older data is dropped
   Picture picture_;
@@ -143,9 +159,19 @@ class ToolpathWindow : public QWidget {
   ~ToolpathWindow() override;
 
   // Runs the analyser once on Text1(0) (silent, like the time-only pass of a split) and
-  // shows the picture fitted. After a refusal or a fault (shown by the run) the window is
-  // closed and false returned.
+  // shows the picture fitted. A long run shows what has been collected so far, one picture
+  // per interval. After a refusal or a fault (shown by the run) the window is closed and
+  // false returned.
   bool Load();
+
+  // Milliseconds between the pictures shown while the run goes on (at the earliest: the
+  // clock is looked at every few thousand lines); negative for none.
+  void setPictureInterval(int ms) { pictureInterval_ = ms; }
+  int pictureInterval() const { return pictureInterval_; }
+  // Pictures shown while the last run went on, and the milliseconds they took (but the
+  // wait for a window just shown to be put on the screen).
+  int partialPictures() const { return partialPictures_; }
+  double partialPicturesMs() const { return partialPicturesMs_; }
 
   ToolpathCanvas* canvas() const { return canvas_; }
   QComboBox* viewBox() const { return viewBox_; }
@@ -165,6 +191,8 @@ class ToolpathWindow : public QWidget {
   void GridRowSelected(int row);
   void MoveClicked(int line);
   void ShowSummary();
+  void ShowPartial(const ToolpathCollector& collector);
+  void Present();
 
   Session& session_;
   QPointer<Form4> listing_;
@@ -176,6 +204,9 @@ class ToolpathWindow : public QWidget {
   QLabel* status_;
   QLabel* position_;
   bool placed_ = false;
+  int pictureInterval_;
+  int partialPictures_ = 0;
+  double partialPicturesMs_ = 0;
 };
 
 }  // namespace kerumo::ui
