@@ -82,6 +82,30 @@ bool NearPoint(QPointF a, QPointF b, double tolerance = 0.5) {
   return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tolerance;
 }
 
+// What the canvas showed at each paint of a picture taken while the run went on.
+class PartialPaints : public QObject {
+ public:
+  struct Paint {
+    int lines, segments;
+    double scale;
+    QRectF extents;
+    bool windowVisible;
+  };
+  explicit PartialPaints(ToolpathCanvas* canvas) : canvas_(canvas) {
+    canvas->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && canvas_->Partial())
+      paints.push_back({canvas_->PartialLines(), canvas_->PartialSegments(), canvas_->Scale(),
+                        canvas_->ExtentsPixels(), canvas_->window()->isVisible()});
+    return false;
+  }
+  std::vector<Paint> paints;
+
+ private:
+  ToolpathCanvas* canvas_;
+};
+
 }  // namespace
 
 class ToolpathTest : public QObject {
@@ -277,6 +301,56 @@ class ToolpathTest : public QObject {
     canvas->repaint();
     o.window->close();
     QVERIFY(canvas->PictureIsCurrent());  // nothing left to show
+  }
+
+  void picturesOfTheRunSoFarComeWhileItGoesOn() {
+    Opened o;
+    QVERIFY(o.window);
+    o.h.form1->text2(0)->setText(QStringLiteral("100"));  // one file
+    // A zigzag up Y: the extents grow as the run goes on.
+    QByteArray text = "%\r\nO1\r\nG92X0Y0Z0\r\nG90G17G01F1000\r\n";
+    for (int i = 1; i <= 12000; ++i)
+      text += QStringLiteral("X%1.Y%2\r\n").arg(i % 2).arg(i * 0.01, 0, 'f', 2).toLatin1();
+    text += "M30\r\n%\r\n";
+    o.h.session().boxes.Text1[0] = o.h.File(QStringLiteral("long.nc"), text).toStdString();
+    const std::size_t boxes = o.h.messages.shown.size();
+    ToolpathCanvas* canvas = o.window->canvas();
+    PartialPaints watch(canvas);
+
+    // Closed, the window comes back with the first picture: every check of the clock
+    // (4096 lines) makes one.
+    o.window->close();
+    o.window->setPictureInterval(0);
+    o.h.form1->form4()->toolpathAction()->trigger();
+    QVERIFY2(o.h.messages.shown.size() == boxes, o.h.messages.shown.back().text.c_str());
+    QCOMPARE(o.window->partialPictures(), 2);
+    QCOMPARE(watch.paints.size(), 2u);
+    const QRectF inside = QRectF(canvas->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (std::size_t i = 0; i < watch.paints.size(); ++i) {
+      const PartialPaints::Paint& p = watch.paints[i];
+      QVERIFY(p.windowVisible);
+      QVERIFY(p.segments > 0);
+      QVERIFY(p.lines > 0 && p.lines < o.window->collector().Lines());
+      // Fitted to the extents so far, which grow: the scale falls picture by picture.
+      QVERIFY(inside.contains(p.extents));
+      QVERIFY(p.extents.height() >= canvas->height() - 60);
+      if (i > 0) QVERIFY(p.lines > watch.paints[i - 1].lines);
+      if (i > 0) QVERIFY(p.scale < watch.paints[i - 1].scale * 0.9);
+    }
+    // Then the whole picture with the final fit, which picks and highlights moves again.
+    QVERIFY(!canvas->Partial());
+    QVERIFY(canvas->Scale() < watch.paints.back().scale * 0.9);
+    QVERIFY(inside.contains(canvas->ExtentsPixels()));
+    QCOMPARE(canvas->LineAt(canvas->ToPixel({0.5, 0.005, 0})), 5);
+    QVERIFY2(o.window->statusLabel()->text().startsWith(S("12006行")),
+             qPrintable(o.window->statusLabel()->text()));
+
+    // None when none are asked for.
+    watch.paints.clear();
+    o.window->setPictureInterval(-1);
+    o.h.form1->form4()->toolpathAction()->trigger();
+    QCOMPARE(o.window->partialPictures(), 0);
+    QVERIFY(watch.paints.empty());
   }
 
   void aFaultClosesTheWindow() {
