@@ -199,9 +199,9 @@ int main(int argc, char** argv) {
   const double firstPaint = canvas->LastPaintMs();
   const double firstImage = canvas->LastImageMs();
   const PaintTally first = paints.tally;
-  const double firstPicture =
-      first.partial > 0 ? Ms(first.firstPartialAt - asked) + first.firstPartialMs
-                        : Ms(painted - asked);
+  const double firstPicture = first.partial > 0
+                                  ? Ms(first.firstPartialAt - asked) + first.firstPartialMs
+                                  : Ms(painted - asked);
   PaintWatch watch;
   canvas->installEventFilter(&watch);
 
