@@ -340,6 +340,12 @@ void Form1::OpenToolpath() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  // A run holds the program until it ends; a close request that reaches the window in the
+  // middle of one (while the toolpath window is first put on the screen) is not taken.
+  if (busy_) {
+    event->ignore();
+    return;
+  }
   const int answer = Message(text::kExitQuestion, kStyleQuestion);
   // The other windows close whatever the answer.
   form3_->close();
