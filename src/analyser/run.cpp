@@ -1,5 +1,7 @@
 #include "analyser/run.h"
 
+#include "analyser/messages.h"
+
 namespace kerumo {
 
 void Run::PrepareTables() {
@@ -50,10 +52,10 @@ bool Run::Fault(const std::string& head, const char* rule) {
 }
 
 bool Run::Ask(const std::string& head, const std::string& question) {
-  const std::string text = N() + head + kCrLf + LineShown() + kCrLf + "この文字 " + question;
+  const std::string text = N() + head + kCrLf + LineShown() + kCrLf + msg::kThisChar + question;
   st.scan.Answer = s.Message(text, kStyleQuestion);
   if (st.scan.Answer == kAnswerNo) {
-    s.Message("分割するファイルを変更して下さい。", kStyleFault);
+    s.Message(msg::kChangeFile, kStyleFault);
     return false;
   }
   return true;

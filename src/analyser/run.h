@@ -49,7 +49,7 @@ struct Run {
   // A box empties Text2(10) first (the callees' abort signal), then shows the text.
   bool AbortWith(const std::string& text) {
     s.boxes.Text2[10].clear();
-    s.Message(text, 4112);
+    s.Message(text, kStyleFault);
     return false;
   }
   bool Aborted() const { return s.boxes.Text2[10].empty(); }
