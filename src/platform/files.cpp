@@ -15,6 +15,17 @@ namespace {
 
 std::string SystemError(int code) { return std::strerror(code); }
 
+// Closes `fd` once; the descriptor is given up whatever close says.
+bool CloseFd(int& fd, std::string& error) {
+  const int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  return true;
+}
+
 // True when one of the bytes is 0x80 or more; eight bytes at a time.
 bool AnyHighByte(const char* p, std::size_t n) {
   std::uint64_t bits = 0;
@@ -42,15 +53,7 @@ class FdSource : public ByteSource {
       return -1;
     }
   }
-  bool Close(std::string& error) override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      error = SystemError(errno);
-      return false;
-    }
-    return true;
-  }
+  bool Close(std::string& error) override { return CloseFd(fd_, error); }
 
  private:
   int fd_;
@@ -75,15 +78,7 @@ class FdSink : public ByteSink {
     }
     return true;
   }
-  bool Close(std::string& error) override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      error = SystemError(errno);
-      return false;
-    }
-    return true;
-  }
+  bool Close(std::string& error) override { return CloseFd(fd_, error); }
 
  private:
   int fd_;

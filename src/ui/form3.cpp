@@ -38,10 +38,7 @@ void Form3::Show() {
     Reset();
     loaded_ = true;
   }
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
+  ShowRestored(this);
 }
 
 void Form3::SetBounds(int left, int top, int width, int height) {

@@ -51,10 +51,7 @@ void Form4::Show() {
     Reset();
     loaded_ = true;
   }
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
+  ShowRestored(this);
 }
 
 void Form4::SetCaption(const std::string& caption) {

@@ -139,4 +139,11 @@ double ScreenHeightTwips() {
   return screen ? PxToTwipsY(screen->geometry().height()) : 0.0;
 }
 
+void ShowRestored(QWidget* window) {
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace kerumo::ui

@@ -42,6 +42,8 @@ void SetOuterBounds(QWidget* window, double left, double top, double width, doub
                     bool fixed);
 // Keeps the outer size of SetOuterBounds once the window has its frame (call on show).
 void RefitOuterSize(QWidget* window);
+// Shows a window that is not modal, restored if minimised, on top and active.
+void ShowRestored(QWidget* window);
 // Outer size of a top-level window in twips.
 double OuterWidthTwips(const QWidget* window);
 double OuterHeightTwips(const QWidget* window);

@@ -785,10 +785,7 @@ void ToolpathWindow::Present() {
     }
     move(at);
   }
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
+  ShowRestored(this);
 }
 
 // A picture of the run so far, painted at once. A window not on the screen yet is shown
