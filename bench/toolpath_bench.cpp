@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "geometry/plot.h"
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 #include "ui/form1.h"
 #include "ui/form4.h"
 #include "ui/look.h"

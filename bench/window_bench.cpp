@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 #include "ui/form1.h"
 #include "ui/look.h"
 #include "ui/services.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 #include "settings/session.h"
 
 namespace kerumo::fuzz {

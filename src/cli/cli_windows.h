@@ -12,7 +12,7 @@
 
 #include "analyser/observer.h"
 #include "cli/output.h"
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 
 namespace kerumo::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 
 namespace kerumo::cli {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/toolpath.h"
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 
 namespace kerumo {
 

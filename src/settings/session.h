@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/files.h"
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 #include "settings/settings.h"
 
 namespace kerumo {

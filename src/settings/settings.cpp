@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 
 namespace kerumo {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 
 class QPlainTextEdit;
 

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 #include "ui/look.h"
 
 namespace kerumo::ui {

@@ -12,7 +12,7 @@ namespace kerumo::ui {
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
-  // Application-modal box; `style` is one of the style numbers of platform/windows.h.
+  // Application-modal box; `style` is one of the style numbers of platform/window_interfaces.h.
   // Returns 1 (OK), 6 (Yes) or 7 (No).
   virtual int Show(QWidget* parent, const QString& text, int style, const QString& title) = 0;
 };

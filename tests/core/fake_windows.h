@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/window_interfaces.h"
 #include "settings/session.h"
 
 namespace kerumo::test {
