@@ -87,20 +87,23 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-TEST(LineReader, LineEndsAreCrLfOrLoneCrAndTheLastLineNeedsNone) {
+TEST(LineReader, LineEndsAreCrLfLoneCrOrLoneLfAndTheLastLineNeedsNone) {
   const std::vector<LineCase> cases = {
       {"empty file", "", {}},
       {"CR LF", "G0X1.\r\nG1Y2.\r\n", {"G0X1.", "G1Y2."}},
       {"lone CR", "A\rB\r", {"A", "B"}},
-      {"mixed", "A\r\nB\rC\r\n", {"A", "B", "C"}},
+      {"lone LF", "A\nB\n", {"A", "B"}},
+      {"mixed", "A\r\nB\rC\nD\r\n", {"A", "B", "C", "D"}},
       {"no final terminator", "A\r\nB", {"A", "B"}},
-      {"lone LF stays inside", "A\nB\r\nC\n", {"A\nB", "C\n"}},
-      {"only LF", "A\nB\n", {"A\nB\n"}},
-      {"empty lines", "\r\n\r\n\r", {"", "", ""}},
+      {"no final terminator after LF", "A\nB", {"A", "B"}},
+      {"empty lines", "\r\n\r\n\r\n", {"", "", ""}},
       {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
-      {"LF CR", "A\n\rB", {"A\n", "B"}},
+      {"LF CR is two ends", "A\n\rB", {"A", "", "B"}},
+      {"LF LF", "A\n\nB\n", {"A", "", "B"}},
+      {"LF CR LF", "A\n\r\nB", {"A", "", "B"}},
       {"single CR", "\r", {""}},
-      {"single LF", "\n", {"\n"}},
+      {"single LF", "\n", {""}},
+      {"single CR LF", "\r\n", {""}},
   };
   for (const LineCase& c : cases) {
     // 1 and 2 put every CR LF across the border of two reads at some point.
@@ -110,6 +113,24 @@ TEST(LineReader, LineEndsAreCrLfOrLoneCrAndTheLastLineNeedsNone) {
       const ReadResult r = ReadAll(std::make_unique<MemorySource>(c.bytes, chunk));
       EXPECT_EQ(r.lines, c.lines);
     }
+  }
+}
+
+// The reader takes 64 KiB at a time: a first line one byte short of that puts the second
+// byte of its terminator in the next buffer.
+TEST(LineReader, TerminatorAcrossTheBufferBorderEndsTheLineAsAnywhere) {
+  const std::size_t first = (std::size_t{1} << 16) - 1;
+  const std::vector<LineCase> cases = {
+      {"CR LF", "\r\nB", {"B"}},     {"LF CR", "\n\rB", {"", "B"}}, {"CR CR", "\r\rB", {"", "B"}},
+      {"LF LF", "\n\nB", {"", "B"}}, {"CR at the end", "\r", {}},   {"LF at the end", "\n", {}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult r =
+        ReadAll(std::make_unique<MemorySource>(std::string(first, 'A') + c.bytes, first + 1));
+    ASSERT_EQ(r.lines.size(), 1 + c.lines.size());
+    EXPECT_EQ(r.lengths[0], first);
+    EXPECT_EQ(std::vector<std::string>(r.lines.begin() + 1, r.lines.end()), c.lines);
   }
 }
 
