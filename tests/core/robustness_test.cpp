@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,15 @@ TEST_F(HostileInputTest, MoveTooLongForADoubleIsAnOverflowOfItsLine) {
 
 // Numbers of hundreds of digits reach the split plan and the generated lines as text; they
 // are never squeezed into a whole-number type.
+// Every digit of a whole double (the C library prints them exactly).
+std::string ExactWhole(double value) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", value);
+  return buf;
+}
+
+// Whole numbers are written with all their digits: the F of 230 nines comes back as
+// written, and a split time of 300 digits is every digit of its double.
 TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   fs::create_directories(dir / "out");
   const std::string out = (dir / "out").string() + "/";
@@ -170,7 +180,7 @@ TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   session.boxes.Text2[3] = "3";
   RunSplitCommand(session);
   EXPECT_EQ(window.Texts(), std::vector<std::string>{});
-  EXPECT_NE(ReadFile(out + "O3.nc").find("\r\nG01X1000F1" + std::string(230, '0') + "\r\n"),
+  EXPECT_NE(ReadFile(out + "O3.nc").find("\r\nG01X1000F" + std::string(230, '9') + "\r\n"),
             std::string::npos)
       << ReadFile(out + "O3.nc");
 
@@ -195,7 +205,7 @@ TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   session.boxes.Text2[10] = std::string(300, '9');
   RunSplitCommand(session);
   EXPECT_EQ(window.Texts(), std::vector<std::string>{});
-  EXPECT_EQ(session.boxes.Text2[0], "5" + std::string(299, '0'));
+  EXPECT_EQ(session.boxes.Text2[0], ExactWhole(5e299));
   EXPECT_EQ(session.boxes.Text2[10], "1");
 }
 

@@ -315,6 +315,32 @@ TEST_F(SplitTest, PlanFromTheMachiningTime) {
   }
 }
 
+// Whole numbers past the 15 digits of a double's short form keep every digit: the machining
+// time, the split time written back, the modal feed of a continuation file and the log.
+TEST_F(SplitTest, WholeNumbersPastFifteenDigitsKeepEveryDigit) {
+  SetProgram({"%", "O1", "G91G17G1X200000000000000150.F100", "M30", "%"});
+  RunTimeCommand(session);
+  EXPECT_EQ(session.boxes.Text2[10], "2000000000000002");
+
+  // The rapid move takes 6000000000000003072 mm / 3000 mm/min = 2000000000000001.024 min.
+  SetProgram({"%", "O1", "G91G17G01X1000F12345678901234567", "G00X6000000000000003000.", "G01X1000",
+              "X1000", "M30", "%"});
+  SetNumbers({"5000", "5001"});
+  session.boxes.Text1[1] = session.boxes.Text1[2] = "";
+  session.boxes.Text2[0] = "";
+  session.boxes.Text2[10] = "2000000000000002";
+  window.boxes.clear();
+  RunSplitCommand(session);
+  EXPECT_EQ(window.Texts(), std::vector<std::string>{});
+  EXPECT_EQ(session.boxes.Text2[0], "1000000000000001");
+  EXPECT_NE(Out("O5001.nc").find("\r\nG17G01X1000F12345678901234567\r\n"), std::string::npos)
+      << Out("O5001.nc");
+  EXPECT_EQ(createdFiles.text,
+            "作成ファイル\r\n　" + out +
+                "O5000.nc　加工時間 2000000000000001分　切削距離長 2mm　5行\r\n　" + out +
+                "O5001.nc　加工時間 0分　切削距離長 1mm　3行");
+}
+
 TEST_F(SplitTest, TimeOnlyPassWhenSplitTimeAndTimeAreEmpty) {
   SetExample();
   session.boxes.Text2[0] = "";
