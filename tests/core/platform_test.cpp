@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/generated_source.h"
@@ -328,6 +329,28 @@ TEST(Characters, DecodedOnlyForMessages) {
                         "B"),
             "A\xEF\xBF\xBD"
             "B");
+}
+
+TEST(Characters, FullWidthNumberCharactersBecomeHalfWidth) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"５０００", "5000"},
+      {"０１２３４５６７８９", "0123456789"},
+      {"－１２．５", "-12.5"},
+      {"＋３", "+3"},
+      {"5０0０", "5000"},  // mixed as typed
+      {"", ""},
+      // Anything else stays: the minus sign U+2212, full-width letters, comma and blank,
+      // half-width katakana, and the characters next to the converted ones (U+FF0C, U+FF0F,
+      // U+FF1A).
+      {"−１", "−1"},
+      {"ｎｃ１", "ｎｃ1"},
+      {"１，０００", "1，000"},
+      {"１　２", "1　2"},
+      {"ｶﾙﾓ", "ｶﾙﾓ"},
+      {"／：", "／："},
+      {"\xEF\xBC", "\xEF\xBC"},  // a cut sequence
+  };
+  for (const auto& [typed, converted] : cases) EXPECT_EQ(HalfWidthNumberText(typed), converted);
 }
 
 struct FormatCase {
