@@ -59,9 +59,17 @@ int main(int argc, char** argv) {
     const char* const end = p + n;
     if (afterCr && *p == '\n') ++p;
     afterCr = false;
+    // The next CR and the next LF, each searched again only once the line start has passed it.
+    auto find = [end](const char* from, char c) {
+      const auto* at = static_cast<const char*>(std::memchr(from, c, end - from));
+      return at ? at : end;
+    };
+    const char* nextCr = find(p, '\r');
+    const char* nextLf = find(p, '\n');
     while (p < end) {
-      const char* stop = p;
-      while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+      if (nextCr < p) nextCr = find(p, '\r');
+      if (nextLf < p) nextLf = find(p, '\n');
+      const char* stop = nextCr < nextLf ? nextCr : nextLf;
       if (stop == end) {
         line.append(p, end);
         break;
