@@ -181,18 +181,21 @@ TEST(LineReader, HugeLineWithoutTerminatorKeepsOnlyItsBeginning) {
 
 TEST(LineReader, HugeLineIsReadToItsEndAndTheNextLineFollows) {
   const std::size_t size = 20u << 20;
-  TextInput input(std::make_unique<GeneratedLineSource>(size, "\r\nM30\r\n"));
-  std::string error;
-  LineRead line;
-  ASSERT_TRUE(input.ReadLine(line, error));
-  EXPECT_EQ(line.length, size);
-  EXPECT_GT(line.length, 254u);
-  EXPECT_LE(line.bytes.size(), LineRead::kKeptBytes);
-  ASSERT_FALSE(input.AtEnd(error));
-  ASSERT_TRUE(input.ReadLine(line, error));
-  EXPECT_EQ(line.bytes, "M30");
-  EXPECT_EQ(line.length, 3u);
-  EXPECT_TRUE(input.AtEnd(error));
+  for (const char* tail : {"\r\nM30\r\n", "\nM30\n", "\rM30"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+    TextInput input(std::make_unique<GeneratedLineSource>(size, tail));
+    std::string error;
+    LineRead line;
+    ASSERT_TRUE(input.ReadLine(line, error));
+    EXPECT_EQ(line.length, size);
+    EXPECT_GT(line.length, 254u);
+    EXPECT_LE(line.bytes.size(), LineRead::kKeptBytes);
+    ASSERT_FALSE(input.AtEnd(error));
+    ASSERT_TRUE(input.ReadLine(line, error));
+    EXPECT_EQ(line.bytes, "M30");
+    EXPECT_EQ(line.length, 3u);
+    EXPECT_TRUE(input.AtEnd(error));
+  }
 }
 
 TEST(LineReader, ReadFailureCarriesTheSystemsDescription) {
