@@ -157,8 +157,6 @@ TEST_F(HostileInputTest, MoveTooLongForADoubleIsAnOverflowOfItsLine) {
   }
 }
 
-// Numbers of hundreds of digits reach the split plan and the generated lines as text; they
-// are never squeezed into a whole-number type.
 // Every digit of a whole double (the C library prints them exactly).
 std::string ExactWhole(double value) {
   char buf[400];
@@ -166,8 +164,9 @@ std::string ExactWhole(double value) {
   return buf;
 }
 
-// Whole numbers are written with all their digits: the F of 230 nines comes back as
-// written, and a split time of 300 digits is every digit of its double.
+// Numbers of hundreds of digits reach the split plan and the generated lines with all their
+// digits: the F of 230 nines comes back as written, a split time of 300 digits is every
+// digit of its double.
 TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   fs::create_directories(dir / "out");
   const std::string out = (dir / "out").string() + "/";
