@@ -1,7 +1,7 @@
 // The floor of the benchmark: the least a program must do to read an NC file line by line.
-// A line ends at CR LF or at a lone CR (a lone LF stays inside the line); the last line needs
-// no terminator. Every line is collected and its characters counted, a CP932 double-byte
-// character counting as one. Prints the number of lines, of characters and the longest line.
+// A line ends at CR LF, at a lone CR or at a lone LF; the last line needs no terminator. Every line
+// is collected and its characters counted, a CP932 double-byte character counting as one. Prints
+// the number of lines, of characters and the longest line.
 //
 //   floor FILE
 
@@ -59,16 +59,26 @@ int main(int argc, char** argv) {
     const char* const end = p + n;
     if (afterCr && *p == '\n') ++p;
     afterCr = false;
+    // The next CR and the next LF, each searched again only once the line start has passed it.
+    auto find = [end](const char* from, char c) {
+      const auto* at = static_cast<const char*>(std::memchr(from, c, end - from));
+      return at ? at : end;
+    };
+    const char* nextCr = find(p, '\r');
+    const char* nextLf = find(p, '\n');
     while (p < end) {
-      const auto* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
-      if (!cr) {
+      if (nextCr < p) nextCr = find(p, '\r');
+      if (nextLf < p) nextLf = find(p, '\n');
+      const char* stop = nextCr < nextLf ? nextCr : nextLf;
+      if (stop == end) {
         line.append(p, end);
         break;
       }
-      line.append(p, cr);
+      line.append(p, stop);
       CountLine(line, counts);
       line.clear();
-      p = cr + 1;
+      p = stop + 1;
+      if (*stop == '\n') continue;
       if (p == end)
         afterCr = true;
       else if (*p == '\n')

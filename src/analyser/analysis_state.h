@@ -85,6 +85,8 @@ struct StateTexts {
   std::string CurrentChar;
   std::string ProgramNumberText;
   std::string OriginLineText;
+  // Value text of the last F word: its whole part is written back exactly, at any size.
+  std::string FeedText;
   // Letter of the open word: 0 none, '(' inside a comment, ')' just after one.
   char WordLetter = 0;
   // Value text of the open word: the sign, digits and point right after its letter, kept as

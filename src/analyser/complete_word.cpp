@@ -60,6 +60,7 @@ std::string Ch(char c) { return std::string(1, c); }
   if (st.bytes.line.FeedInLine == 1)
     return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
   st.numbers.FeedRate = v;
+  st.texts.FeedText.assign(text);
   st.bytes.line.FeedInLine = 1;
   return true;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "analyser/run.h"
 #include "commands/split_log.h"
@@ -49,6 +51,16 @@ long long ProgramNumberValue(const std::string& text) {
   const auto value = ParseNumberText(text);
   if (!value) return 0;
   return RoundHalfEvenInRange(*value, -32768, 32767).value_or(0);
+}
+
+// The whole part of a positive value text (optional sign, digits, optional point) in plain
+// digits. Taken from the text, not the double, so that F12345678901234567, past the
+// doubles' whole numbers, comes back as written.
+std::string WholePart(std::string_view value) {
+  if (!value.empty() && (value[0] == '+' || value[0] == '-')) value.remove_prefix(1);
+  value = value.substr(0, value.find('.'));
+  const std::size_t first = value.find_first_not_of('0');
+  return first == std::string_view::npos ? "0" : std::string(value.substr(first));
 }
 
 // Generated texts of one output file.
@@ -195,9 +207,8 @@ class Writer {
         !in.CwArcCodeInLine && !in.CcwArcCodeInLine)
       text += Code(kCodeRapid + st_.bytes.MotionMode);
     text += st_.texts.LineText;
-    // Plain digits of any size: an F of hundreds of digits does not fit a whole-number type.
     if (st_.numbers.FeedRate > 0 && !in.FeedInLine)
-      text += Sym(kSymFeed) + Format0(std::floor(st_.numbers.FeedRate));
+      text += Sym(kSymFeed) + WholePart(st_.texts.FeedText);
     return true;
   }
 

@@ -24,6 +24,13 @@ bool AnyHighByte(const char* p, std::size_t n) {
   return (bits & 0x8080808080808080u) != 0;
 }
 
+// The first CR or LF in [p, stop), or stop.
+const char* FindLineEnd(const char* p, const char* stop) {
+  for (; p < stop; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return stop;
+}
+
 }  // namespace
 
 bool TextInput::Fill(std::string& error) {
@@ -62,9 +69,7 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     }
     const char* start = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* cr =
-        static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
-    const char* p = cr ? cr : stop;
+    const char* p = FindLineEnd(start, stop);
     // Pure ASCII (the usual case) counts a character a byte.
     if (!AnyHighByte(start, static_cast<std::size_t>(p - start)) && pendingLead < 0) {
       length += static_cast<std::size_t>(p - start);
@@ -75,8 +80,9 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     const std::size_t take = static_cast<std::size_t>(p - start);
     bytes.append(start, take < room ? take : room);
     pos_ += take;
-    if (p < stop) {  // at a CR: the line ends; swallow an LF that follows
+    if (p < stop) {  // at a CR or LF: the line ends; a CR swallows an LF that follows
       ++pos_;
+      if (*p == '\n') return true;
       if (pos_ >= end_) {
         if (!Fill(error)) return false;
       }

@@ -51,8 +51,8 @@ struct LineRead {
   std::size_t length = 0;
 };
 
-// Sequential text input: a line ends at CR LF or at a lone CR; a lone LF stays inside
-// the line; the last line needs no terminator.
+// Sequential text input: a line ends at CR LF, at a lone CR or at a lone LF (LF CR is two
+// ends); the terminator is never part of the line and the last line needs none.
 class TextInput {
  public:
   explicit TextInput(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}

@@ -2,32 +2,47 @@
 
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace kerumo {
 
 namespace {
 
 // Rounds `value` to `decimals` places, halves away from zero, working on the digits of
-// its 15-significant-digit form so that 1.0005 gives 1.001.
+// its 15-significant-digit form so that 1.0005 gives 1.001. From 1e14 that form holds no
+// digit past the units, so whole values, and anything rounded to a whole number, take the
+// double's exact digits instead: a whole number comes out exact at any size.
 std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
-  char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+  // Fixed notation of 1.8e308 with the decimals below: about 330 characters.
+  char buf[400];
+  const bool exact = std::fabs(value) >= 1e14 && (decimals == 0 || std::floor(value) == value);
+  // A double from 1e14 on has at most 6 binary fraction digits, so 16 decimals are exact.
+  const auto end =
+      exact
+          ? std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 16).ptr
+          : std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
   *end = '\0';
-  // buf: [-]d.dddddddddddddde[+-]XX
   const bool negative = buf[0] == '-';
   const char* p = buf + (negative ? 1 : 0);
   std::string digits;
-  digits.push_back(p[0]);
-  digits.append(p + 2, 14);
-  const int exponent = std::atoi(std::strchr(p, 'e') + 1);
-  // The value is 0.digits * 10^(exponent + 1); the point sits after `intDigits` digits.
-  int intDigits = exponent + 1;
+  int intDigits;  // the point sits after this many digits
+  if (exact) {
+    // buf: [-]ddd...d.dddddddddddddddd
+    const char* point = std::strchr(p, '.');
+    digits.assign(p, point);
+    intDigits = static_cast<int>(digits.size());
+    digits.append(point + 1);
+  } else {
+    // buf: [-]d.dddddddddddddde[+-]XX
+    digits.push_back(p[0]);
+    digits.append(p + 2, 14);
+    intDigits = std::atoi(std::strchr(p, 'e') + 1) + 1;
+  }
   if (intDigits < 0) {
     digits.insert(0, static_cast<std::size_t>(-intDigits), '0');
     intDigits = 0;
@@ -74,7 +89,7 @@ std::size_t FormatFixedFast(double value, int decimals, char (&buf)[kFastBuffer]
   constexpr double kLimit = 1e9;
   if (!(value > -kLimit && value < kLimit)) return 0;  // NaN too
   const double scaled = std::fabs(decimals == 3 ? value * 1000.0 : value);
-  const auto whole = static_cast<std::int64_t>(scaled);  // below 1e12
+  const auto whole = static_cast<std::int64_t>(scaled);         // below 1e12
   const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= scaled * 2e-14) return 0;
   auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
@@ -178,7 +193,8 @@ T ParseFloating(std::string_view text) {
     }
   }
   T direct = 0;
-  if (std::from_chars(text.data(), text.data() + text.size(), direct).ec != std::errc::result_out_of_range)
+  if (std::from_chars(text.data(), text.data() + text.size(), direct).ec !=
+      std::errc::result_out_of_range)
     return negative ? -direct : direct;
   // Out of range: a wider parse, then the narrowing gives infinity or zero.
   long double value = 0;

@@ -9,9 +9,9 @@
 namespace kerumo {
 
 // "0": nearest whole number, halves away from zero, rounded on the shortest decimal form
-// (15 significant digits); no "-0".
+// (15 significant digits); whole numbers exact at any size; no "-0".
 std::string Format0(double value);
-// "0.000": three decimals, the same rounding.
+// "0.000": three decimals, the same rounding; whole values exact at any size.
 std::string Format000(double value);
 // "00": at least two digits.
 std::string Format00(int value);

@@ -23,6 +23,11 @@ std::size_t Cp932Length(std::string_view bytes);
 // Pure ASCII is returned as it is without calling the converter.
 std::string Cp932ToUtf8(std::string_view bytes);
 
+// A number box's UTF-8 text with the full-width digits, minus, plus and full stop that a
+// Japanese input method types ("５０００") turned into their ASCII forms; every other
+// character is left as it is.
+std::string HalfWidthNumberText(std::string_view utf8);
+
 // Length of a UTF-8 text in characters (for select-all in the windows).
 std::size_t Utf8Length(std::string_view text);
 

@@ -121,9 +121,11 @@ void Form1::BuildControls() {
     auto* box = new TextBox(i == 10 ? TextBox::Kind::ReadOnly : TextBox::Kind::Number, this);
     box->setObjectName(QStringLiteral("Text2_%1").arg(i));
     Put(box, kText2[i]);
-    if (i < 10)
+    if (i < 10) {
+      box->SetHalfWidthNumber();
       connect(box, &QLineEdit::textEdited, this,
               [this, i](const QString& t) { session_.boxes.Text2[i] = t.toStdString(); });
+    }
     text2_[i] = box;
   }
   for (int n = 1; n <= 9; ++n) {
@@ -164,8 +166,10 @@ void Form1::SyncBoxesToWidgets() {
 
 void Form1::SyncWidgetsToBoxes() {
   // Only the number boxes take typing; the other boxes are written by the program.
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 10; ++i) {
+    text2_[i]->TakeHalfWidthNumber();
     session_.boxes.Text2[static_cast<std::size_t>(i)] = text2_[i]->text().toStdString();
+  }
 }
 
 void Form1::RunCommand(void (*command)(Session&)) {

@@ -76,6 +76,7 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   }
   for (int i = 0; i < 5; ++i) {
     text1_[i] = new TextBox(TextBox::Kind::Number, this);
+    text1_[i]->SetHalfWidthNumber();
     text1_[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
     Put(text1_[i], kText1[i]);
     label1_[i]->setBuddy(text1_[i]);
@@ -133,6 +134,7 @@ void Form2::Browse() {
 }
 
 void Form2::Ok() {
+  for (TextBox* box : text1_) box->TakeHalfWidthNumber();
   if (Message(text::kStoreQuestion, kStyleQuestion) == kAnswerNo) return;
   SettingsInput input;
   input.headTail = check1_[0]->isChecked();

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 
+#include "platform/text.h"
 #include "ui/look.h"
 
 namespace kerumo::ui {
@@ -23,6 +24,19 @@ TextBox::TextBox(Kind kind, QWidget* parent) : QLineEdit(parent) {
 void TextBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   selectAll();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+  TakeHalfWidthNumber();
+  QLineEdit::focusOutEvent(event);
+}
+
+void TextBox::TakeHalfWidthNumber() {
+  if (!halfWidthNumber_) return;
+  const QString converted = QString::fromStdString(HalfWidthNumberText(text().toStdString()));
+  if (converted == text()) return;
+  setText(converted);
+  emit textEdited(converted);  // the window keeps its boxes from the edits
 }
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -15,13 +15,22 @@ class TextBox : public QLineEdit {
     ReadOnly,  // read-only, centred, light grey (the machining time)
   };
   TextBox(Kind kind, QWidget* parent);
+  // A box for numbers: full-width digits, minus, plus and full stop become half-width when
+  // the box loses the focus, and at TakeHalfWidthNumber.
+  void SetHalfWidthNumber() { halfWidthNumber_ = true; }
+  // Converts the text now (before a command or OK reads it); reported as an edit.
+  void TakeHalfWidthNumber();
 
  signals:
   void doubleClicked();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool halfWidthNumber_ = false;
 };
 
 }  // namespace kerumo::ui

@@ -640,6 +640,76 @@ TEST_F(CliTest, PlotWritesANewSvgFileOnlyAfterASuccessfulRun) {
             "ファイルがすでにあります。⇒" + taken + "\n\n加工時間(分): \n");
 }
 
+// The shipped example, header and footer with their CR LF ends turned into LF, or into a mix
+// of all three ends without a final one, run exactly as the CR LF originals: the same events
+// of every command and the same files, byte for byte.
+TEST_F(CliTest, LfAndMixedLineEndsRunAsTheirCrLfCopy) {
+  const std::string root = std::string(KERUMO_SOURCE_DIR) + "/examples/";
+  // Gives every line of a CR LF text the end `ends(i)` for its i-th line.
+  auto convert = [](const std::string& crlf, const auto& ends) {
+    std::string out;
+    std::size_t start = 0;
+    for (int i = 0; start < crlf.size(); ++i) {
+      const std::size_t end = crlf.find("\r\n", start);
+      if (end == std::string::npos) return out + crlf.substr(start);
+      out += crlf.substr(start, end - start) + ends(i);
+      start = end + 2;
+    }
+    return out;
+  };
+  auto lf = [](int) { return std::string("\n"); };
+  std::size_t lines = 0;
+  auto mixed = [&lines](int i) {
+    static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+    return static_cast<std::size_t>(i) + 1 == lines ? std::string() : std::string(kEnds[i % 3]);
+  };
+  struct Run {
+    std::vector<std::string> outputs;                        // every command's events
+    std::vector<std::pair<std::string, std::string>> files;  // every file written, by name
+  };
+  auto runAll = [&](const std::string& variant, auto ends) {
+    const std::string folder = (dir / variant).string() + "/";
+    std::filesystem::create_directories(folder + "out");
+    for (const char* name : {"pocket.nc", "header.txt", "footer.txt"}) {
+      const std::string crlf = ReadFile(root + name);
+      lines = static_cast<std::size_t>(std::count(crlf.begin(), crlf.end(), '\n'));
+      std::ofstream(folder + name, std::ios::binary) << convert(crlf, ends);
+    }
+    const std::string program = folder + "pocket.nc", out = folder + "out/";
+    const std::vector<std::vector<std::string>> commands = {
+        {"time", program},
+        {"listing", program, "--rows-per-page", "20", "--answer", "yes"},
+        {"split", program, "--write-folder", out, "--header", folder + "header.txt", "--footer",
+         folder + "footer.txt", "--split-time", "1", "--program-number", "5000", "--program-number",
+         "5001", "--program-number", "5002"},
+        {"plot", program, "--svg", out + "plot.svg", "--split-time", "1", "--program-number",
+         "5000", "--program-number", "5001"},
+    };
+    Run run;
+    for (std::vector<std::string> args : commands) {
+      args.push_back("--json");
+      const CliResult r = Cli(args);
+      EXPECT_EQ(r.status, 0) << variant << " " << args[0] << ": " << r.out;
+      std::string text = r.out;
+      for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
+        text.replace(at, folder.size(), "@/");
+      run.outputs.push_back(text);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(out))
+      run.files.emplace_back(e.path().filename(), ReadFile(e.path().string()));
+    std::sort(run.files.begin(), run.files.end());
+    return run;
+  };
+  const Run crlf = runAll("crlf", [](int) { return std::string("\r\n"); });
+  ASSERT_GE(crlf.files.size(), 3u) << "split files and the picture";
+  for (const auto& [variant, run] :
+       {std::pair{"lf", runAll("lf", lf)}, std::pair{"mixed", runAll("mixed", mixed)}}) {
+    SCOPED_TRACE(variant);
+    EXPECT_EQ(run.outputs, crlf.outputs);
+    EXPECT_EQ(run.files, crlf.files);
+  }
+}
+
 TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {
   const std::string p = Program({"%", "O1", "N1", "%"});
   const std::string command =

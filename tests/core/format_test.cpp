@@ -1,7 +1,9 @@
-// "0" and "0.000" against a reference that applies the rounding rule with integer arithmetic
-// on the 15-significant-digit form, over the kinds of values a listing formats.
+// "0" and "0.000" against a reference that applies the rounding rule with integer arithmetic:
+// on the 15-significant-digit form, or, where that form holds no digit past the units, on the
+// double's exact binary value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +19,9 @@ namespace kerumo {
 namespace {
 
 // The value's 15-digit form is M * 10^(e - 14) with M < 10^15; the result is that times
-// 10^decimals, rounded half up on the magnitude. For |value| < 1e15.
-std::string Reference(double value, int decimals) {
+// 10^decimals, rounded half up on the magnitude. For |value| < 1e14, or below 2^52 when
+// the value has a fraction and decimals is 3.
+std::string ShortFormReference(double value, int decimals) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.14e", value);
   const bool negative = buf[0] == '-';
@@ -45,6 +48,61 @@ std::string Reference(double value, int decimals) {
     out += '.' + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
   }
   return out;
+}
+
+// |value| = m * 2^e exactly; the whole part in decimal digits (a number in base 1e9,
+// doubled limb by limb) and whether the fraction is a half or more.
+std::string ExactWholePart(double value, bool& halfOrMore) {
+  int e = 0;
+  const double f = std::frexp(std::fabs(value), &e);
+  auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  e -= 53;
+  halfOrMore = false;
+  if (e < 0) {
+    if (-e > 53) return "0";
+    halfOrMore = (m >> (-e - 1)) & 1;
+    return std::to_string(m >> -e);
+  }
+  std::vector<std::uint64_t> limbs = {m % 1000000000, m / 1000000000 % 1000000000,
+                                      m / 1000000000 / 1000000000};
+  for (int left = e; left > 0;) {
+    const int step = std::min(left, 32);
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : limbs) {
+      const std::uint64_t v = (limb << step) + carry;
+      limb = v % 1000000000;
+      carry = v / 1000000000;
+    }
+    while (carry > 0) {
+      limbs.push_back(carry % 1000000000);
+      carry /= 1000000000;
+    }
+    left -= step;
+  }
+  while (limbs.size() > 1 && limbs.back() == 0) limbs.pop_back();
+  std::string out = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    out += std::string(9 - part.size(), '0') + part;
+  }
+  return out;
+}
+
+std::string Reference(double value, int decimals) {
+  const bool whole = std::floor(value) == value;
+  if (std::fabs(value) < 1e14 || (decimals == 3 && !whole))
+    return ShortFormReference(value, decimals);
+  bool halfOrMore = false;
+  std::string digits = ExactWholePart(value, halfOrMore);
+  if (decimals == 0 && halfOrMore) {  // add one, carrying
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(0, 1, '1');
+    else
+      ++digits[i - 1];
+  }
+  return (value < 0 ? "-" : "") + digits + (decimals == 3 ? ".000" : "");
 }
 
 void ExpectBothFormats(double value) {
@@ -87,12 +145,34 @@ TEST(FormatRounding, MatchesTheReferenceOnDecimalValuesHalvesAndSums) {
     ExpectBothFormats(position);
   }
 
-  // Any finite double below 1e15, whatever its bits.
+  // Any finite double, whatever its bits.
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t bits = random();
     double v;
     std::memcpy(&v, &bits, sizeof v);
-    if (std::isfinite(v) && std::fabs(v) < 1e15) ExpectBothFormats(v);
+    if (std::isfinite(v)) ExpectBothFormats(v);
+  }
+}
+
+TEST(FormatRounding, WholeNumbersAreExactAtAnySizeAndHalvesPastTheShortFormGoUp) {
+  std::mt19937_64 random(14);
+  const auto below = [&](std::uint64_t n) {
+    return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random);
+  };
+  const auto sign = [&](double v) { return below(2) == 0 ? v : -v; };
+  for (int i = 0; i < 20000; ++i) {
+    // A whole value up to 1e300: 53 random bits times a power of two.
+    const auto m = static_cast<double>((std::uint64_t{1} << 52) | below(std::uint64_t{1} << 52));
+    ExpectBothFormats(sign(std::ldexp(m, static_cast<int>(below(945)))));
+    // A whole value from 1e14 to 2^53, where the 15-digit form drops the last digits.
+    const double w = 1e14 + static_cast<double>(below((std::uint64_t{1} << 53) - 100000000000000));
+    ExpectBothFormats(sign(w));
+    ExpectBothFormats(sign(std::nextafter(w, 0.0)));
+    // A half from 2^30 to 2^52 and the doubles either side of it.
+    const double h = sign(static_cast<double>(below(std::uint64_t{1} << (30 + below(22))))) + 0.5;
+    ExpectBothFormats(h);
+    ExpectBothFormats(std::nextafter(h, 0.0));
+    ExpectBothFormats(std::nextafter(h, 2 * h));
   }
 }
 
@@ -108,7 +188,12 @@ TEST(FormatRounding, LargeAndSpecialValues) {
       {1e9, "1000000000", "1000000000.000"},
       {123456789012345.6, "123456789012346", "123456789012346.000"},
       {1e20, "100000000000000000000", "100000000000000000000.000"},
-      {-1.2345678901234567e22, "-12345678901234600000000", "-12345678901234600000000.000"},
+      {-1.2345678901234567e22, "-12345678901234567741440", "-12345678901234567741440.000"},
+      {1e15 + 1, "1000000000000001", "1000000000000001.000"},
+      // A fraction in "0.000" still rounds on the 15-digit form, which has no room for it.
+      {2000000000000001.5, "2000000000000002", "2000000000000000.000"},
+      {100000000000000.5, "100000000000001", "100000000000000.000"},
+      {0x1p100, "1267650600228229401496703205376", "1267650600228229401496703205376.000"},
       {5e-324, "0", "0.000"},
       {-5e-324, "0", "0.000"},
   };

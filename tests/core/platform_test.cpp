@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/generated_source.h"
@@ -87,20 +88,23 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-TEST(LineReader, LineEndsAreCrLfOrLoneCrAndTheLastLineNeedsNone) {
+TEST(LineReader, LineEndsAreCrLfLoneCrOrLoneLfAndTheLastLineNeedsNone) {
   const std::vector<LineCase> cases = {
       {"empty file", "", {}},
       {"CR LF", "G0X1.\r\nG1Y2.\r\n", {"G0X1.", "G1Y2."}},
       {"lone CR", "A\rB\r", {"A", "B"}},
-      {"mixed", "A\r\nB\rC\r\n", {"A", "B", "C"}},
+      {"lone LF", "A\nB\n", {"A", "B"}},
+      {"mixed", "A\r\nB\rC\nD\r\n", {"A", "B", "C", "D"}},
       {"no final terminator", "A\r\nB", {"A", "B"}},
-      {"lone LF stays inside", "A\nB\r\nC\n", {"A\nB", "C\n"}},
-      {"only LF", "A\nB\n", {"A\nB\n"}},
-      {"empty lines", "\r\n\r\n\r", {"", "", ""}},
+      {"no final terminator after LF", "A\nB", {"A", "B"}},
+      {"empty lines", "\r\n\r\n\r\n", {"", "", ""}},
       {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
-      {"LF CR", "A\n\rB", {"A\n", "B"}},
+      {"LF CR is two ends", "A\n\rB", {"A", "", "B"}},
+      {"LF LF", "A\n\nB\n", {"A", "", "B"}},
+      {"LF CR LF", "A\n\r\nB", {"A", "", "B"}},
       {"single CR", "\r", {""}},
-      {"single LF", "\n", {"\n"}},
+      {"single LF", "\n", {""}},
+      {"single CR LF", "\r\n", {""}},
   };
   for (const LineCase& c : cases) {
     // 1 and 2 put every CR LF across the border of two reads at some point.
@@ -110,6 +114,24 @@ TEST(LineReader, LineEndsAreCrLfOrLoneCrAndTheLastLineNeedsNone) {
       const ReadResult r = ReadAll(std::make_unique<MemorySource>(c.bytes, chunk));
       EXPECT_EQ(r.lines, c.lines);
     }
+  }
+}
+
+// The reader takes 64 KiB at a time: a first line one byte short of that puts the second
+// byte of its terminator in the next buffer.
+TEST(LineReader, TerminatorAcrossTheBufferBorderEndsTheLineAsAnywhere) {
+  const std::size_t first = (std::size_t{1} << 16) - 1;
+  const std::vector<LineCase> cases = {
+      {"CR LF", "\r\nB", {"B"}},     {"LF CR", "\n\rB", {"", "B"}}, {"CR CR", "\r\rB", {"", "B"}},
+      {"LF LF", "\n\nB", {"", "B"}}, {"CR at the end", "\r", {}},   {"LF at the end", "\n", {}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult r =
+        ReadAll(std::make_unique<MemorySource>(std::string(first, 'A') + c.bytes, first + 1));
+    ASSERT_EQ(r.lines.size(), 1 + c.lines.size());
+    EXPECT_EQ(r.lengths[0], first);
+    EXPECT_EQ(std::vector<std::string>(r.lines.begin() + 1, r.lines.end()), c.lines);
   }
 }
 
@@ -159,18 +181,21 @@ TEST(LineReader, HugeLineWithoutTerminatorKeepsOnlyItsBeginning) {
 
 TEST(LineReader, HugeLineIsReadToItsEndAndTheNextLineFollows) {
   const std::size_t size = 20u << 20;
-  TextInput input(std::make_unique<GeneratedLineSource>(size, "\r\nM30\r\n"));
-  std::string error;
-  LineRead line;
-  ASSERT_TRUE(input.ReadLine(line, error));
-  EXPECT_EQ(line.length, size);
-  EXPECT_GT(line.length, 254u);
-  EXPECT_LE(line.bytes.size(), LineRead::kKeptBytes);
-  ASSERT_FALSE(input.AtEnd(error));
-  ASSERT_TRUE(input.ReadLine(line, error));
-  EXPECT_EQ(line.bytes, "M30");
-  EXPECT_EQ(line.length, 3u);
-  EXPECT_TRUE(input.AtEnd(error));
+  for (const char* tail : {"\r\nM30\r\n", "\nM30\n", "\rM30"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+    TextInput input(std::make_unique<GeneratedLineSource>(size, tail));
+    std::string error;
+    LineRead line;
+    ASSERT_TRUE(input.ReadLine(line, error));
+    EXPECT_EQ(line.length, size);
+    EXPECT_GT(line.length, 254u);
+    EXPECT_LE(line.bytes.size(), LineRead::kKeptBytes);
+    ASSERT_FALSE(input.AtEnd(error));
+    ASSERT_TRUE(input.ReadLine(line, error));
+    EXPECT_EQ(line.bytes, "M30");
+    EXPECT_EQ(line.length, 3u);
+    EXPECT_TRUE(input.AtEnd(error));
+  }
 }
 
 TEST(LineReader, ReadFailureCarriesTheSystemsDescription) {
@@ -307,6 +332,28 @@ TEST(Characters, DecodedOnlyForMessages) {
                         "B"),
             "A\xEF\xBF\xBD"
             "B");
+}
+
+TEST(Characters, FullWidthNumberCharactersBecomeHalfWidth) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"５０００", "5000"},
+      {"０１２３４５６７８９", "0123456789"},
+      {"－１２．５", "-12.5"},
+      {"＋３", "+3"},
+      {"5０0０", "5000"},  // mixed as typed
+      {"", ""},
+      // Anything else stays: the minus sign U+2212, full-width letters, comma and blank,
+      // half-width katakana, and the characters next to the converted ones (U+FF0C, U+FF0F,
+      // U+FF1A).
+      {"−１", "−1"},
+      {"ｎｃ１", "ｎｃ1"},
+      {"１，０００", "1，000"},
+      {"１　２", "1　2"},
+      {"ｶﾙﾓ", "ｶﾙﾓ"},
+      {"／：", "／："},
+      {"\xEF\xBC", "\xEF\xBC"},  // a cut sequence
+  };
+  for (const auto& [typed, converted] : cases) EXPECT_EQ(HalfWidthNumberText(typed), converted);
 }
 
 struct FormatCase {

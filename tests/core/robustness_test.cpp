@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,6 @@ TEST_F(HostileInputTest, EveryCommandEndsWithTheRulesMessageAndNothingElse) {
                               7) +
                           std::string(9, '\0') +
                           std::string("\x02\x00\x3E\x00\x01\x00\x00\x00\xB0\x10", 10);
-  const std::string lfOnly = "%\nO1\nG90G01X1.F100\nM30\n%\n";
   const HostileCase cases[] = {
       {"binary file", elf + "\r\n" + elf,
        NotPrintable(1, "\x7F", elf.substr(0, elf.size() - 2) + "ｰ\x10")},
@@ -94,9 +94,8 @@ TEST_F(HostileInputTest, EveryCommandEndsWithTheRulesMessageAndNothingElse) {
        NotPrintable(3, kReplacement, "X1" + kReplacement)},
       {"unmapped double-byte pair", head + "(\x85\x40)\r\n",
        NotPrintable(3, kReplacement, "(" + kReplacement + ")")},
-      {"LF-only lines", lfOnly, NotPrintable(1, "\n", lfOnly)},
       {"LF-only lines past the length limit", std::string(300, 'X').replace(0, 3, "%\nO"),
-       "1行目の文字数が254を越えています。"},
+       "2行目の文字数が254を越えています。"},
   };
   fs::create_directories(dir / "out");
   for (const HostileCase& c : cases) {
@@ -158,8 +157,16 @@ TEST_F(HostileInputTest, MoveTooLongForADoubleIsAnOverflowOfItsLine) {
   }
 }
 
-// Numbers of hundreds of digits reach the split plan and the generated lines as text; they
-// are never squeezed into a whole-number type.
+// Every digit of a whole double (the C library prints them exactly).
+std::string ExactWhole(double value) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", value);
+  return buf;
+}
+
+// Numbers of hundreds of digits reach the split plan and the generated lines with all their
+// digits: the F of 230 nines comes back as written, a split time of 300 digits is every
+// digit of its double.
 TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   fs::create_directories(dir / "out");
   const std::string out = (dir / "out").string() + "/";
@@ -172,7 +179,7 @@ TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   session.boxes.Text2[3] = "3";
   RunSplitCommand(session);
   EXPECT_EQ(window.Texts(), std::vector<std::string>{});
-  EXPECT_NE(ReadFile(out + "O3.nc").find("\r\nG01X1000F1" + std::string(230, '0') + "\r\n"),
+  EXPECT_NE(ReadFile(out + "O3.nc").find("\r\nG01X1000F" + std::string(230, '9') + "\r\n"),
             std::string::npos)
       << ReadFile(out + "O3.nc");
 
@@ -197,7 +204,7 @@ TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
   session.boxes.Text2[10] = std::string(300, '9');
   RunSplitCommand(session);
   EXPECT_EQ(window.Texts(), std::vector<std::string>{});
-  EXPECT_EQ(session.boxes.Text2[0], "5" + std::string(299, '0'));
+  EXPECT_EQ(session.boxes.Text2[0], ExactWhole(5e299));
   EXPECT_EQ(session.boxes.Text2[10], "1");
 }
 

@@ -315,6 +315,32 @@ TEST_F(SplitTest, PlanFromTheMachiningTime) {
   }
 }
 
+// Whole numbers past the 15 digits of a double's short form keep every digit: the machining
+// time, the split time written back, the modal feed of a continuation file and the log.
+TEST_F(SplitTest, WholeNumbersPastFifteenDigitsKeepEveryDigit) {
+  SetProgram({"%", "O1", "G91G17G1X200000000000000150.F100", "M30", "%"});
+  RunTimeCommand(session);
+  EXPECT_EQ(session.boxes.Text2[10], "2000000000000002");
+
+  // The rapid move takes 6000000000000003072 mm / 3000 mm/min = 2000000000000001.024 min.
+  SetProgram({"%", "O1", "G91G17G01X1000F12345678901234567", "G00X6000000000000003000.", "G01X1000",
+              "X1000", "M30", "%"});
+  SetNumbers({"5000", "5001"});
+  session.boxes.Text1[1] = session.boxes.Text1[2] = "";
+  session.boxes.Text2[0] = "";
+  session.boxes.Text2[10] = "2000000000000002";
+  window.boxes.clear();
+  RunSplitCommand(session);
+  EXPECT_EQ(window.Texts(), std::vector<std::string>{});
+  EXPECT_EQ(session.boxes.Text2[0], "1000000000000001");
+  EXPECT_NE(Out("O5001.nc").find("\r\nG17G01X1000F12345678901234567\r\n"), std::string::npos)
+      << Out("O5001.nc");
+  EXPECT_EQ(createdFiles.text,
+            "作成ファイル\r\n　" + out +
+                "O5000.nc　加工時間 2000000000000001分　切削距離長 2mm　5行\r\n　" + out +
+                "O5001.nc　加工時間 0分　切削距離長 1mm　3行");
+}
+
 TEST_F(SplitTest, TimeOnlyPassWhenSplitTimeAndTimeAreEmpty) {
   SetExample();
   session.boxes.Text2[0] = "";
@@ -565,7 +591,8 @@ TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
   RunSplitCommand(session);
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "先頭ファイル を読込むことに失敗しました。⇒" +
-                                      session.boxes.Text1[1] + "\r\n1024バイトを越える行があります。");
+                                      session.boxes.Text1[1] +
+                                      "\r\n1024バイトを越える行があります。");
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_EQ(Out("O5001.nc"), "");
 }
@@ -617,7 +644,7 @@ struct RewriteAtLine : AnalysisObserver {
 TEST_F(SplitTest, HeaderBytesAreCopiedAndReadForEveryFile) {
   SetExample();
   SetNumbers({"5000", "5001", "5002"});
-  // CP932 "(工具)", a lone LF that stays inside its line, a last line without terminator.
+  // CP932 "(工具)", a lone LF, a last line without terminator.
   const std::string header = "(\x8D\x48\x8B\xEF)\r\nT1\nM6";
   session.boxes.Text1[1] = WriteFile("head.txt", header);
   session.boxes.Text1[2] = WriteFile("foot.txt", "");  // an empty footer adds nothing
@@ -628,7 +655,9 @@ TEST_F(SplitTest, HeaderBytesAreCopiedAndReadForEveryFile) {
   session.observer = &rewrite;
   RunSplitCommand(session);
   EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
-  EXPECT_TRUE(Out("O5001.nc").starts_with("%\r\nO5001\r\n" + header + "\r\nG92X0Y0Z50000\r\n"));
+  EXPECT_TRUE(
+      Out("O5001.nc")
+          .starts_with("%\r\nO5001\r\n(\x8D\x48\x8B\xEF)\r\nT1\r\nM6\r\nG92X0Y0Z50000\r\n"));
   EXPECT_TRUE(Out("O5002.nc").starts_with("%\r\nO5002\r\nT2\r\nG92X0Y0Z50000\r\n"));
   EXPECT_TRUE(Out("O5000.nc").ends_with("X50000\r\nG00G90Z50000\r\nX0Y0\r\n"));
 }

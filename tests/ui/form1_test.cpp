@@ -502,6 +502,38 @@ class Form1Test : public QObject {
     QVERIFY(h.messages.shown.empty());
   }
 
+  // An input method commits "５０００" and "３"; the program-number box turns half-width
+  // when it loses the focus, the split-time box when the command reads it.
+  void fullWidthDigitsAreTakenHalfWidth() {
+    Harness h;
+    ShowActive(h.form1.get());
+    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    auto commit = [](TextBox* box, const QString& text) {
+      box->setFocus(Qt::TabFocusReason);
+      QVERIFY(box->hasFocus());
+      box->selectAll();
+      QInputMethodEvent event;
+      event.setCommitString(text);
+      QApplication::sendEvent(box, &event);
+      QCOMPARE(box->text(), text);
+    };
+    commit(h.form1->text2(1), S("５０００"));
+    commit(h.form1->text2(0), S("３"));
+    QCOMPARE(h.form1->text2(1)->text(), S("5000"));
+    QCOMPARE(h.session().boxes.Text2[1], std::string("5000"));
+    QCOMPARE(h.form1->text2(0)->text(), S("３"));  // still in the box
+
+    h.form1->command(6)->click();  // the focus stays in the split-time box
+    QVERIFY2(h.messages.shown.empty(),
+             h.messages.shown.empty() ? "" : h.messages.shown[0].text.c_str());
+    QCOMPARE(h.form1->text2(0)->text(), S("3"));
+    QCOMPARE(h.session().boxes.Text2[0], std::string("3"));
+    QVERIFY(QFile::exists(h.dir.filePath("O5000.nc")));
+    QVERIFY(h.form1->form3()->Text().find(h.session().boxes.Text1[3] + "O5000.nc") !=
+            std::string::npos);
+  }
+
  private:
 };
 

@@ -166,6 +166,25 @@ class Form2Test : public QObject {
     QCOMPARE(h.session().settings.PlungeFeed, 30);  // nothing stored
   }
 
+  // "３０００" from an input method, and OK clicked without leaving the box.
+  void fullWidthDigitsAreTakenHalfWidth() {
+    Harness h;
+    h.session().settings.RapidFeed = 2000;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    TextBox* rapid = f->text1(2);
+    rapid->setFocus();
+    rapid->selectAll();
+    QInputMethodEvent event;
+    event.setCommitString(S("３０００"));
+    QApplication::sendEvent(rapid, &event);
+    QCOMPARE(rapid->text(), S("３０００"));
+    f->command(2)->click();
+    QCOMPARE(h.messages.shown.size(), 1u);  // the question only
+    QCOMPARE(h.session().settings.RapidFeed, 3000);
+    QVERIFY(!f->isVisible());
+  }
+
   void extensionsAreCheckedBeforeNumbers() {
     Harness h;
     Form2* f = Open(h);
