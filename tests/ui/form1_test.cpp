@@ -125,7 +125,7 @@ class Form1Test : public QObject {
     s.tables.SymbolTable[12] = "/nc/";
     s.tables.SymbolTable[13] = "/header/";
     s.boxes.Text1[3] = "/write/";
-    s.boxes.Text2[10] = "7";
+    s.boxes.Text2[10] = std::string("7");  // a literal trips GCC 12's -Wrestrict at -O3
     h.form1->RefreshMainWindow();
     QDir(h.dir.path()).mkdir("sub");
     const QString chosen = h.File("sub/a b.txt", "x");
@@ -178,7 +178,7 @@ class Form1Test : public QObject {
     Session& s = h.session();
     const std::size_t box = static_cast<std::size_t>(button - 1);
     s.boxes.Text1[box] = Std(before);
-    s.boxes.Text2[10] = "7";
+    s.boxes.Text2[10] = std::string("7");  // a literal trips GCC 12's -Wrestrict at -O3
     h.form1->RefreshMainWindow();
     h.messages.answers = {answer};
     h.dialogs.paths = {QString()};

@@ -12,6 +12,7 @@
 #include "ui/grid.h"
 #include "ui/look.h"
 #include "ui/text_box.h"
+#include "ui/toolpath_canvas.h"
 #include "ui/toolpath_window.h"
 
 using namespace kerumo;
