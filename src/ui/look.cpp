@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
@@ -58,7 +59,9 @@ void RegisterFontSubstitutes() {
 }
 
 void PrepareApplication(QApplication& app) {
-  // The buttons of the message boxes and the file dialog speak Japanese like the rest.
+  // The buttons of the message boxes and the file dialog speak Japanese like the rest,
+  // and the dialogs' dates too, whatever the system's language.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   auto* translator = new QTranslator(&app);
   if (translator->load(QStringLiteral("qtbase_ja"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,5 +1,6 @@
 // A single-line box that selects its whole text when it gets the focus and reports a
-// double-click.
+// double-click. A text wider than the box is shown in a smaller font, and whole as the
+// tooltip.
 #pragma once
 
 #include <QLineEdit>
@@ -15,13 +16,19 @@ class TextBox : public QLineEdit {
     ReadOnly,  // read-only, centred, light grey (the machining time)
   };
   TextBox(Kind kind, QWidget* parent);
+  // Pixels the text has between the frame and the inner margins.
+  int TextRoom() const;
 
  signals:
   void doubleClicked();
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void FitText();
 };
 
 }  // namespace kerumo::ui

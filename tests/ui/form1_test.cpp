@@ -113,7 +113,8 @@ class Form1Test : public QObject {
     QTest::newRow("Command1") << 1 << S("加工データを指定-ケルモ") << S(kNcFilter) << 12;
     QTest::newRow("Command2") << 2 << S("先頭ファイルを指定-ケルモ") << S(kHeaderFilter) << 13;
     QTest::newRow("Command3") << 3 << S("最後ファイルを指定-ケルモ") << S(kHeaderFilter) << 13;
-    QTest::newRow("Command4") << 4 << S("書き込みフォルダを指定-ケルモ") << S(kAllFilter) << -1;
+    // The folder chooser (no filter) takes an empty folder.
+    QTest::newRow("Command4") << 4 << S("書き込みフォルダを指定-ケルモ") << QString() << -1;
   }
   void pickersChooseAFile() {
     QFETCH(int, button);
@@ -130,7 +131,9 @@ class Form1Test : public QObject {
     QDir(h.dir.path()).mkdir("sub");
     const QString chosen = h.File("sub/a b.txt", "x");
     const std::string folderPart = Std(QDir::toNativeSeparators(h.dir.path() + "/sub/"));
-    h.dialogs.paths = {chosen};
+    QDir(h.dir.path()).mkdir("empty");
+    const QString emptyFolder = QDir::toNativeSeparators(h.dir.path() + "/empty/");
+    h.dialogs.paths = {button == 4 ? emptyFolder : chosen};
 
     QTest::mouseClick(h.form1->command(button), Qt::LeftButton);
     QCOMPARE(h.dialogs.requests.size(), 1u);
@@ -141,8 +144,7 @@ class Form1Test : public QObject {
                                    : folderSlot == 13 ? std::string("/header/")
                                                       : std::string("/write/"));
     const int box = button - 1;
-    // The write folder takes the folder of the file picked in it.
-    const std::string expected = button == 4 ? folderPart : Std(chosen);
+    const std::string expected = button == 4 ? Std(emptyFolder) : Std(chosen);
     QCOMPARE(s.boxes.Text1[static_cast<std::size_t>(box)], expected);
     QCOMPARE(Std(h.form1->text1(box)->text()), expected);
     if (folderSlot >= 0)
@@ -276,6 +278,8 @@ class Form1Test : public QObject {
       QCOMPARE(h.messages.shown.size(), 1u);
       QCOMPARE(h.messages.shown[0].style, style);
       QCOMPARE(h.messages.shown[0].title, std::string("ケルモ"));
+      // A failed start names the editor first.
+      if (!startError.isEmpty()) message = editorPath + "\r\n" + message;
       QCOMPARE(QString::fromStdString(h.messages.shown[0].text), message);
     }
     QCOMPARE(h.starter.starts.size(), starts ? 1u : 0u);
@@ -287,6 +291,65 @@ class Form1Test : public QObject {
     // After a refusal about the box itself the focus goes to the box.
     const bool boxRefused = message.contains(S("選択し直して下さい。"));
     if (boxRefused) QCOMPARE(QApplication::focusWidget(), h.form1->text1(box));
+  }
+
+  // A relative name starting with "-" reaches the editor absolute, never as an option.
+  void editorGetsTheFileAbsolute() {
+    Harness h;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(h.dir.path());
+    h.File("-x.nc", "%\r\n");
+    h.session().boxes.Text1[0] = "-x.nc";
+    h.form1->RefreshMainWindow();
+    QTest::mouseDClick(h.form1->text1(0), Qt::LeftButton);
+    QDir::setCurrent(previous);
+    QVERIFY(h.messages.shown.empty());
+    QCOMPARE(h.starter.starts.size(), 1u);
+    QCOMPARE(h.starter.starts[0].arguments,
+             QStringList{QDir::toNativeSeparators(h.dir.path() + "/-x.nc")});
+  }
+
+  // A machining time too wide for its box shows whole in a smaller font, and as a tooltip;
+  // the box keeps its designed size.
+  void valuesFitTheirBoxes_data() {
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("short") << S("3") << false;
+    QTest::newRow("seven digits") << S("1385827") << true;
+    QTest::newRow("ten digits") << S("1234567890") << true;
+  }
+  void valuesFitTheirBoxes() {
+    QFETCH(QString, time);
+    QFETCH(bool, smaller);
+    Harness h;
+    TextBox* box = h.form1->text2(10);
+    const QSize designed = box->size();
+    h.session().boxes.Text2[10] = Std(time);
+    h.form1->RefreshMainWindow();
+    QCOMPARE(box->text(), time);
+    QCOMPARE(box->size(), designed);
+    QVERIFY(QFontMetrics(box->font()).horizontalAdvance(time) <= box->TextRoom());
+    QCOMPARE(box->font().pointSizeF() < 11.25, smaller);
+    QCOMPARE(box->toolTip(), smaller ? time : QString());
+    // A shorter text later gets the designed font back.
+    h.session().boxes.Text2[10] = "1";
+    h.form1->RefreshMainWindow();
+    QCOMPARE(box->font().pointSizeF(), 11.25);
+  }
+
+  // The listing comes to the front; its page question and report are asked over it.
+  void listingComesToTheFront() {
+    Harness h;
+    h.session().settings.AbsoRowLimit = 10;
+    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    ShowActive(h.form1.get());
+    h.messages.answers = {6, 6};
+    QTest::mouseClick(h.form1->command(9), Qt::LeftButton);
+    Form4* form4 = h.form1->form4();
+    QVERIFY(!h.messages.shown.empty());
+    for (const auto& shown : h.messages.shown) QCOMPARE(shown.parent, form4);
+    QTRY_COMPARE(QApplication::activeWindow(), form4);
   }
 
   void realEditorGetsThePathAsOneArgument() {
