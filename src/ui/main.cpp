@@ -5,6 +5,7 @@
 #include "ui/look.h"
 
 int main(int argc, char** argv) {
+  kerumo::ui::PrepareEnvironment();
   QApplication app(argc, argv);
   kerumo::ui::PrepareApplication(app);
   // The main window alone ends the program, after its exit question.

@@ -132,15 +132,20 @@ OpenFileResult QtFileDialogs::GetOpenFile(QWidget* parent, const OpenFileRequest
   return result;
 }
 
-QString QtFileDialogs::GetFolder(QWidget* parent, const QString& title,
-                                 const QString& initialFolder) {
-  QFileDialog dialog(parent);
+void QtFileDialogs::ConfigureFolder(QFileDialog& dialog, const QString& title,
+                                    const QString& initialFolder) {
   dialog.setWindowTitle(title);
   dialog.setWindowIcon(ProgramIcon());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (!initialFolder.isEmpty()) dialog.setDirectory(initialFolder);
   dialog.setWindowModality(Qt::ApplicationModal);
+}
+
+QString QtFileDialogs::GetFolder(QWidget* parent, const QString& title,
+                                 const QString& initialFolder) {
+  QFileDialog dialog(parent);
+  ConfigureFolder(dialog, title, initialFolder);
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   QApplication::restoreOverrideCursor();

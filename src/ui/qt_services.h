@@ -28,6 +28,8 @@ class QtFileDialogs : public FileDialogs {
   // "label|pattern|label|pattern" as Qt's name filters, in order.
   static QStringList NameFilters(const QString& joined);
   static void Configure(QFileDialog& dialog, const OpenFileRequest& request);
+  static void ConfigureFolder(QFileDialog& dialog, const QString& title,
+                              const QString& initialFolder);
   OpenFileResult GetOpenFile(QWidget* parent, const OpenFileRequest& request) override;
   QString GetFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;
 };

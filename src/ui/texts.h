@@ -72,7 +72,8 @@ inline constexpr const char* kToolpathTime = "加工時間(分) ";
 inline constexpr const char* kToolpathFiles = "分割 ";  // + files + "ファイル"
 inline constexpr const char* kToolpathFilesUnit = "ファイル";
 inline constexpr const char* kToolpathSimplified = "簡略表示";
-inline constexpr const char* kToolpathLine = "行 ";  // + line number
+inline constexpr const char* kToolpathLine = "行 ";               // + line number
+inline constexpr const char* kToolpathElapsed = "経過時間(分) ";  // + minutes, two decimals
 inline constexpr const char* kToolpathNotListed = "（アブソ表示の現在のページにない行です）";
 inline constexpr const char* kMinutesUnit = "分";
 

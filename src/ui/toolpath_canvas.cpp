@@ -536,29 +536,84 @@ void ToolpathCanvas::DrawExtents(QPainter& p) const {
       if (!(from & bit)) p.drawLine(ToPixel(Corner(box, from)), ToPixel(Corner(box, from | bit)));
 }
 
-void ToolpathCanvas::DrawMarkers(QPainter& p) const {
-  if (!markers_ || markers_->empty()) return;
+QFont ToolpathCanvas::MarkerFont() {
   QFont font = ButtonFont();
   font.setPointSizeF(9);
-  p.setFont(font);
-  const QFontMetrics metrics(font);
+  return font;
+}
+
+QString ToolpathCanvas::MarkerLabel(const SplitMarker& m) {
+  return Q(m.program) + QLatin1Char(' ') + Q(Format0(m.minutes)) + Q(text::kMinutesUnit);
+}
+
+std::vector<QRectF> ToolpathCanvas::MarkerLabels() const {
+  std::vector<QRectF> placed;
+  if (!markers_) return placed;
+  const QFontMetrics metrics(MarkerFont());
+  const QRectF inside = QRectF(rect()).adjusted(2, 2, -2, -2);
   for (const SplitMarker& m : *markers_) {
     const QPointF at = ToPixel(m.position);
+    const QSizeF size(metrics.horizontalAdvance(MarkerLabel(m)) + 6, metrics.height() + 2);
+    // Beside the point first (above right, then the other corners); where those are taken
+    // by the labels of points close by, one label height further out at a time.
+    auto candidate = [&](int ring, int corner) {
+      const double rise = ring * (size.height() + 2);
+      const bool right = corner % 2 == 0;
+      const bool above = corner < 2;
+      const double x = right ? at.x() + 8 : at.x() - 8 - size.width();
+      const double y = above ? at.y() - 8 - size.height() - rise : at.y() + 8 + rise;
+      return QRectF(QPointF(x, y), size);
+    };
+    auto free = [&](const QRectF& box) {
+      return std::none_of(placed.begin(), placed.end(),
+                          [&](const QRectF& other) { return other.intersects(box); });
+    };
+    QRectF chosen;
+    bool found = false;
+    // Inside the canvas when there is room, else anywhere free.
+    for (int pass = 0; pass < 2 && !found; ++pass)
+      for (int ring = 0; ring < 64 && !found; ++ring)
+        for (int corner = 0; corner < 4 && !found; ++corner) {
+          const QRectF box = candidate(ring, corner);
+          if (free(box) && (pass == 1 || inside.contains(box))) {
+            chosen = box;
+            found = true;
+          }
+        }
+    if (!found) {
+      // Past every ring: below all the labels placed so far.
+      double bottom = at.y();
+      for (const QRectF& other : placed) bottom = std::max(bottom, other.bottom());
+      chosen = QRectF(QPointF(at.x() + 8, bottom + 2), size);
+    }
+    placed.push_back(chosen);
+  }
+  return placed;
+}
+
+void ToolpathCanvas::DrawMarkers(QPainter& p) const {
+  if (!markers_ || markers_->empty()) return;
+  p.setFont(MarkerFont());
+  const std::vector<QRectF> boxes = MarkerLabels();
+  for (std::size_t i = 0; i < markers_->size(); ++i) {
+    const SplitMarker& m = (*markers_)[i];
+    const QPointF at = ToPixel(m.position);
+    const QRectF& box = boxes[i];
+    // A label moved away from its point is tied to it by a thin line.
+    const QPointF nearest(std::clamp(at.x(), box.left(), box.right()),
+                          std::clamp(at.y(), box.top(), box.bottom()));
+    if (std::hypot(nearest.x() - at.x(), nearest.y() - at.y()) > 12) {
+      p.setPen(QPen(kSplit, 1));
+      p.drawLine(at, nearest);
+    }
     p.setPen(QPen(Qt::white, 1.5));
     p.setBrush(kSplit);
     p.drawEllipse(at, 5, 5);
-    const QString label =
-        Q(m.program) + QLatin1Char(' ') + Q(Format0(m.minutes)) + Q(text::kMinutesUnit);
-    QRectF box(at + QPointF(8, -8 - metrics.height()),
-               QSizeF(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
-    // Labels near the right or top edge go to the other side of their point.
-    if (box.right() > width() - 2) box.moveRight(at.x() - 8);
-    if (box.top() < 2) box.moveTop(at.y() + 8);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 210));
     p.drawRect(box);
     p.setPen(kSplit.darker(130));
-    p.drawText(box, Qt::AlignCenter, label);
+    p.drawText(box, Qt::AlignCenter, MarkerLabel(m));
   }
   p.setBrush(Qt::NoBrush);
 }

@@ -62,6 +62,9 @@ class ToolpathCanvas : public QWidget {
   // With `bringIntoView` the picture is moved when the highlight is outside it.
   void Highlight(int line, bool bringIntoView);
   int HighlightedLine() const { return highlighted_; }
+  // Where the split labels are drawn, one a marker in order: next to their points, and
+  // never over one another.
+  std::vector<QRectF> MarkerLabels() const;
   // Page points of the highlight (the move's outline, or one point).
   const QPainterPath& HighlightPath() const { return highlightPath_; }
 
@@ -110,6 +113,8 @@ class ToolpathCanvas : public QWidget {
   void BuildPartial();
   QRectF ExtentsPage() const;
   void DrawExtents(QPainter& p) const;
+  static QFont MarkerFont();
+  static QString MarkerLabel(const SplitMarker& m);
   void DrawMarkers(QPainter& p) const;
   void DrawAxes(QPainter& p) const;
 

@@ -148,6 +148,8 @@ bool ToolpathWindow::Load() {
   Present();
   canvas_->Fit();
   ShowSummary();
+  // The row the window was asked for on is the one shown.
+  if (listing_) GridRowSelected(listing_->selectedRow());
   return true;
 }
 
@@ -212,7 +214,15 @@ void ToolpathWindow::ShowSummary() {
          Q(Decimal(static_cast<long long>(markers_.size()))) + Q(text::kToolpathFilesUnit);
   if (!c.FullResolution()) s += QStringLiteral("　") + Q(text::kToolpathSimplified);
   const int line = canvas_->HighlightedLine();
-  if (line > 0) s += QStringLiteral("　｜　") + Q(text::kToolpathLine) + Q(Decimal(line));
+  if (line > 0) {
+    s += QStringLiteral("　｜　") + Q(text::kToolpathLine) + Q(Decimal(line));
+    const std::ptrdiff_t at = c.FindLine(line);
+    if (at >= 0) {
+      const auto i = static_cast<std::size_t>(at);
+      const double minutes = c.FullResolution() ? c.Moves()[i].minutes : c.LodVertices()[i].minutes;
+      s += QStringLiteral("　") + Q(text::kToolpathElapsed) + QString::number(minutes, 'f', 2);
+    }
+  }
   status_->setText(s);
 }
 

@@ -332,7 +332,7 @@ class Form1Test : public QObject {
     QCOMPARE(box->font().pointSizeF() < 11.25, smaller);
     QCOMPARE(box->toolTip(), smaller ? time : QString());
     // A shorter text later gets the designed font back.
-    h.session().boxes.Text2[10] = "1";
+    h.session().boxes.Text2[10] = std::string("1");  // a literal trips GCC 12 at -O3
     h.form1->RefreshMainWindow();
     QCOMPARE(box->font().pointSizeF(), 11.25);
   }

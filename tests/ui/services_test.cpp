@@ -111,6 +111,9 @@ class ServicesTest : public QObject {
     auto* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
     QCOMPARE(cancel->text(), S("キャンセル"));
     QCOMPARE(QLocale().language(), QLocale::Japanese);
+    // The file dialog's dates follow the system locale.
+    QCOMPARE(QLocale::system().toString(QDate(2026, 12, 20), QLocale::ShortFormat),
+             S("2026/12/20"));
   }
 
   // The folder chooser takes an empty folder and gives it with its trailing separator.
@@ -175,6 +178,7 @@ int main(int argc, char** argv) {
   qputenv("LANG", "C.UTF-8");
   qunsetenv("LC_ALL");
   qunsetenv("LANGUAGE");
+  PrepareEnvironment();
   QApplication app(argc, argv);
   ServicesTest test;
   return QTest::qExec(&test, argc, argv);
