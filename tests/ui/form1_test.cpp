@@ -28,7 +28,6 @@ const char* const kNcFilter =
     "加工ﾃﾞｰﾀ(*.nc)|*.nc|先頭･最後ﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*";
 const char* const kHeaderFilter =
     "先頭･最後ﾌｧｲﾙ(*.txt)|*.txt|加工ﾃﾞｰﾀ(*.nc)|*.nc|すべてのﾌｧｲﾙ(*.*)|*.*";
-const char* const kAllFilter = "すべてのﾌｧｲﾙ(*.*)|*.*";
 
 // Counts the paint events a widget gets.
 class PaintCounter : public QObject {
