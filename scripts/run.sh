@@ -8,7 +8,7 @@ bash "$root/scripts/build.sh"
 dir=${KERUMO_BUILD_DIR:-$root/build}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   (cd "$root" && "$dir/src/kerumo-cli" time examples/pocket.nc)
-  echo "No display: the windows open with a display (bash scripts/run.sh), or as pictures with bash scripts/screenshots.sh (docs/screenshots/)."
+  echo "画面がないため、ウィンドウの代わりに見本の加工時間を表示しました。ウィンドウは画面のある環境の bash scripts/run.sh で、または bash scripts/screenshots.sh で docs/screenshots/ の画像として見られます。"
   exit 0
 fi
 exec "$dir/src/ui/kerumo" "$@"
