@@ -344,6 +344,10 @@ class Form1Test : public QObject {
     QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
     ShowActive(h.form1.get());
     h.messages.answers = {6, 6};
+    // As on a desktop: a box answered gives the activation back to its parent.
+    h.messages.onShow = [](const test::ScriptedMessageBoxes::Shown& shown) {
+      if (shown.parent) shown.parent->window()->activateWindow();
+    };
     QTest::mouseClick(h.form1->command(9), Qt::LeftButton);
     Form4* form4 = h.form1->form4();
     QVERIFY(!h.messages.shown.empty());
@@ -555,6 +559,7 @@ class Form1Test : public QObject {
     QTest::mouseClick(h.form1->command(6), Qt::LeftButton);
     Form3* form3 = h.form1->form3();
     QVERIFY(form3->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), form3);
     const std::string log = form3->Text();
     QVERIFY2(log.starts_with("作成ファイル\r\n　" + h.session().boxes.Text1[3] + "O5000.nc"),
              log.c_str());
