@@ -71,7 +71,6 @@ const char kCentreLetter[3] = {'I', 'J', 'K'};
 // Work envelope in micrometres (the implied-decimal unit with three decimals).
 const long kMin[3] = {0, 0, -30000};
 const long kMax[3] = {200000, 150000, 50000};
-const long kStart[3] = {0, 0, 50000};
 
 // Points on circles with whole-micrometre coordinates: Pythagorean triples, so that the start
 // and end radii agree exactly.

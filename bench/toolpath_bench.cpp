@@ -27,6 +27,7 @@
 #include "ui/look.h"
 #include "ui/services.h"
 #include "ui/text_box.h"
+#include "ui/toolpath_canvas.h"
 #include "ui/toolpath_window.h"
 
 namespace {

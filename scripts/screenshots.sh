@@ -7,5 +7,6 @@ bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -G Ninja > /dev/null
 cmake --build "$dir" --target kerumo_screenshots
 mkdir -p "$root/docs/screenshots"
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+# In the C locale: the dialogs are Japanese whatever the system speaks.
+LANG=C.UTF-8 LC_ALL= LANGUAGE= env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   "$dir/tests/ui/kerumo_screenshots" "$root/docs/screenshots"

@@ -68,12 +68,13 @@ void AddAbsoRow(Run& run) {
   ListingWindow& w = *s.listing;
 
   // Row 1 changes only at the origin-setting line: after the first line of the run it is
-  // rewritten only where it differs.
+  // rewritten only where it differs. The first line writes it whatever it holds, so no
+  // origin line of an earlier listing stays in it.
   Run::ListedStartRow& last = run.listedStartRow;
   const bool unchangedSince = last.valid;
   last.valid = true;
   const std::string& origin = st.texts.OriginLineText;
-  if (!origin.empty() && !(unchangedSince && last.origin == origin)) {
+  if (!(unchangedSince && last.origin == origin)) {
     SetLineCell(w, 1, 1, origin);
     last.origin = origin;
   }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -149,10 +151,12 @@ void Form1::BuildControls() {
   for (int n = 1; n <= 4; ++n)
     connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });
   connect(command_[5], &QPushButton::clicked, this, [this] { RunCommand(&RunTimeCommand); });
-  connect(command_[6], &QPushButton::clicked, this, [this] { RunCommand(&RunSplitCommand); });
+  connect(command_[6], &QPushButton::clicked, this,
+          [this] { RunCommand(&RunSplitCommand, form3_.get()); });
   connect(command_[7], &QPushButton::clicked, this, [this] { close(); });
   connect(command_[8], &QPushButton::clicked, this, [this] { OpenSettings(); });
-  connect(command_[9], &QPushButton::clicked, this, [this] { RunCommand(&RunListingCommand); });
+  connect(command_[9], &QPushButton::clicked, this,
+          [this] { RunCommand(&RunListingCommand, form4_.get()); });
 }
 
 void Form1::SyncBoxesToWidgets() {
@@ -172,13 +176,17 @@ void Form1::SyncWidgetsToBoxes() {
   }
 }
 
-void Form1::RunCommand(void (*command)(Session&)) {
+void Form1::RunCommand(void (*command)(Session&), QWidget* result) {
   SyncWidgetsToBoxes();
   command(session_);
   SyncBoxesToWidgets();
+  // The window the command filled stays in front once its message boxes are answered.
+  if (result && result->isVisible()) ShowRestored(result);
 }
 
 QWidget* Form1::DialogParent() {
+  // The listing's page question and report belong over the listing.
+  if (session_.tables.AnalysisMode() == kModeListing && form4_->isVisible()) return form4_.get();
   if (QWidget* active = QApplication::activeWindow()) return active;
   if (form2_ && form2_->isVisible()) return form2_;
   return this;
@@ -253,6 +261,16 @@ void Form1::Pick(int number) {
       break;
   }
   request.initialFolder = Q(folderSlot ? *folderSlot : *boxText);
+  if (number == 4) {
+    // A folder chooser: the usual target of a split is an empty folder.
+    const QString folder = services_.dialogs->GetFolder(this, request.title, request.initialFolder);
+    if (folder.isEmpty()) return;
+    *boxText = folder.toStdString();
+    SyncBoxesToWidgets();
+    text1_[box]->setFocus(Qt::OtherFocusReason);
+    command_[number]->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   const OpenFileResult result = services_.dialogs->GetOpenFile(this, request);
 
   if (result.path.isEmpty()) {
@@ -265,7 +283,7 @@ void Form1::Pick(int number) {
   const std::string path = result.path.toStdString();
   const std::string folderPart =
       result.path.left(result.path.size() - result.fileTitle.size()).toStdString();
-  *boxText = number == 4 ? folderPart : path;
+  *boxText = path;
   if (folderSlot) *folderSlot = folderPart;
   if (number == 1) session_.boxes.Text2[10].clear();
   SyncBoxesToWidgets();
@@ -311,10 +329,13 @@ void Form1::OpenInEditor(int box) {
       text1_[box]->setFocus(Qt::OtherFocusReason);
       return;
   }
-  // The editor and the file are separate arguments: no shell, no splitting at blanks.
+  // The editor and the file are separate arguments: no shell, no splitting at blanks. The
+  // file goes in absolute, so a name starting with "-" or "+" is never taken as an option.
   QString startError;
-  if (!services_.starter->StartDetached(Q(editor), {Q(path)}, startError))
-    Message(startError.toStdString() + kCrLf + name + text::kEditorFailed, kStyleFault);
+  const QString file = QFileInfo(Q(path)).absoluteFilePath();
+  if (!services_.starter->StartDetached(Q(editor), {QDir::toNativeSeparators(file)}, startError))
+    Message(editor + kCrLf + startError.toStdString() + kCrLf + name + text::kEditorFailed,
+            kStyleFault);
 }
 
 void Form1::OpenSettings() {

@@ -61,7 +61,7 @@ class Form1 : public QWidget, public MainWindow {
   void BuildControls();
   void SyncBoxesToWidgets();
   void SyncWidgetsToBoxes();
-  void RunCommand(void (*command)(Session&));
+  void RunCommand(void (*command)(Session&), QWidget* result = nullptr);
   void Pick(int number);
   void OpenInEditor(int box);
   void OpenSettings();

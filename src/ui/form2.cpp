@@ -124,6 +124,9 @@ void Form2::Browse() {
   OpenFileRequest request;
   request.title = Q(text::kEditorPickerTitle);
   request.filter = Q(text::kEditorFilter);
+#ifndef _WIN32
+  request.firstFilterExecutables = true;
+#endif
   const OpenFileResult result = dialogs_->GetOpenFile(this, request);
   if (result.path.isEmpty() && !text2_[2]->text().isEmpty() &&
       Message(text::kClearEditor, kStyleQuestion) == kAnswerNo)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
@@ -57,8 +58,17 @@ void RegisterFontSubstitutes() {
   QFont::insertSubstitution(QString::fromUtf8(kMincho), QStringLiteral("IPAPMincho"));
 }
 
+void PrepareEnvironment() {
+  // Qt takes the system's date format from LC_ALL, else LC_TIME, else LANG. An LC_ALL the
+  // user set is theirs; the C library falls back to its default where the Japanese locale
+  // is not installed, which changes nothing the program formats itself.
+  if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "ja_JP.UTF-8");
+}
+
 void PrepareApplication(QApplication& app) {
-  // The buttons of the message boxes and the file dialog speak Japanese like the rest.
+  // The buttons of the message boxes and the file dialog speak Japanese like the rest,
+  // and the dialogs' dates too, whatever the system's language.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   auto* translator = new QTranslator(&app);
   if (translator->load(QStringLiteral("qtbase_ja"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

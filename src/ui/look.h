@@ -12,6 +12,9 @@ class QWidget;
 
 namespace kerumo::ui {
 
+// Before the application object: the dates Qt's dialogs show are Japanese whatever the
+// system's language.
+void PrepareEnvironment();
 // Once at start: Japanese texts of Qt's own dialogs, the font substitutes, the icon.
 void PrepareApplication(QApplication& app);
 

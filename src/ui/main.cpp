@@ -1,14 +1,19 @@
 #include <QApplication>
+#include <QDir>
 
 #include "ui/form1.h"
 #include "ui/look.h"
 
 int main(int argc, char** argv) {
+  kerumo::ui::PrepareEnvironment();
   QApplication app(argc, argv);
   kerumo::ui::PrepareApplication(app);
   // The main window alone ends the program, after its exit question.
   QApplication::setQuitOnLastWindowClosed(false);
-  kerumo::ui::Form1 form1(kerumo::ui::QtServices());
+  // The built-in write folder is made when it is missing; a failure shows at the split.
+  const kerumo::PlatformDefaults defaults = kerumo::DefaultPlatformValues();
+  QDir().mkpath(QString::fromStdString(defaults.WriteFolder));
+  kerumo::ui::Form1 form1(kerumo::ui::QtServices(), defaults);
   QObject::connect(&form1, &kerumo::ui::Form1::closed, &app, &QCoreApplication::quit);
   form1.show();
   return app.exec();

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/window_interfaces.h"
 #include "ui/look.h"
@@ -94,12 +98,22 @@ void QtFileDialogs::Configure(QFileDialog& dialog, const OpenFileRequest& reques
   dialog.setWindowIcon(ProgramIcon());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
+  // Qt's own dialog: its texts and dates are Japanese whatever the desktop's language.
+  QFileDialog::Options options =
+      QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog;
   if (!request.resolveLinks) options |= QFileDialog::DontResolveSymlinks;
   dialog.setOptions(options);
   const QStringList filters = NameFilters(request.filter);
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+  if (request.firstFilterExecutables && !filters.isEmpty()) {
+    const QDir::Filters all = QDir::AllDirs | QDir::Files | QDir::NoDot;
+    dialog.setFilter(all | QDir::Executable);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, all, first = filters.first()](const QString& f) {
+                       dialog.setFilter(f == first ? all | QDir::Executable : all);
+                     });
+  }
   if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
   dialog.selectFile(QString());
   dialog.setWindowModality(Qt::ApplicationModal);
@@ -118,13 +132,73 @@ OpenFileResult QtFileDialogs::GetOpenFile(QWidget* parent, const OpenFileRequest
   return result;
 }
 
+void QtFileDialogs::ConfigureFolder(QFileDialog& dialog, const QString& title,
+                                    const QString& initialFolder) {
+  dialog.setWindowTitle(title);
+  dialog.setWindowIcon(ProgramIcon());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (!initialFolder.isEmpty()) dialog.setDirectory(initialFolder);
+  dialog.setWindowModality(Qt::ApplicationModal);
+}
+
+QString QtFileDialogs::GetFolder(QWidget* parent, const QString& title,
+                                 const QString& initialFolder) {
+  QFileDialog dialog(parent);
+  ConfigureFolder(dialog, title, initialFolder);
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  QApplication::restoreOverrideCursor();
+  if (!accepted || dialog.selectedFiles().isEmpty()) return QString();
+  QString folder = QDir::toNativeSeparators(dialog.selectedFiles().first());
+  if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
+  return folder;
+}
+
 bool QtProgramStarter::StartDetached(const QString& program, const QStringList& arguments,
                                      QString& error) {
+  // A small shell between the program and us keeps its error output and exit status in a
+  // folder of its own, so that a program that ends at once with an error is reported while
+  // one that goes on is left alone. The folder is the shell's to remove, a little after the
+  // program ends. The program and its arguments go in as positional parameters: nothing of
+  // them is read by the shell.
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kerumo-start-XXXXXX"));
+  if (!folder.isValid()) {
+    error = folder.errorString();
+    return false;
+  }
+  folder.setAutoRemove(false);
+  static const QString kScript = QStringLiteral(
+      "d=$1; shift; \"$@\" 2>\"$d/err\"; echo $? >\"$d/status.new\"; "
+      "mv \"$d/status.new\" \"$d/status\"; sleep 10; rm -rf \"$d\"");
   QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  if (process.startDetached()) return true;
-  error = process.errorString();
+  process.setProgram(QStringLiteral("/bin/sh"));
+  process.setArguments(
+      QStringList{QStringLiteral("-c"), kScript, QStringLiteral("sh"), folder.path(), program} +
+      arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  if (!QFileInfo(program).isExecutable() || !process.startDetached()) {
+    // What the platform says about starting the program itself.
+    QDir(folder.path()).removeRecursively();
+    QProcess direct;
+    direct.setProgram(program);
+    direct.setArguments(arguments);
+    if (direct.startDetached()) return true;
+    error = direct.errorString();
+    return false;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  QFile status(folder.filePath(QStringLiteral("status")));
+  while (!status.exists() && clock.elapsed() < kQuickExitMs) QThread::msleep(20);
+  if (!status.open(QIODevice::ReadOnly)) return true;  // still running: it is the user's now
+  const int code = QString::fromUtf8(status.readAll()).trimmed().toInt();
+  if (code == 0) return true;
+  QFile err(folder.filePath(QStringLiteral("err")));
+  err.open(QIODevice::ReadOnly);
+  error = QString::fromLocal8Bit(err.readAll()).trimmed();
+  if (error.isEmpty()) error = QStringLiteral("exit status %1").arg(code);
   return false;
 }
 

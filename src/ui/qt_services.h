@@ -28,11 +28,16 @@ class QtFileDialogs : public FileDialogs {
   // "label|pattern|label|pattern" as Qt's name filters, in order.
   static QStringList NameFilters(const QString& joined);
   static void Configure(QFileDialog& dialog, const OpenFileRequest& request);
+  static void ConfigureFolder(QFileDialog& dialog, const QString& title,
+                              const QString& initialFolder);
   OpenFileResult GetOpenFile(QWidget* parent, const OpenFileRequest& request) override;
+  QString GetFolder(QWidget* parent, const QString& title, const QString& initialFolder) override;
 };
 
 class QtProgramStarter : public ProgramStarter {
  public:
+  // How long a start waits for a program that ends at once (a launcher with no handler).
+  static constexpr int kQuickExitMs = 1000;
   bool StartDetached(const QString& program, const QStringList& arguments, QString& error) override;
 };
 

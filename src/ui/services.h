@@ -24,7 +24,8 @@ struct OpenFileRequest {
   // Empty: wherever the dialog opens by default.
   QString initialFolder;
   bool fileMustExist = true;
-  bool resolveLinks = false;  // a link is returned as itself
+  bool resolveLinks = false;            // a link is returned as itself
+  bool firstFilterExecutables = false;  // the first entry shows only files that can be run
 };
 
 struct OpenFileResult {
@@ -36,13 +37,18 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   virtual OpenFileResult GetOpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
+  // A folder chooser opened at `initialFolder`: the folder in the platform's separators,
+  // ending with one; empty when cancelled.
+  virtual QString GetFolder(QWidget* parent, const QString& title,
+                            const QString& initialFolder) = 0;
 };
 
 class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;
-  // Starts `program` with `arguments` and does not wait for it. False with `error` filled
-  // when it could not be started.
+  // Starts `program` with `arguments` and does not wait for it to end. False with `error`
+  // filled when it could not be started, or ended at once with an error (what it wrote to
+  // its error output, or its exit status).
   virtual bool StartDetached(const QString& program, const QStringList& arguments,
                              QString& error) = 0;
 };

@@ -1,15 +1,24 @@
 #include "ui/text_box.h"
 
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "platform/text.h"
 #include "ui/look.h"
 
 namespace kerumo::ui {
 
+namespace {
+constexpr double kSmallestPoint = 6.0;  // still readable in the fonts of the boxes
+constexpr double kPointStep = 0.25;
+constexpr int kInnerMargin = 2;  // what QLineEdit keeps free either side of its text
+}  // namespace
+
 TextBox::TextBox(Kind kind, QWidget* parent) : QLineEdit(parent) {
   setFont(TextFont());
   setFrame(true);
+  connect(this, &QLineEdit::textChanged, this, [this] { FitText(); });
   if (kind == Kind::Number) {
     setAlignment(Qt::AlignCenter);
     return;
@@ -19,6 +28,33 @@ TextBox::TextBox(Kind kind, QWidget* parent) : QLineEdit(parent) {
   QPalette p = palette();
   p.setColor(QPalette::Base, kReadOnlyGrey);
   setPalette(p);
+}
+
+int TextBox::TextRoom() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  const QMargins margins = textMargins();
+  return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin;
+}
+
+void TextBox::FitText() {
+  // The box keeps its designed size: a text wider than the box is shown smaller, and whole
+  // in the tooltip.
+  QFont font = TextFont();
+  const QString shown = text();
+  const int room = TextRoom();
+  const bool fits = QFontMetrics(font).horizontalAdvance(shown) <= room;
+  while (QFontMetrics(font).horizontalAdvance(shown) > room &&
+         font.pointSizeF() - kPointStep >= kSmallestPoint)
+    font.setPointSizeF(font.pointSizeF() - kPointStep);
+  if (font != this->font()) setFont(font);
+  setToolTip(fits ? QString() : shown);
+}
+
+void TextBox::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  FitText();
 }
 
 void TextBox::focusInEvent(QFocusEvent* event) {

@@ -1,5 +1,6 @@
 // A single-line box that selects its whole text when it gets the focus and reports a
-// double-click.
+// double-click. A text wider than the box is shown in a smaller font, and whole as the
+// tooltip.
 #pragma once
 
 #include <QLineEdit>
@@ -20,17 +21,21 @@ class TextBox : public QLineEdit {
   void SetHalfWidthNumber() { halfWidthNumber_ = true; }
   // Converts the text now (before a command or OK reads it); reported as an edit.
   void TakeHalfWidthNumber();
+  // Pixels the text has between the frame and the inner margins.
+  int TextRoom() const;
 
  signals:
   void doubleClicked();
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   bool halfWidthNumber_ = false;
+  void FitText();
 };
 
 }  // namespace kerumo::ui

@@ -46,7 +46,12 @@ inline constexpr const char* kSettingsLabel1[8] = {
     "アブソ表示の行数(&G):", "データ拡張子(&D):",   "ファイル拡張子(&T):",   "エディタ名:"};
 inline constexpr const char* kSettingsCommand[4] = {"", "参照(&S)...", "設定(&O)", "取消(&C)"};
 inline constexpr const char* kEditorPickerTitle = "エディタ名を指定-ケルモ";
+#ifdef _WIN32
 inline constexpr const char* kEditorFilter = "実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*";
+#else
+// Programs here have no extension: the first entry shows the files that can be run.
+inline constexpr const char* kEditorFilter = "実行ﾌｧｲﾙ|*|すべてのﾌｧｲﾙ(*.*)|*.*";
+#endif
 inline constexpr const char* kClearEditor = "エディタ名の表示を消去しますか？。";
 inline constexpr const char* kStoreQuestion = "変更した内容で設定します。";
 inline constexpr const char* kDiscardQuestion = "変更内容を破棄します。";
@@ -67,7 +72,8 @@ inline constexpr const char* kToolpathTime = "加工時間(分) ";
 inline constexpr const char* kToolpathFiles = "分割 ";  // + files + "ファイル"
 inline constexpr const char* kToolpathFilesUnit = "ファイル";
 inline constexpr const char* kToolpathSimplified = "簡略表示";
-inline constexpr const char* kToolpathLine = "行 ";  // + line number
+inline constexpr const char* kToolpathLine = "行 ";               // + line number
+inline constexpr const char* kToolpathElapsed = "経過時間(分) ";  // + minutes, two decimals
 inline constexpr const char* kToolpathNotListed = "（アブソ表示の現在のページにない行です）";
 inline constexpr const char* kMinutesUnit = "分";
 

@@ -123,7 +123,12 @@ TEST_F(CommandTest, FileGoneAfterTheCheckFailsTheRunAtLineZero) {
 }
 
 // A comment line of exactly `length` characters.
-std::string CommentLine(std::size_t length) { return "(" + std::string(length - 2, 'C') + ")"; }
+std::string CommentLine(std::size_t length) {
+  std::string line(length, 'C');
+  line.front() = '(';
+  line.back() = ')';
+  return line;
+}
 
 TEST_F(CommandTest, LineOf254CharactersPassesAnd255IsAFault) {
   SetProgram({"%", "O1", CommentLine(254), "%"});

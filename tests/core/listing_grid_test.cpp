@@ -85,12 +85,12 @@ TEST_F(StartRowTest, EveryListingWritesItAfresh) {
   ASSERT_FALSE(session.boxes.Text2[10].empty());
   EXPECT_EQ(listing.cells.at(1), origin);
 
-  // A program without an origin line shows the start at zero and keeps the earlier text.
+  // A program without an origin line shows the start at zero and no earlier origin line.
   listing.cells[1] = Row{"開始位置", "G92X1.", "1.000", "2.000", "3.000", ""};
   SetProgram({"%", "O1", "G91G00X1000", "%"}, "plain.nc");
   RunListingCommand(session);
   ASSERT_FALSE(session.boxes.Text2[10].empty());
-  EXPECT_EQ(listing.cells.at(1), (Row{"開始位置", "G92X1.", "0.000", "0.000", "0.000", ""}));
+  EXPECT_EQ(listing.cells.at(1), zero);
 }
 
 }  // namespace

@@ -201,6 +201,17 @@ TEST_F(ListingTest, RowOfALineHoldsNothingOfAnEarlierListing) {
   EXPECT_EQ(listing.cells.at(4), (Row{"3", "%", "", "", "", ""}));
 }
 
+TEST_F(ListingTest, StartRowHoldsNoOriginLineOfAnEarlierListing) {
+  listing.SetRows(3);
+  listing.cells[1] = Row{"開始位置", "G92X1.Y2.Z3.", "1.000", "2.000", "3.000", ""};
+  SetProgram(Program(3));
+  RunListingCommand(session);
+
+  ASSERT_FALSE(recorder.seen.empty());
+  for (const RowRecorder::Seen& seen : recorder.seen)
+    EXPECT_EQ(seen.start, (Row{"開始位置", "", "0.000", "0.000", "0.000", ""}));
+}
+
 // Cells of every kind of line: before any motion code, the origin setting, rapid and
 // feed moves, an arc, arc mode without a move, and back to rapid.
 TEST_F(ListingTest, CellsFollowTheModesInForce) {

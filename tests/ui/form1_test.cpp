@@ -28,7 +28,6 @@ const char* const kNcFilter =
     "加工ﾃﾞｰﾀ(*.nc)|*.nc|先頭･最後ﾌｧｲﾙ(*.txt)|*.txt|すべてのﾌｧｲﾙ(*.*)|*.*";
 const char* const kHeaderFilter =
     "先頭･最後ﾌｧｲﾙ(*.txt)|*.txt|加工ﾃﾞｰﾀ(*.nc)|*.nc|すべてのﾌｧｲﾙ(*.*)|*.*";
-const char* const kAllFilter = "すべてのﾌｧｲﾙ(*.*)|*.*";
 
 // Counts the paint events a widget gets.
 class PaintCounter : public QObject {
@@ -113,7 +112,8 @@ class Form1Test : public QObject {
     QTest::newRow("Command1") << 1 << S("加工データを指定-ケルモ") << S(kNcFilter) << 12;
     QTest::newRow("Command2") << 2 << S("先頭ファイルを指定-ケルモ") << S(kHeaderFilter) << 13;
     QTest::newRow("Command3") << 3 << S("最後ファイルを指定-ケルモ") << S(kHeaderFilter) << 13;
-    QTest::newRow("Command4") << 4 << S("書き込みフォルダを指定-ケルモ") << S(kAllFilter) << -1;
+    // The folder chooser (no filter) takes an empty folder.
+    QTest::newRow("Command4") << 4 << S("書き込みフォルダを指定-ケルモ") << QString() << -1;
   }
   void pickersChooseAFile() {
     QFETCH(int, button);
@@ -125,12 +125,14 @@ class Form1Test : public QObject {
     s.tables.SymbolTable[12] = "/nc/";
     s.tables.SymbolTable[13] = "/header/";
     s.boxes.Text1[3] = "/write/";
-    s.boxes.Text2[10] = "7";
+    s.boxes.Text2[10] = std::string("7");  // a literal trips GCC 12's -Wrestrict at -O3
     h.form1->RefreshMainWindow();
     QDir(h.dir.path()).mkdir("sub");
     const QString chosen = h.File("sub/a b.txt", "x");
     const std::string folderPart = Std(QDir::toNativeSeparators(h.dir.path() + "/sub/"));
-    h.dialogs.paths = {chosen};
+    QDir(h.dir.path()).mkdir("empty");
+    const QString emptyFolder = QDir::toNativeSeparators(h.dir.path() + "/empty/");
+    h.dialogs.paths = {button == 4 ? emptyFolder : chosen};
 
     QTest::mouseClick(h.form1->command(button), Qt::LeftButton);
     QCOMPARE(h.dialogs.requests.size(), 1u);
@@ -141,8 +143,7 @@ class Form1Test : public QObject {
                                    : folderSlot == 13 ? std::string("/header/")
                                                       : std::string("/write/"));
     const int box = button - 1;
-    // The write folder takes the folder of the file picked in it.
-    const std::string expected = button == 4 ? folderPart : Std(chosen);
+    const std::string expected = button == 4 ? Std(emptyFolder) : Std(chosen);
     QCOMPARE(s.boxes.Text1[static_cast<std::size_t>(box)], expected);
     QCOMPARE(Std(h.form1->text1(box)->text()), expected);
     if (folderSlot >= 0)
@@ -178,7 +179,7 @@ class Form1Test : public QObject {
     Session& s = h.session();
     const std::size_t box = static_cast<std::size_t>(button - 1);
     s.boxes.Text1[box] = Std(before);
-    s.boxes.Text2[10] = "7";
+    s.boxes.Text2[10] = std::string("7");  // a literal trips GCC 12's -Wrestrict at -O3
     h.form1->RefreshMainWindow();
     h.messages.answers = {answer};
     h.dialogs.paths = {QString()};
@@ -276,6 +277,8 @@ class Form1Test : public QObject {
       QCOMPARE(h.messages.shown.size(), 1u);
       QCOMPARE(h.messages.shown[0].style, style);
       QCOMPARE(h.messages.shown[0].title, std::string("ケルモ"));
+      // A failed start names the editor first.
+      if (!startError.isEmpty()) message = editorPath + "\r\n" + message;
       QCOMPARE(QString::fromStdString(h.messages.shown[0].text), message);
     }
     QCOMPARE(h.starter.starts.size(), starts ? 1u : 0u);
@@ -287,6 +290,69 @@ class Form1Test : public QObject {
     // After a refusal about the box itself the focus goes to the box.
     const bool boxRefused = message.contains(S("選択し直して下さい。"));
     if (boxRefused) QCOMPARE(QApplication::focusWidget(), h.form1->text1(box));
+  }
+
+  // A relative name starting with "-" reaches the editor absolute, never as an option.
+  void editorGetsTheFileAbsolute() {
+    Harness h;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(h.dir.path());
+    h.File("-x.nc", "%\r\n");
+    h.session().boxes.Text1[0] = "-x.nc";
+    h.form1->RefreshMainWindow();
+    QTest::mouseDClick(h.form1->text1(0), Qt::LeftButton);
+    QDir::setCurrent(previous);
+    QVERIFY(h.messages.shown.empty());
+    QCOMPARE(h.starter.starts.size(), 1u);
+    QCOMPARE(h.starter.starts[0].arguments,
+             QStringList{QDir::toNativeSeparators(h.dir.path() + "/-x.nc")});
+  }
+
+  // A machining time too wide for its box shows whole in a smaller font, and as a tooltip;
+  // the box keeps its designed size.
+  void valuesFitTheirBoxes_data() {
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("short") << S("3") << false;
+    QTest::newRow("seven digits") << S("1385827") << true;
+    QTest::newRow("ten digits") << S("1234567890") << true;
+  }
+  void valuesFitTheirBoxes() {
+    QFETCH(QString, time);
+    QFETCH(bool, smaller);
+    Harness h;
+    TextBox* box = h.form1->text2(10);
+    const QSize designed = box->size();
+    h.session().boxes.Text2[10] = Std(time);
+    h.form1->RefreshMainWindow();
+    QCOMPARE(box->text(), time);
+    QCOMPARE(box->size(), designed);
+    QVERIFY(QFontMetrics(box->font()).horizontalAdvance(time) <= box->TextRoom());
+    QCOMPARE(box->font().pointSizeF() < 11.25, smaller);
+    QCOMPARE(box->toolTip(), smaller ? time : QString());
+    // A shorter text later gets the designed font back.
+    h.session().boxes.Text2[10] = std::string("1");  // a literal trips GCC 12 at -O3
+    h.form1->RefreshMainWindow();
+    QCOMPARE(box->font().pointSizeF(), 11.25);
+  }
+
+  // The listing comes to the front; its page question and report are asked over it.
+  void listingComesToTheFront() {
+    Harness h;
+    h.session().settings.AbsoRowLimit = 10;
+    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    ShowActive(h.form1.get());
+    h.messages.answers = {6, 6};
+    // As on a desktop: a box answered gives the activation back to its parent.
+    h.messages.onShow = [](const test::ScriptedMessageBoxes::Shown& shown) {
+      if (shown.parent) shown.parent->window()->activateWindow();
+    };
+    QTest::mouseClick(h.form1->command(9), Qt::LeftButton);
+    Form4* form4 = h.form1->form4();
+    QVERIFY(!h.messages.shown.empty());
+    for (const auto& shown : h.messages.shown) QCOMPARE(shown.parent, form4);
+    QTRY_COMPARE(QApplication::activeWindow(), form4);
   }
 
   void realEditorGetsThePathAsOneArgument() {
@@ -493,6 +559,7 @@ class Form1Test : public QObject {
     QTest::mouseClick(h.form1->command(6), Qt::LeftButton);
     Form3* form3 = h.form1->form3();
     QVERIFY(form3->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), form3);
     const std::string log = form3->Text();
     QVERIFY2(log.starts_with("作成ファイル\r\n　" + h.session().boxes.Text1[3] + "O5000.nc"),
              log.c_str());

@@ -294,7 +294,8 @@ class Form2Test : public QObject {
     QTest::mouseClick(f->command(1), Qt::LeftButton);
     QCOMPARE(h.dialogs.requests.size(), 1u);
     QCOMPARE(h.dialogs.requests[0].title, S("エディタ名を指定-ケルモ"));
-    QCOMPARE(h.dialogs.requests[0].filter, S("実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*"));
+    QCOMPARE(h.dialogs.requests[0].filter, S("実行ﾌｧｲﾙ|*|すべてのﾌｧｲﾙ(*.*)|*.*"));
+    QVERIFY(h.dialogs.requests[0].firstFilterExecutables);
     QCOMPARE(h.dialogs.requests[0].initialFolder, QString());
     QCOMPARE(h.messages.shown.size(), asked ? 1u : 0u);
     if (asked)

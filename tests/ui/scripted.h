@@ -22,14 +22,15 @@ class ScriptedMessageBoxes : public MessageBoxes {
     int style = 0;
     std::string text;
     int answer = 0;
+    QWidget* parent = nullptr;
   };
   std::vector<Shown> shown;
   std::deque<int> answers;  // for the questions, in order; Yes when it runs out
   // Called while the box is "open", e.g. to look at the windows behind it.
   std::function<void(const Shown&)> onShow;
 
-  int Show(QWidget*, const QString& text, int style, const QString& title) override {
-    Shown s{title.toStdString(), style, text.toStdString(), 1};
+  int Show(QWidget* parent, const QString& text, int style, const QString& title) override {
+    Shown s{title.toStdString(), style, text.toStdString(), 1, parent};
     if (style == 4132 || style == 4116) {
       s.answer = 6;
       if (!answers.empty()) {
@@ -62,6 +63,15 @@ class ScriptedFileDialogs : public FileDialogs {
     }
     r.fileTitle = r.path.mid(r.path.lastIndexOf(QDir::separator()) + 1);
     return r;
+  }
+  QString GetFolder(QWidget*, const QString& title, const QString& initialFolder) override {
+    requests.push_back({title, QString(), initialFolder});
+    QString folder;
+    if (!paths.empty()) {
+      folder = QDir::toNativeSeparators(paths.front());
+      paths.pop_front();
+    }
+    return folder;
   }
 };
 

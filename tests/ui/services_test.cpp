@@ -2,7 +2,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,6 +99,71 @@ class ServicesTest : public QObject {
     QCOMPARE(types->currentIndex(), 0);
   }
 
+  // Qt's own texts in Japanese though the locale is C (set in main below).
+  void japaneseTextsWhateverTheLocale() {
+    QCOMPARE(qgetenv("LANG"), QByteArray("C.UTF-8"));
+    auto box = QtMessageBoxes::Build(nullptr, S("?"), 4132, S("ケルモ"));
+    QCOMPARE(box->button(QMessageBox::Yes)->text(), S("はい(&Y)"));
+    QCOMPARE(box->button(QMessageBox::No)->text(), S("いいえ(&N)"));
+    QFileDialog dialog;
+    QtFileDialogs::Configure(dialog, OpenFileRequest{});
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    auto* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    QCOMPARE(cancel->text(), S("キャンセル"));
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+    // The file dialog's dates follow the system locale.
+    QCOMPARE(QLocale::system().toString(QDate(2026, 12, 20), QLocale::ShortFormat),
+             S("2026/12/20"));
+  }
+
+  // The folder chooser takes an empty folder and gives it with its trailing separator.
+  void folderChooserTakesAnEmptyFolder() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(S("空"));
+    const QString empty = dir.filePath(S("空"));
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), S("書き込みフォルダを指定-ケルモ"));
+      QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+      QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+      dialog->selectFile(empty);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QtFileDialogs dialogs;
+    QCOMPARE(dialogs.GetFolder(nullptr, S("書き込みフォルダを指定-ケルモ"), dir.path() + "/"),
+             QDir::toNativeSeparators(empty) + QDir::separator());
+  }
+
+  // A program that ends at once with an error is reported with what it wrote; one that
+  // ends well, or goes on, is not.
+  void starterReportsAQuickFailure_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no handler") << QByteArray("echo 'no method available for opening' >&2; exit 3")
+                                << false << S("no method available for opening");
+    QTest::newRow("silent failure") << QByteArray("exit 4") << false << S("exit status 4");
+    QTest::newRow("ends well") << QByteArray("echo warning >&2; exit 0") << true << QString();
+    QTest::newRow("goes on") << QByteArray("sleep 3") << true << QString();
+  }
+  void starterReportsAQuickFailure() {
+    QFETCH(QByteArray, script);
+    QFETCH(bool, started);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString editor = dir.filePath(S("editor"));
+    QFile f(editor);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + script + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QtProgramStarter starter;
+    QString reported;
+    QCOMPARE(starter.StartDetached(editor, {dir.filePath(S("a.nc"))}, reported), started);
+    QCOMPARE(reported, error);
+  }
+
   void nameFiltersOfJoinedPairs() {
     QCOMPARE(QtFileDialogs::NameFilters(S("実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*")),
              QStringList({S("実行ﾌｧｲﾙ(*.exe) (*.exe)"), S("すべてのﾌｧｲﾙ(*.*) (*)")}));
@@ -105,5 +173,14 @@ class ServicesTest : public QObject {
   }
 };
 
-QTEST_MAIN(ServicesTest)
+int main(int argc, char** argv) {
+  // As on a machine whose locale is not Japanese.
+  qputenv("LANG", "C.UTF-8");
+  qunsetenv("LC_ALL");
+  qunsetenv("LANGUAGE");
+  PrepareEnvironment();
+  QApplication app(argc, argv);
+  ServicesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "services_test.moc"

@@ -12,6 +12,7 @@
 #include "ui/grid.h"
 #include "ui/look.h"
 #include "ui/text_box.h"
+#include "ui/toolpath_canvas.h"
 #include "ui/toolpath_window.h"
 
 using namespace kerumo;
@@ -45,8 +46,9 @@ struct Opened {
   QString program;
   ToolpathWindow* window = nullptr;
 
-  explicit Opened(int rowsPerPage = 15000) {
-    program = h.File(QStringLiteral("tp.nc"), kProgram);
+  // `selectLine`: the grid's row of that line is chosen before the window is asked for.
+  explicit Opened(int rowsPerPage = 15000, int selectLine = 0, const char* text = kProgram) {
+    program = h.File(QStringLiteral("tp.nc"), text);
     h.session().settings.AbsoRowLimit = rowsPerPage;
     h.dialogs.paths = {program};
     h.form1->command(1)->click();
@@ -59,6 +61,7 @@ struct Opened {
     listing->show();
     QApplication::setActiveWindow(listing);
     if (!QTest::qWaitForWindowActive(listing)) return;
+    if (selectLine > 0) grid()->setCurrentCell(Row(selectLine), 1);
     QTest::keyClick(listing, Qt::Key_T, Qt::ControlModifier);
     window = h.form1->toolpathWindow();
     if (window && !QTest::qWaitForWindowExposed(window)) window = nullptr;
@@ -194,6 +197,51 @@ class ToolpathTest : public QObject {
     QCoreApplication::sendEvent(canvas, &wheel);
     QVERIFY(canvas->Scale() > scale * 1.2);
     QVERIFY(NearPoint(canvas->ToPixel(corner), at));
+  }
+
+  // Opened on a row, the window shows that line's move and the time elapsed at its end.
+  void opensOnTheChosenRowWithItsElapsedTime() {
+    Opened o(15000, 8);
+    QVERIFY(o.window);
+    QCOMPARE(o.window->canvas()->HighlightedLine(), 8);
+    QCOMPARE(o.grid()->currentRow(), o.Row(8));
+    const QString status = o.window->statusLabel()->text();
+    QVERIFY2(status.endsWith(S("行 8　経過時間(分) 2.05")), qPrintable(status));
+    // Another move: its own time.
+    o.grid()->setCurrentCell(o.Row(6), 1);
+    QVERIFY2(o.window->statusLabel()->text().endsWith(S("行 6　経過時間(分) 1.02")),
+             qPrintable(o.window->statusLabel()->text()));
+  }
+
+  // Files that start at nearly the same point: their labels are placed apart, each beside
+  // its point.
+  void splitLabelsNeverOverlap() {
+    // A minute a line at F10, back and forth over 10 mm, then far away: a file a line, all
+    // starting within a few pixels.
+    const char* const program =
+        "%\r\nO1\r\nG92X0Y0Z0\r\nG90G17G01X10.F10\r\nX0\r\nX10.\r\nX0\r\nX10.\r\nX0\r\n"
+        "G00X1000.\r\nM30\r\n%\r\n";
+    Opened o(15000, 0, program);
+    QVERIFY(o.window);
+    for (int box = 3; box <= 9; ++box) o.h.form1->text2(box)->setText(QString::number(4999 + box));
+    o.h.form1->form4()->toolpathAction()->trigger();
+    const ToolpathCanvas* canvas = o.window->canvas();
+    const std::vector<SplitMarker>& markers = o.window->markers();
+    QVERIFY2(markers.size() >= 5, qPrintable(QString::number(markers.size())));
+    const std::vector<QRectF> labels = canvas->MarkerLabels();
+    QCOMPARE(labels.size(), markers.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      for (std::size_t j = i + 1; j < labels.size(); ++j)
+        QVERIFY2(!labels[i].intersects(labels[j]),
+                 qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+      // Next to its point: within a few label heights.
+      const QPointF at = canvas->ToPixel(markers[i].position);
+      const QPointF nearest(std::clamp(at.x(), labels[i].left(), labels[i].right()),
+                            std::clamp(at.y(), labels[i].top(), labels[i].bottom()));
+      QVERIFY(std::hypot(nearest.x() - at.x(), nearest.y() - at.y()) <
+              12 + static_cast<double>(markers.size()) * (labels[i].height() + 2));
+      QVERIFY(QRectF(canvas->rect()).contains(labels[i]));
+    }
   }
 
   void clickingAMoveSelectsItsRow_data() {
