@@ -1,10 +1,12 @@
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "analyser/analyser.h"
 #include "analyser/messages.h"
 #include "analyser/observer.h"
 #include "analyser/run.h"
+#include "platform/interrupt.h"
 
 namespace kerumo {
 
@@ -22,25 +24,28 @@ void Abort(Run& run) {
   s.window->SetBusyPointer(false);
   s.boxes.Text2[10].clear();
   s.Log() += kCrLf + Decimal(st.counters.LineNumber) + msg::kAbortNote;
-  if (st.bytes.SplitFileOpen == 1) CloseSplitFile(run);
+  if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
+  // The files finished before keep their names for good.
+  if (!st.SplitFilePath.empty()) s.fs->SyncFolderOf(st.SplitFilePath, ignored);
 }
 
 // Exit 4: the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
-  run.s.Message(
-      msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error,
-      kStyleFault);
+  run.s.Message(msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error, kStyleFault);
   Abort(run);
 }
 
 }  // namespace
 
-bool CloseSplitFile(Run& run) {
+bool DiscardSplitFile(Run& run) {
   AnalysisState& st = run.st;
   std::string error;
   const bool ok = run.s.files.Close(st.bytes.SplitFileNumber, error);
   st.bytes.SplitFileOpen = 0;
   st.bytes.SplitFileNumber = 0;
+  std::string ignored;
+  if (!st.SplitTemporaryPath.empty()) run.s.fs->Remove(st.SplitTemporaryPath, ignored);
+  st.SplitTemporaryPath.clear();
   if (!ok) {
     run.s.boxes.Text2[10].clear();
     run.s.Message(std::string(msg::kCloseLastFailed) + kCrLf + error, kStyleFault);
@@ -68,75 +73,91 @@ void AnalyseNcProgram(Session& s) {
   if (observer) observer->OnRunStart(s.tables.AnalysisMode());
 
   const std::uint8_t mode = s.tables.AnalysisMode();
-  for (;;) {
-    TextInput* input = s.files.Input(st.bytes.InputFileNumber);
-    if (input->AtEnd(error)) break;
-    if (!error.empty()) {
-      ReadFailure(run, error);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
-    if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
-      s.Message(msg::kInputFileNumber +
-                    s.boxes.Text1[0],
-                kStyleFault);
-      Abort(run);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
-    if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error)) {
-      ReadFailure(run, error);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
-    bool ok;
-    if (st.counters.LineNumber == INT32_MAX) {
-      // The line counter is a signed 32-bit number: one line more is an overflow.
-      s.Message(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown(), kStyleFault);
-      ok = false;
-    } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
-      s.Message(run.N() + msg::kLineTooLong, kStyleFault);
-      ok = false;
-    } else {
-      bool originBlock = false;
-      ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
-    }
-    if (!ok) {
-      Abort(run);
-      if (observer) observer->OnRunEnd(false);
-      return;
+  try {
+    for (;;) {
+      // An interrupt stops a split between lines: the file being written goes, the finished
+      // ones stay.
+      if (mode == kModeSplit && PendingInterrupt() != 0) {
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+      TextInput* input = s.files.Input(st.bytes.InputFileNumber);
+      if (input->AtEnd(error)) break;
+      if (!error.empty()) {
+        ReadFailure(run, error);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+      if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
+        s.Message(msg::kInputFileNumber + s.boxes.Text1[0], kStyleFault);
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+      if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error)) {
+        ReadFailure(run, error);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+      bool ok;
+      if (st.counters.LineNumber == INT32_MAX) {
+        // The line counter is a signed 32-bit number: one line more is an overflow.
+        s.Message(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown(), kStyleFault);
+        ok = false;
+      } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
+        s.Message(run.N() + msg::kLineTooLong, kStyleFault);
+        ok = false;
+      } else {
+        bool originBlock = false;
+        ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
+      }
+      if (!ok) {
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+
+      // Per-line tail.
+      UpdateExtents(st);
+      if (observer) observer->OnLineAccepted(st);
+      if (mode == kModeListing) {
+        AddAbsoRow(run);
+        if (run.Aborted()) {
+          Abort(run);
+          if (observer) observer->OnRunEnd(false);
+          return;
+        }
+      } else if (mode == kModeSplit) {
+        WriteSplitOutput(run);
+        if (run.Aborted()) {
+          Abort(run);
+          if (observer) observer->OnRunEnd(false);
+          return;
+        }
+      }
+      if (st.counters.LineNumber % 1000 == 0) {
+        s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
+        s.window->RefreshMainWindow();
+      }
+      st.ResetLine();
     }
 
-    // Per-line tail.
-    UpdateExtents(st);
-    if (observer) observer->OnLineAccepted(st);
-    if (mode == kModeListing) {
-      AddAbsoRow(run);
-      if (run.Aborted()) {
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-    } else if (mode == kModeSplit) {
-      WriteSplitOutput(run);
-      if (run.Aborted()) {
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-    }
-    if (st.counters.LineNumber % 1000 == 0) {
-      s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
-      s.window->RefreshMainWindow();
-    }
-    st.ResetLine();
+    std::string ignored;
+    s.files.Close(st.bytes.InputFileNumber, ignored);
+    st.bytes.InputFileNumber = 0;
+    s.window->SetBusyPointer(false);
+    RunEndStep(run);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: nothing half written stays; the command shows the fault.
+    std::string ignored;
+    if (st.bytes.InputFileNumber != 0) s.files.Close(st.bytes.InputFileNumber, ignored);
+    st.bytes.InputFileNumber = 0;
+    if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
+    s.window->SetBusyPointer(false);
+    if (observer) observer->OnRunEnd(false);
+    throw;
   }
-
-  std::string ignored;
-  s.files.Close(st.bytes.InputFileNumber, ignored);
-  st.bytes.InputFileNumber = 0;
-  s.window->SetBusyPointer(false);
-  RunEndStep(run);
   if (observer) observer->OnRunEnd(!s.boxes.Text2[10].empty());
 }
 

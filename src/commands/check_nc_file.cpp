@@ -1,3 +1,5 @@
+#include <new>
+
 #include "commands/commands.h"
 
 namespace kerumo {
@@ -23,6 +25,16 @@ bool CheckNcFile(Session& s, const char* closingLine) {
   s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + path + kCrLf + closingLine,
             kStyleFault);
   return false;
+}
+
+void RunGuarded(Session& s, const char* closingLine, void (*command)(Session&)) {
+  try {
+    command(s);
+  } catch (const std::bad_alloc&) {
+    s.tables.SetAnalysisMode(kModeTime);
+    s.boxes.Text2[10].clear();
+    s.Message(std::string("メモリが不足しました。") + kCrLf + closingLine, kStyleFault);
+  }
 }
 
 }  // namespace kerumo

@@ -13,6 +13,10 @@ inline constexpr const char* kClosingTime = "加工時間の計算はできま�
 inline constexpr const char* kClosingListing = "アブソ座標の表示はできません。";
 inline constexpr const char* kClosingSplit = "ファイルの分割はできません。";
 
+// Runs a command; running out of memory anywhere in it ends the command with a fault box
+// (the text and `closingLine`) instead of ending the program.
+void RunGuarded(Session& session, const char* closingLine, void (*command)(Session&));
+
 // Checks that Text1(0) names an existing ordinary file; shows the refusal itself.
 bool CheckNcFile(Session& session, const char* closingLine);
 
@@ -25,12 +29,12 @@ void RunListingCommand(Session& session);
 
 // The settings window's values as typed; the checks of its OK button.
 struct SettingsInput {
-  bool headTail = true;        // Check1(0)
-  bool programNumber = true;   // Check1(1)
-  std::string numbers[5];      // Text1(0) to Text1(4): CutDepth ... AbsoRowLimit
-  std::string extensions[2];   // Text2(0), Text2(1)
-  std::string editorPath;      // Text2(2)
-  bool checkEditor = true;     // the command line has no editor box
+  bool headTail = true;       // Check1(0)
+  bool programNumber = true;  // Check1(1)
+  std::string numbers[5];     // Text1(0) to Text1(4): CutDepth ... AbsoRowLimit
+  std::string extensions[2];  // Text2(0), Text2(1)
+  std::string editorPath;     // Text2(2)
+  bool checkEditor = true;    // the command line has no editor box
 };
 // Loads the settings record into the window's values.
 SettingsInput LoadSettingsInput(const Settings& settings);

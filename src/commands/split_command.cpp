@@ -5,6 +5,7 @@
 #include "analyser/analyser.h"
 #include "commands/commands.h"
 #include "commands/split_messages.h"
+#include "platform/interrupt.h"
 #include "platform/numbers.h"
 
 namespace kerumo {
@@ -188,9 +189,9 @@ void ShowLog(Session& s) {
   form->SetText(old.empty() ? log : old + kCrLf + kCrLf + kCrLf + log);
 }
 
-}  // namespace
-
-void RunSplitCommand(Session& s) {
+void SplitCommand(Session& s) {
+  // An interrupt during the split stops it between lines, never inside a file.
+  InterruptGuard interrupts;
   const int programNumbers = CheckInputs(s);
   if (programNumbers == 0) return;
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(programNumbers);
@@ -215,5 +216,9 @@ void RunSplitCommand(Session& s) {
   ShowLog(s);
   s.tables.SetAnalysisMode(kModeTime);
 }
+
+}  // namespace
+
+void RunSplitCommand(Session& s) { RunGuarded(s, kClosingSplit, SplitCommand); }
 
 }  // namespace kerumo

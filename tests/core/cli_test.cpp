@@ -42,6 +42,19 @@ class SteppingFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
     return real_.CreateNew(path, error);
   }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
+                                            std::string& error) override {
+    return real_.CreateTemporary(path, temporary, error);
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    return RealFileSystem().PublishAs(from, to, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    return RealFileSystem().Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return RealFileSystem().SyncFolderOf(path, error);
+  }
   Lookup FileExists(const std::string& path, std::string& error) override {
     const Lookup found = real_.FileExists(path, error);
     if (deleteAfterCheck) std::remove(path.c_str());

@@ -55,6 +55,7 @@ class MemorySink : public ByteSink {
     out_.append(data, size);
     return true;
   }
+  bool Sync(std::string&) override { return true; }
   bool Close(std::string&) override { return true; }
 
  private:

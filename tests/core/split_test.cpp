@@ -453,6 +453,22 @@ class FailingFileSystem : public FileSystem {
     ++openSinks;
     return std::make_unique<Sink>(*this, std::move(sink));
   }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
+                                            std::string& error) override {
+    auto sink = RealFileSystem().CreateTemporary(path, temporary, error);
+    if (!sink) return nullptr;
+    ++openSinks;
+    return std::make_unique<Sink>(*this, std::move(sink));
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    return RealFileSystem().PublishAs(from, to, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    return RealFileSystem().Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return RealFileSystem().SyncFolderOf(path, error);
+  }
   Lookup FileExists(const std::string& path, std::string& error) override {
     if (hideFiles && path.ends_with(".nc") && path.find("/out/") != std::string::npos)
       return Lookup::NotFound;
@@ -474,6 +490,7 @@ class FailingFileSystem : public FileSystem {
       }
       return real->Write(data, size, error);
     }
+    bool Sync(std::string& error) override { return real->Sync(error); }
     bool Close(std::string& error) override {
       --fs.openSinks;
       return real->Close(error);
@@ -512,7 +529,7 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
   EXPECT_EQ(text, "作成ファイル への書き込みことに失敗しました。⇒" + out + "O2.nc\r\n" +
                       std::strerror(ENOSPC));
   EXPECT_EQ(Out("O1.nc"), CrLf({"%", "O1", "G91G01X60000F20", "G00G91Z0", "X-60000Y0"}));
-  EXPECT_TRUE(fs::exists(out + "O2.nc"));
+  EXPECT_FALSE(fs::exists(out + "O2.nc")) << "a file cut short never takes its name";
   EXPECT_EQ(files.openSinks, 0);
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_TRUE(createdFiles.text.starts_with("ファイルの分割はできませんでした。\r\n作成ファイル" +
@@ -532,7 +549,7 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
   EXPECT_EQ(window.boxes[0].text, "作成ファイル への書き込みことに失敗しました。⇒" + out +
                                       "O1.nc\r\n" + std::strerror(ENOSPC));
   EXPECT_EQ(files.openSinks, 0);
-  EXPECT_EQ(OutFiles(), std::set<std::string>{"O1.nc"});
+  EXPECT_EQ(OutFiles(), std::set<std::string>{});
 }
 
 // Removes the header once the writing pass starts, after the command's checks.
@@ -565,7 +582,8 @@ TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
   RunSplitCommand(session);
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "先頭ファイル を読込むことに失敗しました。⇒" +
-                                      session.boxes.Text1[1] + "\r\n1024バイトを越える行があります。");
+                                      session.boxes.Text1[1] +
+                                      "\r\n1024バイトを越える行があります。");
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_EQ(Out("O5001.nc"), "");
 }
