@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "analyser/analyser.h"
+#include "analyser/messages.h"
 #include "commands/commands.h"
 #include "geometry/split_plan.h"
 #include "platform/numbers.h"
@@ -84,8 +85,10 @@ bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<Split
 bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathCollector& collector) {
   std::vector<SplitMarker> markers;
   if (!CollectToolpath(s, collector, markers)) return false;
-  WriteToolpathSvg(collector, view, markers, svg);
-  return true;
+  if (WriteToolpathSvg(collector, view, markers, svg)) return true;
+  s.boxes.Text2[10].clear();
+  s.Message(msg::kOverflow, kStyleFault);
+  return false;
 }
 
 bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
@@ -96,6 +99,11 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     s.Message(text + path + (error.empty() ? "" : kCrLf + error), kStyleFault);
     return false;
   };
+  // Made first: a picture that cannot be written leaves no file behind.
+  std::ostringstream svg;
+  if (!WriteToolpathSvg(collector, view, markers, svg))
+    return refuse(kSvgWriteFailed, msg::kOverflow);
+  const std::string text = std::move(svg).str();
   std::string error;
   std::unique_ptr<ByteSink> sink = s.fs->CreateNew(path, error);
   if (!sink) {
@@ -104,9 +112,6 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
     return refuse(kSvgOpenFailed, error);
   }
-  std::ostringstream svg;
-  WriteToolpathSvg(collector, view, markers, svg);
-  const std::string text = std::move(svg).str();
   if (!sink->Write(text.data(), text.size(), error)) {
     std::string ignored;
     sink->Close(ignored);

@@ -651,5 +651,59 @@ TEST_F(SplitTest, HeaderBytesAreCopiedAndReadForEveryFile) {
   EXPECT_TRUE(Out("O5000.nc").ends_with("X50000\r\nG00G90Z50000\r\nX0Y0\r\n"));
 }
 
+// A generated line that cannot be written (a value without a finite form, or longer than
+// the program itself accepts) ends the run with the overflow fault of that line, and the file
+// it belongs to never takes its name.
+TEST_F(SplitTest, UnwritableGeneratedLineIsTheOverflowFault) {
+  const std::string big(121, '9');  // about 1e121 mm: 124 digits in thousandths
+  struct Case {
+    const char* name;
+    int decimalPointPosition;
+    std::vector<std::string> program;
+    std::string fault;
+    std::set<std::string> outputs;  // the files published
+  };
+  const std::vector<std::string> points = {
+      "%",    "O1",   "G92X0Y0Z50.", "G90G00X10.Y10.", "Z2.",  "G01Z-1.F20", "X50.",
+      "Y50.", "X10.", "Y10.",        "G00Z50.",        "X0Y0", "M30",        "%"};
+  const Case cases[] = {
+      // 10 to the power 400 has no finite form: the return move of file 1 is the first.
+      {"PointPosition400",
+       400,
+       points,
+       "7行目でエラーが発生しました。 オーバーフローしました。\r\nX50.",
+       {}},
+      // The approach move of file 2, back to 1e121 mm, would be 257 characters long.
+      {"LongApproachLine",
+       3,
+       {"%", "O1", "G92X0Y0Z50.", "G90G00X" + big + ".Y" + big + ".", "Z2.", "G01Z-1.F20", "X50.",
+        "Y50.", "X10.", "Y10.", "G00Z50.", "X0Y0", "M30", "%"},
+       "7行目でエラーが発生しました。 オーバーフローしました。\r\nX50.",
+       {"O5000.nc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    window.boxes.clear();
+    SetProgram(c.program);
+    SetNumbers({"5000", "5001"});
+    session.boxes.Text1[1] = session.boxes.Text1[2] = "";
+    session.boxes.Text2[0] = "2";
+    session.boxes.Text2[10].clear();
+    session.settings.DecimalPointPosition = c.decimalPointPosition;
+    RunSplitCommand(session);
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_EQ(window.boxes[0].text, c.fault);
+    EXPECT_TRUE(session.boxes.Text2[10].empty());
+    EXPECT_EQ(OutFiles(), c.outputs);
+    for (const std::string& name : OutFiles()) {
+      const std::string text = Out(name);
+      EXPECT_EQ(text.find("inf"), std::string::npos);
+      EXPECT_EQ(text.find("nan"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kerumo::test
