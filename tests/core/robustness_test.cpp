@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 
 #include "analyser/analysis_state.h"
@@ -559,6 +560,25 @@ TEST_F(FailingSplitTest, DiskFullInTheMiddleOfALongFile) {
   EXPECT_TRUE(createdFiles.text.ends_with("行目で中断"));
   EXPECT_TRUE(session.boxes.Text2[10].empty());
   for (const auto& [path, sum] : before) EXPECT_EQ(Checksums(dir).at(path), sum) << path;
+}
+
+// Running out of memory in the middle of file 2 ends the command with a fault box that names
+// it: file 1 stays, file 2 is removed, nothing stays open and the program goes on.
+TEST_F(FailingSplitTest, OutOfMemoryIsAFaultOfTheCommand) {
+  atLine.line = 9;
+  atLine.hook = [] { throw std::bad_alloc(); };
+  RunSplitCommand(session);
+
+  EXPECT_EQ(window.Texts(),
+            std::vector<std::string>{"メモリが不足しました。\r\nファイルの分割はできません。"});
+  EXPECT_TRUE(session.boxes.Text2[10].empty());
+  EXPECT_EQ(session.tables.AnalysisMode(), kModeTime);
+  EXPECT_EQ(session.files.OpenCount(), 0);
+  EXPECT_EQ(files.openSinks, 0);
+  EXPECT_EQ(files.openSources, 0);
+  std::set<std::string> outputs;
+  for (const auto& e : fs::directory_iterator(dir / "out")) outputs.insert(e.path().filename());
+  EXPECT_EQ(outputs, (std::set<std::string>{"O4999.nc", "O5000.nc"}));
 }
 
 }  // namespace
