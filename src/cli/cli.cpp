@@ -267,10 +267,12 @@ struct Subcommand {
 // kerumo-cli plot: one silent run collects the toolpath, then the picture goes into a new
 // file (after the run, so that a failed run leaves no file behind).
 void RunPlot(Context& c) {
-  ToolpathCollector collector;
-  std::vector<SplitMarker> markers;
-  if (!CollectToolpath(c.session, collector, markers)) return;
-  WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
+  RunGuarded(c.session, kClosingToolpath, [&c] {
+    ToolpathCollector collector;
+    std::vector<SplitMarker> markers;
+    if (!CollectToolpath(c.session, collector, markers)) return;
+    WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
+  });
 }
 
 constexpr Subcommand kSubcommands[] = {

@@ -1,5 +1,3 @@
-#include <new>
-
 #include "commands/commands.h"
 
 namespace kerumo {
@@ -27,14 +25,10 @@ bool CheckNcFile(Session& s, const char* closingLine) {
   return false;
 }
 
-void RunGuarded(Session& s, const char* closingLine, void (*command)(Session&)) {
-  try {
-    command(s);
-  } catch (const std::bad_alloc&) {
-    s.tables.SetAnalysisMode(kModeTime);
-    s.boxes.Text2[10].clear();
-    s.Message(std::string("メモリが不足しました。") + kCrLf + closingLine, kStyleFault);
-  }
+void ShowOutOfMemory(Session& s, const char* closingLine) {
+  s.tables.SetAnalysisMode(kModeTime);
+  s.boxes.Text2[10].clear();
+  s.Message(std::string("メモリが不足しました。") + kCrLf + closingLine, kStyleFault);
 }
 
 }  // namespace kerumo

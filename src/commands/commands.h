@@ -2,6 +2,7 @@
 // settings window.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "settings/session.h"
@@ -13,9 +14,18 @@ inline constexpr const char* kClosingTime = "加工時間の計算はできま�
 inline constexpr const char* kClosingListing = "アブソ座標の表示はできません。";
 inline constexpr const char* kClosingSplit = "ファイルの分割はできません。";
 
-// Runs a command; running out of memory anywhere in it ends the command with a fault box
-// (the text and `closingLine`) instead of ending the program.
-void RunGuarded(Session& session, const char* closingLine, void (*command)(Session&));
+// The fault box of a command that ran out of memory: the text and `closingLine`.
+void ShowOutOfMemory(Session& session, const char* closingLine);
+// Runs a command; running out of memory anywhere in it ends the command with that fault box
+// instead of ending the program.
+template <class Command>
+void RunGuarded(Session& session, const char* closingLine, Command&& command) {
+  try {
+    command();
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory(session, closingLine);
+  }
+}
 
 // Checks that Text1(0) names an existing ordinary file; shows the refusal itself.
 bool CheckNcFile(Session& session, const char* closingLine);

@@ -62,7 +62,9 @@ void ListingCommand(Session& s) {
 
 }  // namespace
 
-void RunListingCommand(Session& s) { RunGuarded(s, kClosingListing, ListingCommand); }
+void RunListingCommand(Session& s) {
+  RunGuarded(s, kClosingListing, [&s] { ListingCommand(s); });
+}
 
 void AddAbsoRow(Run& run) {
   Session& s = run.s;

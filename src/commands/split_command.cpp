@@ -203,6 +203,7 @@ void SplitCommand(Session& s) {
     s.tables.SetAnalysisMode(kModeTimeOnly);
     AnalyseNcProgram(s);
     s.tables.SetAnalysisMode(kModeTime);
+    if (PendingInterrupt() != 0) return;
     if (box[10].empty()) {
       Refuse(s, "加工時間の計算ができない為にファイルの分割はできません。");
       return;
@@ -219,6 +220,8 @@ void SplitCommand(Session& s) {
 
 }  // namespace
 
-void RunSplitCommand(Session& s) { RunGuarded(s, kClosingSplit, SplitCommand); }
+void RunSplitCommand(Session& s) {
+  RunGuarded(s, kClosingSplit, [&s] { SplitCommand(s); });
+}
 
 }  // namespace kerumo

@@ -15,6 +15,8 @@ void TimeCommand(Session& s) {
 
 }  // namespace
 
-void RunTimeCommand(Session& s) { RunGuarded(s, kClosingTime, TimeCommand); }
+void RunTimeCommand(Session& s) {
+  RunGuarded(s, kClosingTime, [&s] { TimeCommand(s); });
+}
 
 }  // namespace kerumo

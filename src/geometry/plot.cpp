@@ -104,20 +104,32 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
   if (!WriteToolpathSvg(collector, view, markers, svg))
     return refuse(kSvgWriteFailed, msg::kOverflow);
   const std::string text = std::move(svg).str();
-  std::string error;
-  std::unique_ptr<ByteSink> sink = s.fs->CreateNew(path, error);
-  if (!sink) {
-    // Asked only after the creation failed, to name the usual reason plainly.
-    std::string ignored;
-    if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
-    return refuse(kSvgOpenFailed, error);
-  }
-  if (!sink->Write(text.data(), text.size(), error)) {
-    std::string ignored;
+  // Written under a hidden temporary name and renamed whole, never over another file.
+  std::string ignored;
+  if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
+  std::string error, temporary;
+  std::unique_ptr<ByteSink> sink = s.fs->CreateTemporary(path, temporary, error);
+  if (!sink) return refuse(kSvgOpenFailed, error);
+  auto drop = [&](const char* message) {
+    sink.reset();
+    s.fs->Remove(temporary, ignored);
+    return refuse(message, error);
+  };
+  if (!sink->Write(text.data(), text.size(), error) || !sink->Sync(error)) {
     sink->Close(ignored);
-    return refuse(kSvgWriteFailed, error);
+    return drop(kSvgWriteFailed);
   }
-  if (!sink->Close(error)) return refuse(kSvgCloseFailed, error);
+  if (!sink->Close(error)) return drop(kSvgCloseFailed);
+  switch (s.fs->PublishAs(temporary, path, error)) {
+    case Publish::Done:
+      break;
+    case Publish::NameTaken:
+      error.clear();
+      return drop(kSvgExists);
+    case Publish::Failed:
+      return drop(kSvgCloseFailed);
+  }
+  s.fs->SyncFolderOf(path, ignored);
   return true;
 }
 
