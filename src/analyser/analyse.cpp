@@ -53,10 +53,12 @@ bool DiscardSplitFile(Run& run) {
   return ok;
 }
 
-void AnalyseNcProgram(Session& s) {
-  AnalysisState st;
-  Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
-  run.PrepareTables();
+namespace {
+
+// The run from the opening of the program to the end step.
+void AnalyseLines(Run& run) {
+  Session& s = run.s;
+  AnalysisState& st = run.st;
   AnalysisObserver* observer = s.observer;
 
   std::string error;
@@ -73,81 +75,91 @@ void AnalyseNcProgram(Session& s) {
   if (observer) observer->OnRunStart(s.tables.AnalysisMode());
 
   const std::uint8_t mode = s.tables.AnalysisMode();
-  try {
-    for (;;) {
-      // An interrupt stops a split between lines: the file being written goes, the finished
-      // ones stay.
-      if (mode == kModeSplit && PendingInterrupt() != 0) {
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-      TextInput* input = s.files.Input(st.bytes.InputFileNumber);
-      if (input->AtEnd(error)) break;
-      if (!error.empty()) {
-        ReadFailure(run, error);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-      if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
-        s.Message(msg::kInputFileNumber + s.boxes.Text1[0], kStyleFault);
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-      if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error)) {
-        ReadFailure(run, error);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-      bool ok;
-      if (st.counters.LineNumber == INT32_MAX) {
-        // The line counter is a signed 32-bit number: one line more is an overflow.
-        s.Message(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown(), kStyleFault);
-        ok = false;
-      } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
-        s.Message(run.N() + msg::kLineTooLong, kStyleFault);
-        ok = false;
-      } else {
-        bool originBlock = false;
-        ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
-      }
-      if (!ok) {
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-
-      // Per-line tail.
-      UpdateExtents(st);
-      if (observer) observer->OnLineAccepted(st);
-      if (mode == kModeListing) {
-        AddAbsoRow(run);
-        if (run.Aborted()) {
-          Abort(run);
-          if (observer) observer->OnRunEnd(false);
-          return;
-        }
-      } else if (mode == kModeSplit) {
-        WriteSplitOutput(run);
-        if (run.Aborted()) {
-          Abort(run);
-          if (observer) observer->OnRunEnd(false);
-          return;
-        }
-      }
-      if (st.counters.LineNumber % 1000 == 0) {
-        s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
-        s.window->RefreshMainWindow();
-      }
-      st.ResetLine();
+  for (;;) {
+    // An interrupt stops a split between lines: the file being written goes, the finished
+    // ones stay.
+    if (mode == kModeSplit && PendingInterrupt() != 0) {
+      Abort(run);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    TextInput* input = s.files.Input(st.bytes.InputFileNumber);
+    if (input->AtEnd(error)) break;
+    if (!error.empty()) {
+      ReadFailure(run, error);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
+      s.Message(msg::kInputFileNumber + s.boxes.Text1[0], kStyleFault);
+      Abort(run);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error)) {
+      ReadFailure(run, error);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
+    bool ok;
+    if (st.counters.LineNumber == INT32_MAX) {
+      // The line counter is a signed 32-bit number: one line more is an overflow.
+      s.Message(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown(), kStyleFault);
+      ok = false;
+    } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
+      s.Message(run.N() + msg::kLineTooLong, kStyleFault);
+      ok = false;
+    } else {
+      bool originBlock = false;
+      ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
+    }
+    if (!ok) {
+      Abort(run);
+      if (observer) observer->OnRunEnd(false);
+      return;
     }
 
-    std::string ignored;
-    s.files.Close(st.bytes.InputFileNumber, ignored);
-    st.bytes.InputFileNumber = 0;
-    s.window->SetBusyPointer(false);
-    RunEndStep(run);
+    // Per-line tail.
+    UpdateExtents(st);
+    if (observer) observer->OnLineAccepted(st);
+    if (mode == kModeListing) {
+      AddAbsoRow(run);
+      if (run.Aborted()) {
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+    } else if (mode == kModeSplit) {
+      WriteSplitOutput(run);
+      if (run.Aborted()) {
+        Abort(run);
+        if (observer) observer->OnRunEnd(false);
+        return;
+      }
+    }
+    if (st.counters.LineNumber % 1000 == 0) {
+      s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
+      s.window->RefreshMainWindow();
+    }
+    st.ResetLine();
+  }
+
+  std::string ignored;
+  s.files.Close(st.bytes.InputFileNumber, ignored);
+  st.bytes.InputFileNumber = 0;
+  s.window->SetBusyPointer(false);
+  RunEndStep(run);
+  if (observer) observer->OnRunEnd(!s.boxes.Text2[10].empty());
+}
+
+}  // namespace
+
+void AnalyseNcProgram(Session& s) {
+  AnalysisState st;
+  Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
+  run.PrepareTables();
+  try {
+    AnalyseLines(run);
   } catch (const std::bad_alloc&) {
     // Out of memory: nothing half written stays; the command shows the fault.
     std::string ignored;
@@ -155,10 +167,9 @@ void AnalyseNcProgram(Session& s) {
     st.bytes.InputFileNumber = 0;
     if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
     s.window->SetBusyPointer(false);
-    if (observer) observer->OnRunEnd(false);
+    if (s.observer) s.observer->OnRunEnd(false);
     throw;
   }
-  if (observer) observer->OnRunEnd(!s.boxes.Text2[10].empty());
 }
 
 }  // namespace kerumo
