@@ -92,7 +92,8 @@ constexpr char kHelpBody[] =
     "                    without it questions are asked on a terminal, else answered no\n"
     "  --json            one JSON object a line\n"
     "\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split interrupted\n"
+    "by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
 // What the command line asks for.
 struct Request {

@@ -101,16 +101,20 @@ TEST_F(SplitProcessTest, SignalsNeverLeaveAFileCutShort) {
   struct Case {
     int signal;
     int delayMs;  // after the first file of the split appears
+    bool json = false;
   };
-  const Case cases[] = {{SIGKILL, 0},  {SIGKILL, 15}, {SIGKILL, 60}, {SIGTERM, 0},
-                        {SIGTERM, 40}, {SIGINT, 5},   {SIGINT, 30},  {SIGHUP, 10}};
+  const Case cases[] = {{SIGKILL, 0}, {SIGKILL, 15}, {SIGKILL, 60},
+                        {SIGTERM, 0}, {SIGTERM, 40}, {SIGTERM, 20, true},
+                        {SIGINT, 5},  {SIGINT, 30},  {SIGHUP, 10}};
   int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal) + " after " + std::to_string(c.delayMs) +
                  " ms");
     const fs::path out = dir / ("run" + std::to_string(++run));
     const std::string stdoutPath = out.string() + ".txt";
-    const pid_t pid = Start(SplitArgs(program, out), stdoutPath);
+    std::vector<std::string> args = SplitArgs(program, out);
+    if (c.json) args.push_back("--json");
+    const pid_t pid = Start(args, stdoutPath);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (fs::is_empty(out) && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -137,6 +141,13 @@ TEST_F(SplitProcessTest, SignalsNeverLeaveAFileCutShort) {
     EXPECT_EQ(WEXITSTATUS(e.status), 128 + c.signal);
     EXPECT_LT(Files(out).size(), reference.size());
     const std::string printed = ReadAll(stdoutPath);
+    if (c.json) {
+      EXPECT_NE(printed.find("{\"event\":\"interrupted\",\"signal\":" + std::to_string(c.signal) +
+                             ",\"text\":\"分割は中断されました。\"}\n{\"event\":\"created-files\""),
+                std::string::npos)
+          << printed;
+      continue;
+    }
     EXPECT_TRUE(
         printed.starts_with("分割は中断されました。\n\nファイルの分割はできませんでした。\n"
                             "作成ファイル\n"))
