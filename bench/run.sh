@@ -154,6 +154,17 @@ for n in "${sizes[@]}"; do
 done
 rm -rf "$out"
 
+# A split whose header is 400 MB: the header is copied line by line, never held whole.
+header=$work/header-400mb.txt
+if [ ! -s "$header" ]; then
+  say "generating a 400 MB header"
+  yes $'G40G49G80 (HEADER LINE OF THE BENCHMARK)\r' | head -c 400000000 > "$header"
+fi
+rm -rf "$out" && mkdir -p "$out"
+rss_header=$(peak "$cli" split "$(program "$mid")" --write-folder "$out/" --answer yes \
+  --machining-time "${minutes[$mid]}" --header "$header" --program-number 1 --program-number 2)
+rm -rf "$out"
+
 # The window times itself from the click to the report box; the command line is timed right
 # after it, so that both see the same machine.
 window_median=""
@@ -244,6 +255,8 @@ for c in floor time split listing; do
     print ((m < 16384 && d <= 2048) ? "met" : "missed") }')
   mem_rows+=("| $c | $(mb "$a") | $(mb "$b") | $(mb "$z") | $(awk -v a="$a" -v z="$z" 'BEGIN { printf "%+.1f MB", (z - a) / 1024 }') | < 16 MB, flat within 2 MB | $res |")
 done
+
+mem_rows+=("| split, 400 MB header | — | $(mb "$rss_header") | — | — | < 16 MB | $(awk -v k="$rss_header" 'BEGIN { print (k < 16384 ? "met" : "missed") }') |")
 
 size_of() { awk -v b="$(stat -c %s "$(program "$1")")" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
 cpu=$(awk -F: '/model name/ { sub(/^ /, "", $2); print $2; exit }' /proc/cpuinfo)

@@ -54,6 +54,21 @@ class ProgramOnlyFileSystem : public FileSystem {
     error = std::strerror(EACCES);
     return nullptr;
   }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string&,
+                                            std::string& error) override {
+    return CreateNew(path, error);
+  }
+  Publish PublishAs(const std::string&, const std::string&, std::string& error) override {
+    Finding("a time or listing run renamed a file");
+    error = std::strerror(EACCES);
+    return Publish::Failed;
+  }
+  bool Remove(const std::string&, std::string& error) override {
+    Finding("a time or listing run removed a file");
+    error = std::strerror(EACCES);
+    return false;
+  }
+  bool SyncFolderOf(const std::string&, std::string&) override { return true; }
   Lookup FileExists(const std::string& path, std::string&) override {
     return path == kProgramPath ? Lookup::Found : Lookup::NotFound;
   }

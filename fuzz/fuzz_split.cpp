@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "commands/commands.h"
 #include "fuzz_common.h"
@@ -79,13 +80,29 @@ std::string TimeBoxText(std::uint8_t b) {
 }
 
 // The real file system, where the n-th operation of one kind fails (and, for writes, every
-// later one too: a full disk stays full). It counts what is open.
+// later one too: a full disk stays full), or someone else takes a name just before the
+// rename. It counts what is open and remembers what every output file was when it took its
+// name, which must be all that was written to it.
 class FailingFileSystem : public FileSystem {
  public:
-  enum Kind { kNone, kCreate, kWrite, kCloseOutput, kOpenRead, kRead, kLookup, kKinds };
+  enum Kind {
+    kNone,
+    kCreate,
+    kWrite,
+    kCloseOutput,
+    kOpenRead,
+    kRead,
+    kLookup,
+    kPublish,
+    kTakeName,
+    kSync,
+    kKinds
+  };
   FailingFileSystem(std::uint8_t control)
       : kind_(static_cast<Kind>((control & 15) % kKinds)), at_((control >> 4) + 1) {}
   int openSinks = 0, openSources = 0;
+  std::map<std::string, std::string> published;  // name: the bytes it got
+  std::set<std::string> taken;                   // names someone else took
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
     if (Fails(kOpenRead, ENOENT, error)) return nullptr;
@@ -99,7 +116,39 @@ class FailingFileSystem : public FileSystem {
     auto real = RealFileSystem().CreateNew(path, error);
     if (!real) return nullptr;
     ++openSinks;
-    return std::make_unique<Sink>(*this, std::move(real));
+    return std::make_unique<Sink>(*this, path, std::move(real));
+  }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
+                                            std::string& error) override {
+    if (Fails(kCreate, EACCES, error)) return nullptr;
+    auto real = RealFileSystem().CreateTemporary(path, temporary, error);
+    if (!real) return nullptr;
+    Require(
+        fs::path(temporary).filename().string().starts_with(".") && temporary.ends_with(".part"),
+        "a temporary name that is not hidden", temporary);
+    ++openSinks;
+    return std::make_unique<Sink>(*this, temporary, std::move(real));
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    const auto it = whole_.find(from);
+    Require(it != whole_.end(), "a file that is not whole takes its name", to);
+    if (Fails(kPublish, EIO, error)) return Publish::Failed;
+    std::string ignored;
+    if (Fails(kTakeName, 0, ignored)) {
+      WriteAll(to, "theirs\r\n");
+      taken.insert(to);
+    }
+    const Publish done = RealFileSystem().PublishAs(from, to, error);
+    if (done == Publish::Done) published[to] = it->second;
+    whole_.erase(it);
+    return done;
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    whole_.erase(path);
+    return RealFileSystem().Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return RealFileSystem().SyncFolderOf(path, error);
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
     if (Fails(kLookup, EIO, error)) return Lookup::Error;
@@ -138,27 +187,43 @@ class FailingFileSystem : public FileSystem {
   };
   struct Sink : ByteSink {
     FailingFileSystem& fs;
+    std::string path;
     std::unique_ptr<ByteSink> real;
-    bool closed = false;
-    Sink(FailingFileSystem& f, std::unique_ptr<ByteSink> r) : fs(f), real(std::move(r)) {}
+    bool closed = false, failed = false, synced = false;
+    std::string bytes;  // what was written
+    Sink(FailingFileSystem& f, std::string p, std::unique_ptr<ByteSink> r)
+        : fs(f), path(std::move(p)), real(std::move(r)) {}
     ~Sink() override { Require(closed, "an output file dropped without a close"); }
     bool Write(const char* data, std::size_t size, std::string& error) override {
       Require(!closed, "write after close");
+      synced = false;
       if (fs.Fails(kWrite, ENOSPC, error)) {
+        failed = true;
         real->Write(data, size / 2, error);  // part of it reaches the disk
         error = std::strerror(ENOSPC);
         return false;
       }
-      return real->Write(data, size, error);
+      if (!real->Write(data, size, error)) return failed = true, false;
+      bytes.append(data, size);
+      return true;
+    }
+    bool Sync(std::string& error) override {
+      Require(!closed, "sync after close");
+      if (fs.Fails(kSync, EIO, error) || !real->Sync(error)) return failed = true, false;
+      synced = true;
+      return true;
     }
     bool Close(std::string& error) override {
       Require(!closed, "output file closed twice");
       closed = true;
       --fs.openSinks;
-      const bool ok = real->Close(error);
-      return fs.Fails(kCloseOutput, EIO, error) ? false : ok;
+      const bool ok = real->Close(error) && !fs.Fails(kCloseOutput, EIO, error);
+      // Whole: everything written reached the file, was synced and the close succeeded.
+      if (ok && !failed && synced) fs.whole_[path] = bytes;
+      return ok;
     }
   };
+  std::map<std::string, std::string> whole_;  // temporary files that may take a name
   Kind kind_;
   int at_;
   int count_ = 0;
@@ -249,6 +314,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(it->second == bytes, "a file that was there before has changed", path);
   }
 
+  // An output name holds only a file that was whole when it took the name, or the file that
+  // someone else put there; no temporary file is left.
+  for (const auto& [path, bytes] : after) {
+    if (before.count(path) || path.rfind(out, 0) != 0) continue;
+    Require(!fs::path(path).filename().string().ends_with(".part"), "a temporary file left", path);
+    if (files.taken.count(path)) {
+      Require(bytes == "theirs\r\n", "a file someone else made was replaced", path);
+      continue;
+    }
+    const auto it = files.published.find(path);
+    Require(it != files.published.end(), "a file under an output name was never renamed", path);
+    Require(it->second == bytes, "an output file is not what was written", path);
+  }
+
   // Every new file is an output file named in the log, and every file named there exists.
   const std::string& log = createdFiles.text;
   std::set<std::string> created;
@@ -260,13 +339,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       created.insert(path);
     }
   Require(created.size() <= 255, "more than 255 files");
+  std::vector<std::string> named;
   for (std::size_t p = log.find("\r\n　"); p != std::string::npos; p = log.find("\r\n　", p + 1)) {
     const std::size_t start = p + std::string("\r\n　").size();
     const std::size_t end = log.find("　", start);
     const std::string path = log.substr(start, end == std::string::npos ? end : end - start);
-    const std::size_t cut = path.find("\r\n");
-    Require(created.count(path.substr(0, cut)) == 1, "the log names a file not created", path);
+    named.push_back(path.substr(0, path.find("\r\n")));
   }
+  // The last one named may be the file being written when the split failed, removed since.
+  for (std::size_t i = 0; i < named.size(); ++i)
+    Require(created.count(named[i]) == 1 || (i + 1 == named.size() && s.boxes.Text2[10].empty()),
+            "the log names a file not created", named[i]);
   if (!log.empty() && s.boxes.Text2[10].empty())
     Require(log.rfind("ファイルの分割はできませんでした。\r\n", 0) == 0, "failed split not marked",
             log);

@@ -1,10 +1,12 @@
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "analyser/analyser.h"
 #include "analyser/messages.h"
 #include "analyser/observer.h"
 #include "analyser/run.h"
+#include "platform/interrupt.h"
 
 namespace kerumo {
 
@@ -22,25 +24,28 @@ void Abort(Run& run) {
   s.window->SetBusyPointer(false);
   s.boxes.Text2[10].clear();
   s.Log() += kCrLf + Decimal(st.counters.LineNumber) + msg::kAbortNote;
-  if (st.bytes.SplitFileOpen == 1) CloseSplitFile(run);
+  if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
+  // The files finished before keep their names for good.
+  if (!st.SplitFilePath.empty()) s.fs->SyncFolderOf(st.SplitFilePath, ignored);
 }
 
 // Exit 4: the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
-  run.s.Message(
-      msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error,
-      kStyleFault);
+  run.s.Message(msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error, kStyleFault);
   Abort(run);
 }
 
 }  // namespace
 
-bool CloseSplitFile(Run& run) {
+bool DiscardSplitFile(Run& run) {
   AnalysisState& st = run.st;
   std::string error;
   const bool ok = run.s.files.Close(st.bytes.SplitFileNumber, error);
   st.bytes.SplitFileOpen = 0;
   st.bytes.SplitFileNumber = 0;
+  std::string ignored;
+  if (!st.SplitTemporaryPath.empty()) run.s.fs->Remove(st.SplitTemporaryPath, ignored);
+  st.SplitTemporaryPath.clear();
   if (!ok) {
     run.s.boxes.Text2[10].clear();
     run.s.Message(std::string(msg::kCloseLastFailed) + kCrLf + error, kStyleFault);
@@ -48,10 +53,12 @@ bool CloseSplitFile(Run& run) {
   return ok;
 }
 
-void AnalyseNcProgram(Session& s) {
-  AnalysisState st;
-  Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
-  run.PrepareTables();
+namespace {
+
+// The run from the opening of the program to the end step.
+void AnalyseLines(Run& run) {
+  Session& s = run.s;
+  AnalysisState& st = run.st;
   AnalysisObserver* observer = s.observer;
 
   std::string error;
@@ -69,6 +76,13 @@ void AnalyseNcProgram(Session& s) {
 
   const std::uint8_t mode = s.tables.AnalysisMode();
   for (;;) {
+    // An interrupt stops a split between lines: the file being written goes, the finished
+    // ones stay.
+    if (mode == kModeSplit && PendingInterrupt() != 0) {
+      Abort(run);
+      if (observer) observer->OnRunEnd(false);
+      return;
+    }
     TextInput* input = s.files.Input(st.bytes.InputFileNumber);
     if (input->AtEnd(error)) break;
     if (!error.empty()) {
@@ -77,9 +91,7 @@ void AnalyseNcProgram(Session& s) {
       return;
     }
     if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
-      s.Message(msg::kInputFileNumber +
-                    s.boxes.Text1[0],
-                kStyleFault);
+      s.Message(msg::kInputFileNumber + s.boxes.Text1[0], kStyleFault);
       Abort(run);
       if (observer) observer->OnRunEnd(false);
       return;
@@ -138,6 +150,26 @@ void AnalyseNcProgram(Session& s) {
   s.window->SetBusyPointer(false);
   RunEndStep(run);
   if (observer) observer->OnRunEnd(!s.boxes.Text2[10].empty());
+}
+
+}  // namespace
+
+void AnalyseNcProgram(Session& s) {
+  AnalysisState st;
+  Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
+  run.PrepareTables();
+  try {
+    AnalyseLines(run);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: nothing half written stays; the command shows the fault.
+    std::string ignored;
+    if (st.bytes.InputFileNumber != 0) s.files.Close(st.bytes.InputFileNumber, ignored);
+    st.bytes.InputFileNumber = 0;
+    if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
+    s.window->SetBusyPointer(false);
+    if (s.observer) s.observer->OnRunEnd(false);
+    throw;
+  }
 }
 
 }  // namespace kerumo

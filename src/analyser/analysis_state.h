@@ -167,7 +167,8 @@ struct AnalysisState {
   AxisTable axes;
   LineCounters counters;
   ScanState scan;
-  std::string SplitFilePath;  // path of the open split output file
+  std::string SplitFilePath;       // path of the open split output file
+  std::string SplitTemporaryPath;  // where it is written until it is whole
 
   // Clears the per-line slots after a completed line.
   void ResetLine() {

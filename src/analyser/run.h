@@ -92,7 +92,11 @@ void RunEndStep(Run& run);
 // Used by the listing and the split writer (in commands/).
 void AddAbsoRow(Run& run);
 void WriteSplitOutput(Run& run);
-// Closes the open split file; on failure shows fault M and returns false.
-bool CloseSplitFile(Run& run);
+// Flushes, syncs and closes the open split file and gives it its output name (the last
+// file: and syncs the folder); on failure removes it, shows the fault and returns false.
+bool FinishSplitFile(Run& run, bool last);
+// Closes the open split file and removes it: a file cut short never takes its name. On a
+// failed close shows fault M and returns false.
+bool DiscardSplitFile(Run& run);
 
 }  // namespace kerumo

@@ -18,6 +18,7 @@
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "geometry/plot.h"
+#include "platform/interrupt.h"
 #include "settings/session.h"
 
 #ifndef KERUMO_VERSION
@@ -37,6 +38,7 @@ constexpr char kPathSeparator = '\\';
 constexpr char kPathSeparator = '/';
 #endif
 constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
+constexpr char kInterrupted[] = "分割は中断されました。";
 
 constexpr char kUsage[] =
     "usage: kerumo-cli time    PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
@@ -90,7 +92,8 @@ constexpr char kHelpBody[] =
     "                    without it questions are asked on a terminal, else answered no\n"
     "  --json            one JSON object a line\n"
     "\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split interrupted\n"
+    "by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
 // What the command line asks for.
 struct Request {
@@ -265,10 +268,12 @@ struct Subcommand {
 // kerumo-cli plot: one silent run collects the toolpath, then the picture goes into a new
 // file (after the run, so that a failed run leaves no file behind).
 void RunPlot(Context& c) {
-  ToolpathCollector collector;
-  std::vector<SplitMarker> markers;
-  if (!CollectToolpath(c.session, collector, markers)) return;
-  WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
+  RunGuarded(c.session, kClosingToolpath, [&c] {
+    ToolpathCollector collector;
+    std::vector<SplitMarker> markers;
+    if (!CollectToolpath(c.session, collector, markers)) return;
+    WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
+  });
 }
 
 constexpr Subcommand kSubcommands[] = {
@@ -414,6 +419,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   FillBoxes(request, session.boxes);
 
   bool ok = ApplySettings(request, session);
+  int interrupt = 0;
   if (ok) {
     Context context{session, printer, observer, request};
     command.run(context);
@@ -421,6 +427,12 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
          !session.boxes.Text2[10].empty() &&
          (command.successMode < 0 || observer.LastRunMode() == command.successMode);
     if (listing.Shown()) printer.StartRow(listing.RowCells(1));
+    // Only a split notes an interrupt; the status is the shell's for that signal.
+    interrupt = PendingInterrupt();
+    if (interrupt != 0) {
+      ok = false;
+      printer.Interrupted(kInterrupted, interrupt);
+    }
     if (createdFiles.Shown()) printer.CreatedFiles(createdFiles.Text());
   }
   printer.End(ok, session.boxes);
@@ -428,6 +440,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
     std::fprintf(io.err, "%s: cannot write the output: %s\n", kProgramName, std::strerror(errno));
     return 1;
   }
+  if (interrupt != 0) return 128 + interrupt;
   return ok ? 0 : 1;
 }
 
@@ -461,6 +474,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
 int RunCli(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  InstallInterruptHandlers(AfterInterrupt::Report);
   CliStreams streams;
 #ifdef _WIN32
   streams.interactive = ::_isatty(::_fileno(stdin)) != 0;

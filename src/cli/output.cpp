@@ -252,6 +252,20 @@ void Printer::CreatedFiles(const std::string& text) {
   MaybeFlush();
 }
 
+void Printer::Interrupted(const std::string& text, int signal) {
+  if (json_) {
+    JsonValue event;
+    event[kEventKey] = "interrupted";
+    event["signal"] = signal;
+    event["text"] = text;
+    buffer_ += DumpLine(event);
+  } else {
+    AppendText(text);
+    buffer_ += "\n\n";
+  }
+  MaybeFlush();
+}
+
 void Printer::End(bool ok, const MainBoxes& boxes) {
   if (json_) {
     JsonValue event;

@@ -30,6 +30,8 @@ class Printer {
   void Row(long long line, const GridRow& cells);
   // Grid row 1 of the listing at the end.
   void StartRow(const GridRow& cells);
+  // The line that says the command was interrupted, and by which signal.
+  void Interrupted(const std::string& text, int signal);
   // The created-files window's text after a split.
   void CreatedFiles(const std::string& text);
   // The last line: the outcome and the machining-time boxes.

@@ -25,4 +25,10 @@ bool CheckNcFile(Session& s, const char* closingLine) {
   return false;
 }
 
+void ShowOutOfMemory(Session& s, const char* closingLine) {
+  s.tables.SetAnalysisMode(kModeTime);
+  s.boxes.Text2[10].clear();
+  s.Message(std::string("メモリが不足しました。") + kCrLf + closingLine, kStyleFault);
+}
+
 }  // namespace kerumo

@@ -2,6 +2,7 @@
 // settings window.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "settings/session.h"
@@ -12,6 +13,19 @@ namespace kerumo {
 inline constexpr const char* kClosingTime = "加工時間の計算はできません。";
 inline constexpr const char* kClosingListing = "アブソ座標の表示はできません。";
 inline constexpr const char* kClosingSplit = "ファイルの分割はできません。";
+
+// The fault box of a command that ran out of memory: the text and `closingLine`.
+void ShowOutOfMemory(Session& session, const char* closingLine);
+// Runs a command; running out of memory anywhere in it ends the command with that fault box
+// instead of ending the program.
+template <class Command>
+void RunGuarded(Session& session, const char* closingLine, Command&& command) {
+  try {
+    command();
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory(session, closingLine);
+  }
+}
 
 // Checks that Text1(0) names an existing ordinary file; shows the refusal itself.
 bool CheckNcFile(Session& session, const char* closingLine);
@@ -25,12 +39,12 @@ void RunListingCommand(Session& session);
 
 // The settings window's values as typed; the checks of its OK button.
 struct SettingsInput {
-  bool headTail = true;        // Check1(0)
-  bool programNumber = true;   // Check1(1)
-  std::string numbers[5];      // Text1(0) to Text1(4): CutDepth ... AbsoRowLimit
-  std::string extensions[2];   // Text2(0), Text2(1)
-  std::string editorPath;      // Text2(2)
-  bool checkEditor = true;     // the command line has no editor box
+  bool headTail = true;       // Check1(0)
+  bool programNumber = true;  // Check1(1)
+  std::string numbers[5];     // Text1(0) to Text1(4): CutDepth ... AbsoRowLimit
+  std::string extensions[2];  // Text2(0), Text2(1)
+  std::string editorPath;     // Text2(2)
+  bool checkEditor = true;    // the command line has no editor box
 };
 // Loads the settings record into the window's values.
 SettingsInput LoadSettingsInput(const Settings& settings);

@@ -33,9 +33,7 @@ void SetLineCell(ListingWindow& w, int row, int column, const std::string& bytes
   w.SetCell(row, column, bytes);
 }
 
-}  // namespace
-
-void RunListingCommand(Session& s) {
+void ListingCommand(Session& s) {
   if (!CheckNcFile(s, kClosingListing)) return;
   ApplyCharOptions(s.settings, s.tables);
   s.tables.SetAnalysisMode(kModeListing);
@@ -60,6 +58,12 @@ void RunListingCommand(Session& s) {
   AnalyseNcProgram(s);
   if (s.boxes.Text2[10].empty()) s.Message("アブソ座標の表示は中断されました。", kStyleFault);
   s.tables.SetAnalysisMode(kModeTime);
+}
+
+}  // namespace
+
+void RunListingCommand(Session& s) {
+  RunGuarded(s, kClosingListing, [&s] { ListingCommand(s); });
 }
 
 void AddAbsoRow(Run& run) {

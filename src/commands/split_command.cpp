@@ -5,6 +5,7 @@
 #include "analyser/analyser.h"
 #include "commands/commands.h"
 #include "commands/split_messages.h"
+#include "platform/interrupt.h"
 #include "platform/numbers.h"
 
 namespace kerumo {
@@ -188,9 +189,9 @@ void ShowLog(Session& s) {
   form->SetText(old.empty() ? log : old + kCrLf + kCrLf + kCrLf + log);
 }
 
-}  // namespace
-
-void RunSplitCommand(Session& s) {
+void SplitCommand(Session& s) {
+  // An interrupt during the split stops it between lines, never inside a file.
+  InterruptGuard interrupts;
   const int programNumbers = CheckInputs(s);
   if (programNumbers == 0) return;
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(programNumbers);
@@ -202,6 +203,7 @@ void RunSplitCommand(Session& s) {
     s.tables.SetAnalysisMode(kModeTimeOnly);
     AnalyseNcProgram(s);
     s.tables.SetAnalysisMode(kModeTime);
+    if (PendingInterrupt() != 0) return;
     if (box[10].empty()) {
       Refuse(s, "加工時間の計算ができない為にファイルの分割はできません。");
       return;
@@ -214,6 +216,12 @@ void RunSplitCommand(Session& s) {
   AnalyseNcProgram(s);
   ShowLog(s);
   s.tables.SetAnalysisMode(kModeTime);
+}
+
+}  // namespace
+
+void RunSplitCommand(Session& s) {
+  RunGuarded(s, kClosingSplit, [&s] { SplitCommand(s); });
 }
 
 }  // namespace kerumo

@@ -1,12 +1,11 @@
 // The split writer: copies every accepted line of a split run into the current output file,
 // starts each continuation file with the moves that bring the tool back to where the
 // previous file stopped, and ends a file with the return move and the footer.
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "analyser/messages.h"
 #include "analyser/run.h"
 #include "commands/split_log.h"
 #include "commands/split_messages.h"
@@ -63,7 +62,8 @@ std::string WholePart(std::string_view value) {
   return first == std::string_view::npos ? "0" : std::string(value.substr(first));
 }
 
-// Generated texts of one output file.
+// Generated texts of one output file. Lines go out one at a time through the output
+// buffer, so a header or footer of any size never has to fit in memory.
 class Writer {
  public:
   explicit Writer(Run& run) : run_(run), s_(run.s), st_(run.st) {}
@@ -76,9 +76,8 @@ class Writer {
       if (!StartFile(k)) return;
       if (k == 1) {
         if (!Write(st_.texts.LineText)) return;
-      } else {
-        std::string text;
-        if (!Continuation(k, text) || !Write(text)) return;
+      } else if (!Continuation(k)) {
+        return;
       }
     }
     if (SplitsHere(k)) EndFile(k);
@@ -88,9 +87,15 @@ class Writer {
   std::string Sym(int slot) const { return run_.Sym(slot); }
   // "G" + the code of a CodeTable slot, at least two digits.
   std::string Code(int slot) const { return Sym(kSymCode) + Format00(s_.tables.Code(slot)); }
-  // A coordinate in mm in the implied-decimal form of the program.
-  std::string Coordinate(double mm) const {
-    return Format0(mm * std::pow(10.0, s_.settings.DecimalPointPosition));
+  // A coordinate in mm in the implied-decimal form of the program; a value that has no
+  // finite form marks the line as one that cannot be written.
+  std::string Coordinate(double mm) {
+    const double value = mm * std::pow(10.0, s_.settings.DecimalPointPosition);
+    if (!std::isfinite(value)) {
+      unwritable_ = true;
+      return {};
+    }
+    return Format0(value);
   }
   bool Absolute() const { return st_.bytes.DistanceMode == kDistanceAbsolute; }
 
@@ -105,26 +110,25 @@ class Writer {
     return s_.boxes.Text1[3] + Sym(kSymProgramNumber) + number + "." + s_.settings.DataExtension;
   }
 
+  // The file is written under a hidden temporary name and takes its own name only whole.
   bool StartFile(int k) {
     const std::string path = OutputPath(k);
     std::string error;
     if (s_.fs->FileExists(path, error) == Lookup::Found)
       return run_.AbortWith(kOutputExists + path);
-    // Create-new-or-fail: a file that appeared after the test is still never overwritten.
-    const int number = s_.files.CreateOutput(*s_.fs, path, error);
-    if (number == 0) {
-      if (error == std::strerror(EEXIST)) return run_.AbortWith(kOutputExists + path);
-      return run_.AbortWith(kOutputOpenFailed + path + kCrLf + error);
-    }
+    std::string temporary;
+    const int number = s_.files.CreateTemporaryOutput(*s_.fs, path, temporary, error);
+    if (number == 0) return run_.AbortWith(kOutputOpenFailed + path + kCrLf + error);
     s_.Log() += std::string(kCrLf) + "　" + path;
     st_.bytes.SplitFileNumber = static_cast<std::uint8_t>(number);
     st_.bytes.SplitFileOpen = 1;
     st_.SplitFilePath = path;
+    st_.SplitTemporaryPath = temporary;
     return true;
   }
 
   // One write: the text and CR LF.
-  bool Write(const std::string& text) {
+  bool Write(std::string_view text) {
     const std::string& path = st_.SplitFilePath;
     if (st_.bytes.SplitFileNumber > kMaxFileNumber) return run_.AbortWith(kOutputNumber + path);
     TextOutput* out = s_.files.Output(st_.bytes.SplitFileNumber);
@@ -134,8 +138,20 @@ class Writer {
     return true;
   }
 
-  // Appends CR LF + line for every line of a header or footer file, read now.
-  bool AppendAttached(const std::string& path, const AttachedTexts& texts, std::string& text) {
+  // Writes the line built so far and starts the next one. A generated line that the program
+  // itself would refuse, or one with a value that has no finite form, ends the run instead.
+  bool Break() {
+    if (!copied_ && (unwritable_ || Cp932Length(line_) > kLongestLine))
+      return run_.AbortWith(run_.N() + msg::kArcError + msg::kOverflow + kCrLf + run_.LineShown());
+    copied_ = false;
+    const bool ok = Write(line_);
+    line_.clear();
+    return ok;
+  }
+
+  // Writes every line of a header or footer file, read now, each as a line of its own after
+  // the line built so far; the last one stays open for what follows.
+  bool CopyAttached(const std::string& path, const AttachedTexts& texts) {
     std::string error;
     switch (s_.fs->FileExists(path, error)) {
       case Lookup::Found:
@@ -153,33 +169,42 @@ class Writer {
       return run_.AbortWith(message);
     };
     TextInput* input = s_.files.Input(number);
-    LineRead line;
+    std::size_t length = 0;
     for (;;) {
       error.clear();
       if (input->AtEnd(error)) break;
       if (!error.empty()) return refuse(texts.readFailed + path + kCrLf + error);
       if (number > kMaxFileNumber) return refuse(texts.number + path);
-      if (!input->ReadLine(line, error)) return refuse(texts.readFailed + path + kCrLf + error);
-      if (Cp932Length(line.bytes) < line.length)
+      if (!Break()) {
+        std::string ignored;
+        s_.files.Close(number, ignored);
+        return false;
+      }
+      copied_ = true;
+      if (!input->ReadLine(line_, length, error))
+        return refuse(texts.readFailed + path + kCrLf + error);
+      if (Cp932Length(line_) < length)
         return refuse(texts.readFailed + path + kCrLf + kLineTooLong);
-      text += kCrLf;
-      text += line.bytes;
     }
     std::string ignored;
     s_.files.Close(number, ignored);
     return true;
   }
 
-  // The text in front of the first line of file k (k >= 2), and that line.
-  bool Continuation(int k, std::string& text) {
+  // The lines in front of the first line of file k (k >= 2), and that line.
+  bool Continuation(int k) {
     const Settings& set = s_.settings;
-    if (set.HeadTailCharOption != 0 && !Sym(kSymHeadTail).empty()) text += Sym(kSymHeadTail);
-    if (set.ProgramNumberCharOption != 0 && !Sym(kSymProgramNumber).empty())
-      text +=
-          kCrLf + Sym(kSymProgramNumber) + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
-    if (!s_.boxes.Text1[1].empty() && !AppendAttached(s_.boxes.Text1[1], kHeaderTexts, text))
-      return false;
-    if (!st_.texts.OriginLineText.empty()) text += kCrLf + st_.texts.OriginLineText;
+    line_.clear();
+    if (set.HeadTailCharOption != 0 && !Sym(kSymHeadTail).empty()) line_ += Sym(kSymHeadTail);
+    if (set.ProgramNumberCharOption != 0 && !Sym(kSymProgramNumber).empty()) {
+      if (!Break()) return false;
+      line_ += Sym(kSymProgramNumber) + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
+    }
+    if (!s_.boxes.Text1[1].empty() && !CopyAttached(s_.boxes.Text1[1], kHeaderTexts)) return false;
+    if (!st_.texts.OriginLineText.empty()) {
+      if (!Break()) return false;
+      line_ += st_.texts.OriginLineText;
+    }
 
     // Back over the start of this line's move, down to the cut depth above it, then in.
     double p[3];
@@ -191,25 +216,28 @@ class Writer {
     const double z =
         (Absolute() ? p[kAxisZ] : p[kAxisZ] - st_.axes[kAxisZ].StartPosition) + set.CutDepth;
     const double zc = Absolute() ? p[kAxisZ] : -static_cast<double>(set.CutDepth);
-    text += kCrLf + Code(kCodeRapid) + Code(Absolute() ? kCodeAbsolute : kCodeIncremental) +
-            Sym(kSymX) + Coordinate(x) + Sym(kSymY) + Coordinate(y);
-    text += kCrLf + Sym(kSymZ) + Coordinate(z);
-    text += kCrLf + Code(kCodeLinear) + Sym(kSymZ) + Coordinate(zc) + Sym(kSymFeed) +
-            Decimal(set.PlungeFeed);
+    if (!Break()) return false;
+    line_ = Code(kCodeRapid) + Code(Absolute() ? kCodeAbsolute : kCodeIncremental) + Sym(kSymX) +
+            Coordinate(x) + Sym(kSymY) + Coordinate(y);
+    if (!Break()) return false;
+    line_ = Sym(kSymZ) + Coordinate(z);
+    if (!Break()) return false;
+    line_ =
+        Code(kCodeLinear) + Sym(kSymZ) + Coordinate(zc) + Sym(kSymFeed) + Decimal(set.PlungeFeed);
 
     // The first line gets the modal plane, motion and feed that it does not state itself.
     const LineBytes& in = st_.bytes.line;
-    text += kCrLf;
+    if (!Break()) return false;
     if (st_.bytes.Plane != kPlaneNone && !in.XyPlaneCodeInLine && !in.ZxPlaneCodeInLine &&
         !in.YzPlaneCodeInLine)
-      text += Code(kCodeXyPlane + st_.bytes.Plane - kPlaneXy);
+      line_ += Code(kCodeXyPlane + st_.bytes.Plane - kPlaneXy);
     if (st_.bytes.MotionMode < kMotionNone && !in.RapidCodeInLine && !in.LinearCodeInLine &&
         !in.CwArcCodeInLine && !in.CcwArcCodeInLine)
-      text += Code(kCodeRapid + st_.bytes.MotionMode);
-    text += st_.texts.LineText;
+      line_ += Code(kCodeRapid + st_.bytes.MotionMode);
+    line_ += st_.texts.LineText;
     if (st_.numbers.FeedRate > 0 && !in.FeedInLine)
-      text += Sym(kSymFeed) + WholePart(st_.texts.FeedText);
-    return true;
+      line_ += Sym(kSymFeed) + WholePart(st_.texts.FeedText);
+    return Break();
   }
 
   // The file ends after this line when the time has passed the next multiple of the split
@@ -221,40 +249,26 @@ class Writer {
            st_.bytes.MotionMode != kMotionRapid;
   }
 
-  // Return move and footer, close, summary; the next call starts file k + 1.
+  // Return move and footer, the file finished and named, summary; the next call starts
+  // file k + 1.
   void EndFile(int k) {
     const AxisTable& ax = st_.axes;
-    std::string text;
     if (Absolute()) {
-      text = Code(kCodeRapid) + Code(kCodeAbsolute) + Sym(kSymZ) +
-             Coordinate(ax[kAxisZ].StartPosition);
-      text += kCrLf + Sym(kSymX) + Coordinate(ax[kAxisX].StartPosition) + Sym(kSymY) +
+      line_ = Code(kCodeRapid) + Code(kCodeAbsolute) + Sym(kSymZ) +
+              Coordinate(ax[kAxisZ].StartPosition);
+      if (!Break()) return;
+      line_ = Sym(kSymX) + Coordinate(ax[kAxisX].StartPosition) + Sym(kSymY) +
               Coordinate(ax[kAxisY].StartPosition);
     } else {
-      text = Code(kCodeRapid) + Code(kCodeIncremental) + Sym(kSymZ) +
-             Coordinate(ax[kAxisZ].StartPosition - ax[kAxisZ].CurrentPosition);
-      text += kCrLf + Sym(kSymX) +
-              Coordinate(ax[kAxisX].StartPosition - ax[kAxisX].CurrentPosition) + Sym(kSymY) +
-              Coordinate(ax[kAxisY].StartPosition - ax[kAxisY].CurrentPosition);
+      line_ = Code(kCodeRapid) + Code(kCodeIncremental) + Sym(kSymZ) +
+              Coordinate(ax[kAxisZ].StartPosition - ax[kAxisZ].CurrentPosition);
+      if (!Break()) return;
+      line_ = Sym(kSymX) + Coordinate(ax[kAxisX].StartPosition - ax[kAxisX].CurrentPosition) +
+              Sym(kSymY) + Coordinate(ax[kAxisY].StartPosition - ax[kAxisY].CurrentPosition);
     }
-    if (!s_.boxes.Text1[2].empty() && !AppendAttached(s_.boxes.Text1[2], kFooterTexts, text))
-      return;
-    if (!Write(text)) return;
-
-    const std::string& path = st_.SplitFilePath;
-    std::string error;
-    // Flush first, so that a full disk is reported as a failed write, not a failed close.
-    if (!s_.files.Output(st_.bytes.SplitFileNumber)->Flush(error)) {
-      run_.AbortWith(kOutputWriteFailed + path + kCrLf + error);
-      return;
-    }
-    const bool closed = s_.files.Close(st_.bytes.SplitFileNumber, error);
-    st_.bytes.SplitFileOpen = 0;
-    st_.bytes.SplitFileNumber = 0;
-    if (!closed) {
-      run_.AbortWith(kOutputCloseFailed + path + kCrLf + error);
-      return;
-    }
+    if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return;
+    if (!Break()) return;
+    if (!FinishSplitFile(run_, false)) return;
     s_.Log() += SplitSummary(st_);
     st_.numbers.SplitStartTime = st_.numbers.MachiningTime;
     st_.numbers.SplitStartDistance = st_.numbers.CuttingDistance;
@@ -262,9 +276,15 @@ class Writer {
     st_.counters.SplitStartLine = st_.counters.LineNumber;
   }
 
+  // The longest line the program accepts.
+  static constexpr std::size_t kLongestLine = 254;
+
   Run& run_;
   Session& s_;
   AnalysisState& st_;
+  std::string line_;         // the line being built
+  bool copied_ = false;      // it is a header or footer line, copied as it is
+  bool unwritable_ = false;  // a value in it has no finite form
 };
 
 }  // namespace
@@ -276,5 +296,44 @@ std::string SplitSummary(const AnalysisState& st) {
 }
 
 void WriteSplitOutput(Run& run) { Writer(run).Line(); }
+
+bool FinishSplitFile(Run& run, bool last) {
+  Session& s = run.s;
+  AnalysisState& st = run.st;
+  const std::string path = st.SplitFilePath;
+  const std::string temporary = st.SplitTemporaryPath;
+  std::string error;
+  // Whatever went wrong, the file under its temporary name goes.
+  auto fail = [&](const std::string& text) {
+    std::string ignored;
+    if (st.bytes.SplitFileOpen == 1) s.files.Close(st.bytes.SplitFileNumber, ignored);
+    st.bytes.SplitFileOpen = 0;
+    st.bytes.SplitFileNumber = 0;
+    s.fs->Remove(temporary, ignored);
+    st.SplitTemporaryPath.clear();
+    return run.AbortWith(text);
+  };
+  const std::string closeFailed =
+      last ? std::string(msg::kCloseLastFailed) + kCrLf : kOutputCloseFailed + path + kCrLf;
+  // Flushed and synced first, so that a full disk is reported as a failed write.
+  if (!s.files.Output(st.bytes.SplitFileNumber)->Sync(error))
+    return fail(last ? closeFailed + error : kOutputWriteFailed + path + kCrLf + error);
+  const bool closed = s.files.Close(st.bytes.SplitFileNumber, error);
+  st.bytes.SplitFileOpen = 0;
+  st.bytes.SplitFileNumber = 0;
+  if (!closed) return fail(closeFailed + error);
+  // Never over a file that appeared under the name since the test.
+  switch (s.fs->PublishAs(temporary, path, error)) {
+    case Publish::Done:
+      break;
+    case Publish::NameTaken:
+      return fail(kOutputExists + path);
+    case Publish::Failed:
+      return fail(closeFailed + error);
+  }
+  st.SplitTemporaryPath.clear();
+  if (last) s.fs->SyncFolderOf(path, error);
+  return true;
+}
 
 }  // namespace kerumo

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "analyser/analyser.h"
+#include "analyser/messages.h"
 #include "commands/commands.h"
 #include "geometry/split_plan.h"
 #include "platform/numbers.h"
@@ -84,8 +85,10 @@ bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<Split
 bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathCollector& collector) {
   std::vector<SplitMarker> markers;
   if (!CollectToolpath(s, collector, markers)) return false;
-  WriteToolpathSvg(collector, view, markers, svg);
-  return true;
+  if (WriteToolpathSvg(collector, view, markers, svg)) return true;
+  s.boxes.Text2[10].clear();
+  s.Message(msg::kOverflow, kStyleFault);
+  return false;
 }
 
 bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
@@ -96,23 +99,37 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     s.Message(text + path + (error.empty() ? "" : kCrLf + error), kStyleFault);
     return false;
   };
-  std::string error;
-  std::unique_ptr<ByteSink> sink = s.fs->CreateNew(path, error);
-  if (!sink) {
-    // Asked only after the creation failed, to name the usual reason plainly.
-    std::string ignored;
-    if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
-    return refuse(kSvgOpenFailed, error);
-  }
+  // Made first: a picture that cannot be written leaves no file behind.
   std::ostringstream svg;
-  WriteToolpathSvg(collector, view, markers, svg);
+  if (!WriteToolpathSvg(collector, view, markers, svg))
+    return refuse(kSvgWriteFailed, msg::kOverflow);
   const std::string text = std::move(svg).str();
-  if (!sink->Write(text.data(), text.size(), error)) {
-    std::string ignored;
+  // Written under a hidden temporary name and renamed whole, never over another file.
+  std::string ignored;
+  if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
+  std::string error, temporary;
+  std::unique_ptr<ByteSink> sink = s.fs->CreateTemporary(path, temporary, error);
+  if (!sink) return refuse(kSvgOpenFailed, error);
+  auto drop = [&](const char* message) {
+    sink.reset();
+    s.fs->Remove(temporary, ignored);
+    return refuse(message, error);
+  };
+  if (!sink->Write(text.data(), text.size(), error) || !sink->Sync(error)) {
     sink->Close(ignored);
-    return refuse(kSvgWriteFailed, error);
+    return drop(kSvgWriteFailed);
   }
-  if (!sink->Close(error)) return refuse(kSvgCloseFailed, error);
+  if (!sink->Close(error)) return drop(kSvgCloseFailed);
+  switch (s.fs->PublishAs(temporary, path, error)) {
+    case Publish::Done:
+      break;
+    case Publish::NameTaken:
+      error.clear();
+      return drop(kSvgExists);
+    case Publish::Failed:
+      return drop(kSvgCloseFailed);
+  }
+  s.fs->SyncFolderOf(path, ignored);
   return true;
 }
 

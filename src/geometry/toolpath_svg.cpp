@@ -1,8 +1,8 @@
 #include "geometry/toolpath_svg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/numbers.h"
 
@@ -22,11 +22,21 @@ const char* const kStyle =
     ".extents{stroke:#909090;stroke-dasharray:2 3}"
     ".split circle,.split text{fill:#1e8f32}";
 
-// Three decimals; a value that rounds to zero has no minus sign.
+// Set by Num when a value has no finite form, for the picture being written.
+thread_local bool unwritable = false;
+
+// Three decimals, every digit of the whole part; a value that rounds to zero has no minus
+// sign.
 std::string Num(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string text(buffer);
+  if (!std::isfinite(value)) {
+    unwritable = true;
+    return "0";
+  }
+  // The largest double has 309 digits before the point.
+  char buffer[320];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+  std::string text(buffer, end.ptr);
   if (text == "-0.000") text = "0.000";
   return text;
 }
@@ -147,8 +157,9 @@ ViewPoint Project(ToolpathView view, const Point3& p) {
   return {(p.x - p.y) * kIsoCos, (p.x + p.y) * kIsoSin + p.z};
 }
 
-void WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
+bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
                       const std::vector<SplitMarker>& markers, std::ostream& out) {
+  unwritable = false;
   const Box3& box = collector.Extents();
   double left = 0, right = 0, top = 0, bottom = 0;
   for (int bits = 0; bits < 8; ++bits) {
@@ -205,6 +216,7 @@ void WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
         << Escape(s.program) << " " << Format0(s.minutes) << "分</text></g>\n";
   }
   out << "</g>\n</svg>\n";
+  return !unwritable;
 }
 
 }  // namespace kerumo

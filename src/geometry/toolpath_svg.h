@@ -50,7 +50,9 @@ struct SplitMarker {
   std::int32_t line = 0;  // its first line
 };
 
-void WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
+// False when a number of the picture has no finite form; what was written is then no
+// picture to keep.
+bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
                       const std::vector<SplitMarker>& markers, std::ostream& out);
 
 }  // namespace kerumo

@@ -108,6 +108,8 @@ bool TextOutput::Flush(std::string& error) {
   return ok;
 }
 
+bool TextOutput::Sync(std::string& error) { return Flush(error) && sink_->Sync(error); }
+
 bool TextOutput::Close(std::string& error) {
   std::string flushError;
   const bool flushed = Flush(flushError);
@@ -145,6 +147,19 @@ int FileTable::CreateOutput(FileSystem& fs, const std::string& path, std::string
     return 0;
   }
   auto sink = fs.CreateNew(path, error);
+  if (!sink) return 0;
+  slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));
+  return number;
+}
+
+int FileTable::CreateTemporaryOutput(FileSystem& fs, const std::string& path,
+                                     std::string& temporaryPath, std::string& error) {
+  const int number = FreeNumber();
+  if (number == 0) {
+    error = SystemError(EMFILE);
+    return 0;
+  }
+  auto sink = fs.CreateTemporary(path, temporaryPath, error);
   if (!sink) return 0;
   slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));
   return number;

@@ -24,18 +24,36 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual bool Write(const char* data, std::size_t size, std::string& error) = 0;
+  // Makes what was written so far durable on the disk (fsync, FlushFileBuffers).
+  virtual bool Sync(std::string& error) = 0;
   virtual bool Close(std::string& error) = 0;
 };
 
 enum class Lookup { Found, NotFound, Error };
 
+// Outcome of giving a finished file its name.
+enum class Publish { Done, NameTaken, Failed };
+
 // The file-system seam: the real one, or a test one that fails on purpose.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Regular files only: anything else (a folder, a FIFO, a device) is refused, never waited on.
   virtual std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) = 0;
   // Creates a new file; fails when it exists (never overwrites).
   virtual std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) = 0;
+  // Creates a new hidden file of a unique name ending in ".part" in the folder of `path`
+  // (exclusively, never an existing one) and puts its path into `temporaryPath`.
+  virtual std::unique_ptr<ByteSink> CreateTemporary(const std::string& path,
+                                                    std::string& temporaryPath,
+                                                    std::string& error) = 0;
+  // Gives the closed file `from` the name `to` in the same folder without ever replacing a
+  // file there: NameTaken (and `from` left as it is) when `to` exists.
+  virtual Publish PublishAs(const std::string& from, const std::string& to, std::string& error) = 0;
+  // Removes the file `path`.
+  virtual bool Remove(const std::string& path, std::string& error) = 0;
+  // Makes the names in the folder that holds `path` durable (fsync of the folder).
+  virtual bool SyncFolderOf(const std::string& path, std::string& error) = 0;
   // Ordinary files only: regular files whose name does not start with ".".
   virtual Lookup FileExists(const std::string& path, std::string& error) = 0;
   // As FileExists, but folders count as found too.
@@ -81,6 +99,8 @@ class TextOutput {
   explicit TextOutput(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
   bool WriteLine(std::string_view text, std::string& error);
   bool Flush(std::string& error);
+  // Flushes, then makes the file durable.
+  bool Sync(std::string& error);
   bool Close(std::string& error);
 
  private:
@@ -95,6 +115,9 @@ class FileTable {
   static constexpr int kMaxNumber = 255;
   int OpenInput(FileSystem& fs, const std::string& path, std::string& error);     // 0 on failure
   int CreateOutput(FileSystem& fs, const std::string& path, std::string& error);  // 0 on failure
+  // As CreateOutput, into a temporary file beside `path` (FileSystem::CreateTemporary).
+  int CreateTemporaryOutput(FileSystem& fs, const std::string& path, std::string& temporaryPath,
+                            std::string& error);
   TextInput* Input(int number);
   TextOutput* Output(int number);
   bool Close(int number, std::string& error);

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
@@ -65,11 +68,32 @@ class FdSink : public ByteSink {
     }
     return true;
   }
+  bool Sync(std::string& error) override {
+    if (::fsync(fd_) == 0) return true;
+    error = SystemError(errno);
+    return false;
+  }
   bool Close(std::string& error) override { return CloseFd(fd_, error); }
 
  private:
   int fd_;
 };
+
+// The folder part of `path`, with its separator ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A name no other call of this or another process picks at the same time.
+std::string UniqueTag() {
+  static std::atomic<unsigned> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  char tag[48];
+  std::snprintf(tag, sizeof tag, "%ld-%x-%llx", static_cast<long>(::getpid()), counter++,
+                static_cast<unsigned long long>(now) & 0xffffffu);
+  return tag;
+}
 
 bool HiddenName(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -99,15 +123,26 @@ Lookup Stat(const std::string& path, bool foldersCount, std::string& error) {
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO put in the file's place must not hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       error = SystemError(errno);
       return nullptr;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0)
+      refusal = errno;
+    else if (S_ISDIR(st.st_mode))
+      refusal = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+      refusal = EINVAL;
+    else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+      refusal = errno;
+    if (refusal != 0) {
       ::close(fd);
-      error = SystemError(EISDIR);
+      error = SystemError(refusal);
       return nullptr;
     }
     return std::make_unique<FdSource>(fd);
@@ -119,6 +154,58 @@ class PosixFileSystem : public FileSystem {
       return nullptr;
     }
     return std::make_unique<FdSink>(fd);
+  }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporaryPath,
+                                            std::string& error) override {
+    const std::string folder = FolderOf(path);
+    // Cut a long name so that the temporary name stays within the name limit.
+    const std::string name = path.substr(folder.size()).substr(0, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporaryPath = folder + "." + name + "." + UniqueTag() + ".part";
+      const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) return std::make_unique<FdSink>(fd);
+      if (errno != EEXIST) break;
+    }
+    error = SystemError(errno);
+    temporaryPath.clear();
+    return nullptr;
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+      return Publish::Done;
+    if (errno == EEXIST) return Publish::NameTaken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      error = SystemError(errno);
+      return Publish::Failed;
+    }
+#endif
+    // Where the file system has no such rename: a second name, which link never replaces.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+      if (errno == EEXIST) return Publish::NameTaken;
+      error = SystemError(errno);
+      return Publish::Failed;
+    }
+    ::unlink(from.c_str());
+    return Publish::Done;
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    if (::unlink(path.c_str()) == 0) return true;
+    error = SystemError(errno);
+    return false;
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    const std::string folder = FolderOf(path);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      error = SystemError(errno);
+      return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (!synced) error = SystemError(errno);
+    ::close(fd);
+    return synced;
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
     return Stat(path, false, error);

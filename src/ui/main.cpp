@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QDir>
 
+#include "platform/interrupt.h"
 #include "ui/form1.h"
 #include "ui/look.h"
 
 int main(int argc, char** argv) {
   kerumo::ui::PrepareEnvironment();
   QApplication app(argc, argv);
+  // An interrupt during a split ends the program once the file being written is removed.
+  kerumo::InstallInterruptHandlers(kerumo::AfterInterrupt::End);
   kerumo::ui::PrepareApplication(app);
   // The main window alone ends the program, after its exit question.
   QApplication::setQuitOnLastWindowClosed(false);

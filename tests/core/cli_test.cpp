@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ class SteppingFileSystem : public FileSystem {
   }
   std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
     return real_.CreateNew(path, error);
+  }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
+                                            std::string& error) override {
+    return real_.CreateTemporary(path, temporary, error);
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    return RealFileSystem().PublishAs(from, to, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    return RealFileSystem().Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return RealFileSystem().SyncFolderOf(path, error);
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
     const Lookup found = real_.FileExists(path, error);
@@ -713,6 +727,24 @@ TEST_F(CliTest, LfAndMixedLineEndsRunAsTheirCrLfCopy) {
     EXPECT_EQ(run.outputs, crlf.outputs);
     EXPECT_EQ(run.files, crlf.files);
   }
+}
+
+// A coordinate of 1e150 mm is written with every digit, exactly the value it stands for.
+TEST_F(CliTest, PlotWritesLargeNumbersInFull) {
+  const std::string p =
+      Program({"%", "O1", "G92X0Y0Z0", "G90G00X1" + std::string(150, '0') + ".", "X0", "M30", "%"});
+  const std::string svgPath = (dir / "big.svg").string();
+  ASSERT_EQ(Cli({"plot", p, "--svg", svgPath}).status, 0);
+  const std::string svg = ReadFile(svgPath);
+  const std::string head = "class=\"extents\" d=\"";
+  const std::size_t start = svg.find(head) + head.size();
+  std::istringstream path(svg.substr(start, svg.find('"', start) - start));
+  std::string widest;
+  for (std::string token; path >> token;)
+    if (token.size() > widest.size()) widest = token;
+  // The double nearest 1e150 has 150 digits; then the point and three decimals.
+  EXPECT_EQ(widest.size(), 154u) << widest;
+  EXPECT_EQ(std::strtod(widest.c_str(), nullptr), 1e150);
 }
 
 TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {

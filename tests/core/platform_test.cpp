@@ -1,6 +1,7 @@
 // The platform layer: the line reader, text output, file numbers, the existence tests,
 // character counting and the number formats.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,7 @@ class MemorySink : public ByteSink {
     out_.append(data, size);
     return true;
   }
+  bool Sync(std::string&) override { return true; }
   bool Close(std::string&) override { return true; }
 
  private:
@@ -251,6 +253,52 @@ TEST_F(FileSystemTest, CreateNewNeverOverwrites) {
   auto sink = fs.CreateNew((dir / "O5001.nc").string(), error);
   ASSERT_NE(sink, nullptr) << error;
   EXPECT_TRUE(sink->Close(error));
+}
+
+// A temporary file is hidden, new and beside its final name; publishing never replaces a
+// file that took the name, and leaves the temporary file to its owner then.
+TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
+  const std::string path = (dir / "O5000.nc").string();
+  std::string error, first, second;
+  auto a = fs.CreateTemporary(path, first, error);
+  auto b = fs.CreateTemporary(path, second, error);
+  ASSERT_NE(a, nullptr) << error;
+  ASSERT_NE(b, nullptr) << error;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(std::filesystem::path(first).parent_path(), dir);
+  EXPECT_TRUE(std::filesystem::path(first).filename().string().starts_with(".O5000.nc."));
+  EXPECT_TRUE(first.ends_with(".part"));
+  EXPECT_EQ(fs.FileExists(first, error), Lookup::NotFound) << "hidden from the existence test";
+  ASSERT_TRUE(a->Write("mine", 4, error) && a->Sync(error) && a->Close(error)) << error;
+  ASSERT_TRUE(b->Write("late", 4, error) && b->Sync(error) && b->Close(error)) << error;
+
+  EXPECT_EQ(fs.PublishAs(first, path, error), Publish::Done) << error;
+  EXPECT_EQ(fs.PublishAs(second, path, error), Publish::NameTaken);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_TRUE(std::filesystem::exists(second));
+  EXPECT_TRUE(fs.Remove(second, error)) << error;
+  EXPECT_TRUE(fs.SyncFolderOf(path, error)) << error;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// Only regular files are read: a FIFO, a device or a folder in the file's place is refused
+// at once, without waiting for a writer.
+TEST_F(FileSystemTest, OpenReadRefusesWhatIsNotARegularFile) {
+  const std::string fifo = (dir / "fifo.nc").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null"), dir.string()}) {
+    std::string error;
+    EXPECT_EQ(fs.OpenRead(path, error), nullptr) << path;
+    EXPECT_FALSE(error.empty()) << path;
+  }
+  std::string error;
+  auto source = fs.OpenRead(Write("prog.nc", "%\r\n"), error);
+  ASSERT_NE(source, nullptr) << error;
+  char buffer[8];
+  EXPECT_EQ(source->Read(buffer, sizeof buffer, error), 3) << "reads as usual, blocking";
+  EXPECT_TRUE(source->Close(error));
 }
 
 TEST_F(FileSystemTest, OpenFailureCarriesTheSystemsDescription) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 
 #include "analyser/analysis_state.h"
@@ -217,7 +218,7 @@ class HostileFileSystem : public FileSystem {
   int writeFailFrom = 0;     // the n-th write and all later ones fail: a full disk stays full
   int closeFailAt = 0;       // the n-th close of an output file fails
   std::string readFailsFor;  // reads of this file fail
-  std::function<void(const std::string&)> beforeOpenRead, beforeCreate;
+  std::function<void(const std::string&)> beforeOpenRead, beforeCreate, beforePublish;
 
   std::map<std::string, std::string> written;
   int openSinks = 0, openSources = 0;
@@ -240,6 +241,34 @@ class HostileFileSystem : public FileSystem {
     ++openSinks;
     written[path];
     return std::make_unique<Sink>(*this, path, std::move(real));
+  }
+  // Output files are written under a temporary name; what was written follows the name.
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
+                                            std::string& error) override {
+    if (beforeCreate) beforeCreate(path);
+    if (createErrno) {
+      error = std::strerror(createErrno);
+      return nullptr;
+    }
+    auto real = RealFileSystem().CreateTemporary(path, temporary, error);
+    if (!real) return nullptr;
+    ++openSinks;
+    written[temporary];
+    return std::make_unique<Sink>(*this, temporary, std::move(real));
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    if (beforePublish) beforePublish(to);
+    const Publish done = RealFileSystem().PublishAs(from, to, error);
+    if (done == Publish::Done) written[to] = written[from];
+    if (done != Publish::Failed) written.erase(from);
+    return done;
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    written.erase(path);
+    return RealFileSystem().Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return RealFileSystem().SyncFolderOf(path, error);
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
     return RealFileSystem().FileExists(path, error);
@@ -287,6 +316,7 @@ class HostileFileSystem : public FileSystem {
       fs.written[path].append(data, size);
       return true;
     }
+    bool Sync(std::string& error) override { return real->Sync(error); }
     bool Close(std::string& error) override {
       --fs.openSinks;
       const bool ok = real->Close(error);
@@ -356,7 +386,7 @@ struct FailureCase {
   const char* name;
   std::function<void(FailingSplitTest&)> arrange;
   std::function<std::string(FailingSplitTest&)> message;
-  std::set<std::string> outputs;  // output files on disk afterwards
+  std::set<std::string> outputs;  // output files on disk afterwards (temporary ones too)
   std::string gone;               // a file that the case itself removes ("" for none)
 };
 
@@ -383,7 +413,7 @@ const FailureCase kFailures[] = {
        return "作成ファイル への書き込みことに失敗しました。⇒" + Path(t, "O5000.nc") + "\r\n" +
               std::strerror(ENOSPC);
      },
-     {"O5000.nc"},
+     {},
      ""},
     {"DiskFullWhenTheLastFileIsClosed",
      [](FailingSplitTest& t) { t.files.writeFailFrom = 2; },
@@ -394,7 +424,7 @@ const FailureCase kFailures[] = {
                   "\r\n") +
               std::strerror(ENOSPC);
      },
-     {"O5000.nc", "O5001.nc"},
+     {"O5000.nc"},
      ""},
     {"CloseFailsAtTheSplit",
      [](FailingSplitTest& t) { t.files.closeFailAt = 1; },
@@ -402,7 +432,7 @@ const FailureCase kFailures[] = {
        return "作成ファイル を閉じることに失敗しました。Ｗｉｎｄｏｗｓを再起動して下さい。⇒" +
               Path(t, "O5000.nc") + "\r\n" + std::strerror(EIO);
      },
-     {"O5000.nc"},
+     {},
      ""},
     {"HeaderDeletedAfterTheChecks",
      [](FailingSplitTest& t) {
@@ -412,7 +442,7 @@ const FailureCase kFailures[] = {
      [](FailingSplitTest& t) {
        return "先頭ファイル で指定したファイルが見つかりません。⇒" + t.head;
      },
-     {"O5000.nc", "O5001.nc"},
+     {"O5000.nc"},
      "head.txt"},
     {"HeaderDeletedBetweenItsLookupAndItsOpen",
      [](FailingSplitTest& t) {
@@ -423,14 +453,14 @@ const FailureCase kFailures[] = {
      [](FailingSplitTest& t) {
        return "先頭ファイル を開くことに失敗しました。⇒" + t.head + "\r\n" + std::strerror(ENOENT);
      },
-     {"O5000.nc", "O5001.nc"},
+     {"O5000.nc"},
      "head.txt"},
     {"HeaderCannotBeRead",
      [](FailingSplitTest& t) { t.files.readFailsFor = t.head; },
      [](FailingSplitTest& t) {
        return "先頭ファイル を読込むことに失敗しました。⇒" + t.head + "\r\n" + std::strerror(EIO);
      },
-     {"O5000.nc", "O5001.nc"},
+     {"O5000.nc"},
      ""},
     {"FooterDeletedAfterTheChecks",
      [](FailingSplitTest& t) {
@@ -440,7 +470,7 @@ const FailureCase kFailures[] = {
      [](FailingSplitTest& t) {
        return "最後ファイル で指定したファイルが見つかりません。⇒" + t.foot;
      },
-     {"O5000.nc"},
+     {},
      "foot.txt"},
     {"OutputFileAppearsAfterTheChecks",
      [](FailingSplitTest& t) {
@@ -453,6 +483,15 @@ const FailureCase kFailures[] = {
     {"OutputFileAppearsBetweenItsLookupAndItsCreation",
      [](FailingSplitTest& t) {
        t.files.beforeCreate = [&t](const std::string& p) {
+         if (p == Path(t, "O5001.nc")) t.WriteFile("out/O5001.nc", "theirs");
+       };
+     },
+     [](FailingSplitTest& t) { return "ファイルがすでにあります。⇒" + Path(t, "O5001.nc"); },
+     {"O5000.nc", "O5001.nc"},
+     ""},
+    {"OutputFileAppearsJustBeforeItsRename",
+     [](FailingSplitTest& t) {
+       t.files.beforePublish = [&t](const std::string& p) {
          if (p == Path(t, "O5001.nc")) t.WriteFile("out/O5001.nc", "theirs");
        };
      },
@@ -502,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailureCaseTest, ::testing::ValuesIn(kFailure
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk in the middle of a long file: the write that fails is reported once, the
-// file keeps what reached the disk and the run reads no further.
+// file cut short is removed, the finished one stays and the run reads no further.
 TEST_F(FailingSplitTest, DiskFullInTheMiddleOfALongFile) {
   std::vector<std::string> lines = {"%", "O1", "G91G01X60000F20"};  // 3 minutes
   for (int i = 0; i < 20000; ++i) lines.push_back(i % 2 ? "X-1000" : "X1000");
@@ -521,13 +560,32 @@ TEST_F(FailingSplitTest, DiskFullInTheMiddleOfALongFile) {
                                      "O2.nc\r\n" + std::strerror(ENOSPC)});
   EXPECT_EQ(files.openSinks, 0);
   EXPECT_EQ(session.files.OpenCount(), 0);
-  const std::string second = ReadFile(out + "O2.nc");
-  EXPECT_EQ(second, files.written[out + "O2.nc"]);
-  EXPECT_GT(second.size(), 0u);
-  EXPECT_LT(second.size(), 140000u);
+  EXPECT_FALSE(fs::exists(out + "O2.nc"));
+  EXPECT_EQ(ReadFile(out + "O1.nc"), files.written[out + "O1.nc"]);
+  EXPECT_EQ(files.written.size(), 1u) << "no temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 2) << "O1.nc, O4999.nc";
   EXPECT_TRUE(createdFiles.text.ends_with("行目で中断"));
   EXPECT_TRUE(session.boxes.Text2[10].empty());
   for (const auto& [path, sum] : before) EXPECT_EQ(Checksums(dir).at(path), sum) << path;
+}
+
+// Running out of memory in the middle of file 2 ends the command with a fault box that names
+// it: file 1 stays, file 2 is removed, nothing stays open and the program goes on.
+TEST_F(FailingSplitTest, OutOfMemoryIsAFaultOfTheCommand) {
+  atLine.line = 9;
+  atLine.hook = [] { throw std::bad_alloc(); };
+  RunSplitCommand(session);
+
+  EXPECT_EQ(window.Texts(),
+            std::vector<std::string>{"メモリが不足しました。\r\nファイルの分割はできません。"});
+  EXPECT_TRUE(session.boxes.Text2[10].empty());
+  EXPECT_EQ(session.tables.AnalysisMode(), kModeTime);
+  EXPECT_EQ(session.files.OpenCount(), 0);
+  EXPECT_EQ(files.openSinks, 0);
+  EXPECT_EQ(files.openSources, 0);
+  std::set<std::string> outputs;
+  for (const auto& e : fs::directory_iterator(dir / "out")) outputs.insert(e.path().filename());
+  EXPECT_EQ(outputs, (std::set<std::string>{"O4999.nc", "O5000.nc"}));
 }
 
 }  // namespace

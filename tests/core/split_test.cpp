@@ -479,6 +479,22 @@ class FailingFileSystem : public FileSystem {
     ++openSinks;
     return std::make_unique<Sink>(*this, std::move(sink));
   }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
+                                            std::string& error) override {
+    auto sink = RealFileSystem().CreateTemporary(path, temporary, error);
+    if (!sink) return nullptr;
+    ++openSinks;
+    return std::make_unique<Sink>(*this, std::move(sink));
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    return RealFileSystem().PublishAs(from, to, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    return RealFileSystem().Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return RealFileSystem().SyncFolderOf(path, error);
+  }
   Lookup FileExists(const std::string& path, std::string& error) override {
     if (hideFiles && path.ends_with(".nc") && path.find("/out/") != std::string::npos)
       return Lookup::NotFound;
@@ -500,6 +516,7 @@ class FailingFileSystem : public FileSystem {
       }
       return real->Write(data, size, error);
     }
+    bool Sync(std::string& error) override { return real->Sync(error); }
     bool Close(std::string& error) override {
       --fs.openSinks;
       return real->Close(error);
@@ -538,7 +555,7 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
   EXPECT_EQ(text, "作成ファイル への書き込みことに失敗しました。⇒" + out + "O2.nc\r\n" +
                       std::strerror(ENOSPC));
   EXPECT_EQ(Out("O1.nc"), CrLf({"%", "O1", "G91G01X60000F20", "G00G91Z0", "X-60000Y0"}));
-  EXPECT_TRUE(fs::exists(out + "O2.nc"));
+  EXPECT_FALSE(fs::exists(out + "O2.nc")) << "a file cut short never takes its name";
   EXPECT_EQ(files.openSinks, 0);
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_TRUE(createdFiles.text.starts_with("ファイルの分割はできませんでした。\r\n作成ファイル" +
@@ -558,7 +575,7 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
   EXPECT_EQ(window.boxes[0].text, "作成ファイル への書き込みことに失敗しました。⇒" + out +
                                       "O1.nc\r\n" + std::strerror(ENOSPC));
   EXPECT_EQ(files.openSinks, 0);
-  EXPECT_EQ(OutFiles(), std::set<std::string>{"O1.nc"});
+  EXPECT_EQ(OutFiles(), std::set<std::string>{});
 }
 
 // Removes the header once the writing pass starts, after the command's checks.
@@ -660,6 +677,60 @@ TEST_F(SplitTest, HeaderBytesAreCopiedAndReadForEveryFile) {
           .starts_with("%\r\nO5001\r\n(\x8D\x48\x8B\xEF)\r\nT1\r\nM6\r\nG92X0Y0Z50000\r\n"));
   EXPECT_TRUE(Out("O5002.nc").starts_with("%\r\nO5002\r\nT2\r\nG92X0Y0Z50000\r\n"));
   EXPECT_TRUE(Out("O5000.nc").ends_with("X50000\r\nG00G90Z50000\r\nX0Y0\r\n"));
+}
+
+// A generated line that cannot be written (a value without a finite form, or longer than
+// the program itself accepts) ends the run with the overflow fault of that line, and the file
+// it belongs to never takes its name.
+TEST_F(SplitTest, UnwritableGeneratedLineIsTheOverflowFault) {
+  const std::string big(121, '9');  // about 1e121 mm: 124 digits in thousandths
+  struct Case {
+    const char* name;
+    int decimalPointPosition;
+    std::vector<std::string> program;
+    std::string fault;
+    std::set<std::string> outputs;  // the files published
+  };
+  const std::vector<std::string> points = {
+      "%",    "O1",   "G92X0Y0Z50.", "G90G00X10.Y10.", "Z2.",  "G01Z-1.F20", "X50.",
+      "Y50.", "X10.", "Y10.",        "G00Z50.",        "X0Y0", "M30",        "%"};
+  const Case cases[] = {
+      // 10 to the power 400 has no finite form: the return move of file 1 is the first.
+      {"PointPosition400",
+       400,
+       points,
+       "7行目でエラーが発生しました。 オーバーフローしました。\r\nX50.",
+       {}},
+      // The approach move of file 2, back to 1e121 mm, would be 257 characters long.
+      {"LongApproachLine",
+       3,
+       {"%", "O1", "G92X0Y0Z50.", "G90G00X" + big + ".Y" + big + ".", "Z2.", "G01Z-1.F20", "X50.",
+        "Y50.", "X10.", "Y10.", "G00Z50.", "X0Y0", "M30", "%"},
+       "7行目でエラーが発生しました。 オーバーフローしました。\r\nX50.",
+       {"O5000.nc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    window.boxes.clear();
+    SetProgram(c.program);
+    SetNumbers({"5000", "5001"});
+    session.boxes.Text1[1] = session.boxes.Text1[2] = "";
+    session.boxes.Text2[0] = "2";
+    session.boxes.Text2[10].clear();
+    session.settings.DecimalPointPosition = c.decimalPointPosition;
+    RunSplitCommand(session);
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_EQ(window.boxes[0].text, c.fault);
+    EXPECT_TRUE(session.boxes.Text2[10].empty());
+    EXPECT_EQ(OutFiles(), c.outputs);
+    for (const std::string& name : OutFiles()) {
+      const std::string text = Out(name);
+      EXPECT_EQ(text.find("inf"), std::string::npos);
+      EXPECT_EQ(text.find("nan"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// Interrupts (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break and the console's
+// close): outside a guarded stretch they end the program as usual; inside one they are only
+// noted, and the work stops at its next safe point, leaving nothing half written.
+#pragma once
+
+namespace kerumo {
+
+// What happens to an interrupt noted in a guarded stretch once the stretch is left.
+enum class AfterInterrupt {
+  Report,  // the program asks PendingInterrupt() and ends itself
+  End,     // the program ends as the interrupt would have ended it
+};
+
+// Installs the handlers once, at the start of the program.
+void InstallInterruptHandlers(AfterInterrupt after);
+
+// While one exists, an interrupt is only noted. The outermost one forgets earlier ones.
+class InterruptGuard {
+ public:
+  InterruptGuard();
+  ~InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+
+// The signal number of the interrupt noted since the outermost guard began; 0 when none.
+int PendingInterrupt();
+
+}  // namespace kerumo
