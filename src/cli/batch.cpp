@@ -26,8 +26,8 @@ namespace kerumo::cli {
 
 namespace {
 
-// Results that may wait for a slower earlier program, for each job: enough to keep the
-// jobs busy past one slow program, few enough that memory stays small.
+// Results that may wait, for each job: enough to keep the jobs busy past one slow program,
+// few enough that memory stays small.
 constexpr std::size_t kWindowPerJob = 4;
 constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
@@ -192,6 +192,8 @@ class Progress {
 
 }  // namespace
 
+std::size_t ReorderWindow(std::size_t jobs) { return jobs * kWindowPerJob; }
+
 std::vector<std::string> ExpandPaths(const std::vector<std::string>& paths,
                                      const std::string& extension) {
   std::vector<std::string> programs;
@@ -260,7 +262,7 @@ int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
       std::clamp<std::size_t>(options.jobs, 1, std::max<std::size_t>(count, 1));
   // Program i waits in slot i % window until every earlier one is written; a job takes the
   // next program only when its slot is free.
-  const std::size_t window = jobs * kWindowPerJob;
+  const std::size_t window = ReorderWindow(jobs);
   std::vector<std::optional<ProgramResult>> slots(window);
   std::mutex mutex;
   std::condition_variable slotFreed, resultReady;

@@ -31,6 +31,10 @@ struct BatchOptions {
   std::FILE* err = stderr;  // the progress line, when it is a terminal
 };
 
+// How many finished results may wait for a slower earlier program: a job takes no program
+// that is this far ahead of the output.
+std::size_t ReorderWindow(std::size_t jobs);
+
 // Runs every program on up to `jobs` threads and writes one result a program, in the order
 // of `programs`. Returns 0 when every program succeeded, else 1.
 int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
