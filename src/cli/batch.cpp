@@ -28,7 +28,7 @@ namespace {
 
 // Results that may wait, for each job: enough to keep the jobs busy past one slow program,
 // few enough that memory stays small.
-constexpr std::size_t kWindowPerJob = 4;
+constexpr std::size_t kWindowPerJob = 64;
 constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 constexpr int kStyleFault = 4112;
@@ -153,41 +153,50 @@ bool IsTerminal(std::FILE* f) {
 }
 
 // The progress line on a terminal: programs done of all and the rate, redrawn in place.
+// Output to a terminal goes through Write, so that the line never cuts into it.
 class Progress {
  public:
   Progress(std::FILE* err, std::size_t all)
       : err_(IsTerminal(err) ? err : nullptr),
         all_(all),
         start_(std::chrono::steady_clock::now()) {}
+  bool Shown() const { return err_ != nullptr; }
   void Show(std::size_t done) {
     if (!err_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && done != all_ && now - last_ < kProgressEvery) return;
-    last_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
+    std::lock_guard lock(mutex_);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     char line[96];
     const int n = std::snprintf(line, sizeof line, "%zu/%zu programs, %.1f programs/s", done, all_,
                                 seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
-    Clear();
+    ClearLocked();
     std::fputs(line, err_);
     std::fflush(err_);
     width_ = n > 0 ? static_cast<std::size_t>(n) : 0;
-    shown_ = true;
   }
-  // Takes the line away, so that output on the same terminal starts clean.
-  void Clear() {
-    if (!err_ || width_ == 0) return;
+  // Takes the line away and runs `write`.
+  template <typename F>
+  auto Write(F write) {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (err_) {
+      lock.lock();
+      ClearLocked();
+    }
+    return write();
+  }
+
+ private:
+  void ClearLocked() {
+    if (width_ == 0) return;
     std::fprintf(err_, "\r%*s\r", static_cast<int>(width_), "");
     std::fflush(err_);
     width_ = 0;
   }
-
- private:
   std::FILE* err_;
   std::size_t all_;
-  std::chrono::steady_clock::time_point start_, last_;
+  std::chrono::steady_clock::time_point start_;
+  std::mutex mutex_;
   std::size_t width_ = 0;
-  bool shown_ = false;
 };
 
 }  // namespace
@@ -261,19 +270,40 @@ int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
   const std::size_t jobs =
       std::clamp<std::size_t>(options.jobs, 1, std::max<std::size_t>(count, 1));
   // Program i waits in slot i % window until every earlier one is written; a job takes the
-  // next program only when its slot is free.
+  // next program only when its slot is free. The job that finishes the first unwritten
+  // program writes it and every finished one after it, so that no thread has to be woken
+  // for the output (a wake-up costs more than a short program).
   const std::size_t window = ReorderWindow(jobs);
   std::vector<std::optional<ProgramResult>> slots(window);
   std::mutex mutex;
-  std::condition_variable slotFreed, resultReady;
-  std::size_t next = 0, written = 0, done = 0;
-  bool stopping = false;
+  std::condition_variable slotFreed, finished;
+  std::size_t next = 0, written = 0, done = 0, waiting = 0;
+  bool writing = false, allOk = true, writeFailed = false;
+  int writeError = 0;
+  Progress progress(options.err, count);
+  std::string buffer = options.csv ? CsvHeader() : std::string();
+
+  // Called without the lock by the one writing job; false when the output failed.
+  auto writeOut = [&] {
+    const bool ok = progress.Write([&] {
+      return std::fwrite(buffer.data(), 1, buffer.size(), options.out) == buffer.size() &&
+             std::fflush(options.out) == 0;
+    });
+    if (!ok) writeError = errno;
+    buffer.clear();
+    return ok;
+  };
 
   auto work = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      slotFreed.wait(lock, [&] { return stopping || next >= count || next < written + window; });
-      if (stopping || next >= count) return;
+      if (!writeFailed && next < count && next >= written + window) {
+        ++waiting;
+        slotFreed.wait(lock,
+                       [&] { return writeFailed || next >= count || next < written + window; });
+        --waiting;
+      }
+      if (writeFailed || next >= count) return;
       const std::size_t i = next++;
       lock.unlock();
       ProgramResult result;
@@ -286,56 +316,45 @@ int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
       lock.lock();
       slots[i % window] = std::move(result);
       ++done;
-      resultReady.notify_one();
-    }
-  };
-
-  std::vector<std::thread> threads;
-  threads.reserve(jobs);
-  for (std::size_t j = 0; j < jobs; ++j) threads.emplace_back(work);
-
-  Progress progress(options.err, count);
-  std::string buffer = options.csv ? CsvHeader() : std::string();
-  bool allOk = true, writeFailed = false;
-  int writeError = 0;
-  auto writeOut = [&] {
-    if (writeFailed) return;
-    progress.Clear();
-    if (std::fwrite(buffer.data(), 1, buffer.size(), options.out) != buffer.size() ||
-        std::fflush(options.out) != 0) {
-      writeFailed = true;
-      writeError = errno;
-    }
-    buffer.clear();
-  };
-
-  for (std::size_t w = 0; w < count && !writeFailed; ++w) {
-    ProgramResult result;
-    {
-      std::unique_lock lock(mutex);
-      std::optional<ProgramResult>& slot = slots[w % window];
-      while (!slot) {
-        progress.Show(done);
-        resultReady.wait_for(lock, kProgressEvery);
+      if (writing) continue;
+      writing = true;
+      while (!writeFailed && written < count && slots[written % window]) {
+        std::optional<ProgramResult>& slot = slots[written % window];
+        const ProgramResult head = std::move(*slot);
+        slot.reset();
+        const std::size_t w = written++;
+        if (waiting > 0) slotFreed.notify_all();
+        lock.unlock();
+        if (head.exit != 0) allOk = false;
+        buffer += options.csv ? CsvRow(programs[w], head) : JsonLine(programs[w], head);
+        const bool ok = (buffer.size() < kOutputChunk && w + 1 < count) || writeOut();
+        lock.lock();
+        if (!ok) writeFailed = true;
       }
-      result = std::move(*slot);
-      slot.reset();
-      written = w + 1;
-      progress.Show(done);
+      writing = false;
+      if (writeFailed) slotFreed.notify_all();
+      if (written == count || writeFailed) finished.notify_all();
     }
-    slotFreed.notify_all();
-    if (result.exit != 0) allOk = false;
-    buffer += options.csv ? CsvRow(programs[w], result) : JsonLine(programs[w], result);
-    if (buffer.size() >= kOutputChunk) writeOut();
-  }
-  writeOut();
+  };
+
   {
-    std::lock_guard lock(mutex);
-    stopping = true;
+    std::vector<std::thread> threads;
+    threads.reserve(jobs);
+    for (std::size_t j = 0; j < jobs; ++j) threads.emplace_back(work);
+    if (progress.Shown()) {
+      std::unique_lock lock(mutex);
+      while (written < count && !writeFailed) {
+        const std::size_t shown = done;
+        lock.unlock();
+        progress.Show(shown);
+        lock.lock();
+        finished.wait_for(lock, kProgressEvery);
+      }
+    }
+    for (std::thread& t : threads) t.join();
   }
-  slotFreed.notify_all();
-  for (std::thread& t : threads) t.join();
-  progress.Clear();
+  if (count == 0 && !writeOut()) writeFailed = true;  // the CSV header alone
+  progress.Write([] {});
   if (writeFailed) {
     std::fprintf(options.err, "kerumo-cli: cannot write the output: %s\n",
                  SystemError(writeError).c_str());

@@ -293,7 +293,8 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
   constexpr unsigned kJobs = 3;
   const std::size_t window = cli::ReorderWindow(kJobs);
   std::vector<std::string> programs;
-  for (int i = 0; i < 60; ++i) programs.push_back("p" + std::to_string(i));
+  const int count = static_cast<int>(2 * window);
+  for (int i = 0; i < count; ++i) programs.push_back("p" + std::to_string(i));
   std::mutex mutex;
   std::condition_variable started;
   std::size_t running = 0;
@@ -314,7 +315,7 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
         ++running;
       }
       started.notify_all();
-      std::this_thread::sleep_for(std::chrono::microseconds((60 - i) * 50));
+      std::this_thread::sleep_for(std::chrono::microseconds((count - i) % 7 * 20));
     }
     return cli::ProgramResult{i % 7 == 3 ? 1 : 0,
                               "{\"event\":\"end\",\"i\":" + std::to_string(i) + "}\n"};
