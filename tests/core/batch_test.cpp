@@ -2,6 +2,9 @@
 // command, the output order, the CSV table, the settings check and the bounded reorder.
 #include "cli/batch.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -285,6 +288,29 @@ TEST_F(BatchTest, AFolderWithoutProgramsGivesNoResults) {
   const Output csv = RunCliCall({"batch", "--csv", lib + "/folder.nc"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out, cli::CsvHeader());
+}
+
+TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::FILE* terminal = std::fopen(::ptsname(master), "w");
+  ASSERT_NE(terminal, nullptr);
+  CliStreams io;
+  io.out = std::tmpfile();
+  io.err = terminal;
+  EXPECT_EQ(RunCli({"batch", "--answer", "yes", valid, valid, valid}, io), 0);
+  std::fclose(terminal);
+  EXPECT_EQ(JsonLines(ReadAll(io.out)).size(), 3u);
+  std::string shown;
+  char buffer[4096];
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(n));
+  ::close(master);
+  EXPECT_NE(shown.find("/3 programs, "), std::string::npos) << shown;
+  EXPECT_EQ(shown.back(), '\r') << "the line is blanked at the end";
 }
 
 // A slow first program: the others run on only as far as the reorder window, and the output
