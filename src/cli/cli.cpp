@@ -335,8 +335,6 @@ constexpr Subcommand kSubcommands[] = {
     {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, {}, nullptr, true},
 };
 
-const Subcommand& TimeSubcommand() { return kSubcommands[0]; }
-
 enum class Parsed { Run, Help, Version, UsageError };
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -515,11 +513,12 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   one.json = true;
   CliStreams quiet = io;
   quiet.interactive = false;  // never asked on the terminal
-  const RunProgram run = [&one, &quiet](const std::string& path) {
+  const Subcommand& time = *FindSubcommand("time");
+  const RunProgram run = [&one, &quiet, &time](const std::string& path) {
     Request r = one;
     r.program = path;
     ProgramResult result;
-    result.exit = Execute(TimeSubcommand(), r, quiet, &result.events);
+    result.exit = Execute(time, r, quiet, &result.events);
     return result;
   };
   BatchOptions options;
