@@ -337,6 +337,7 @@ int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
     }
   };
 
+  progress.Show(0);
   {
     std::vector<std::thread> threads;
     threads.reserve(jobs);

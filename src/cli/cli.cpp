@@ -513,12 +513,12 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   one.json = true;
   CliStreams quiet = io;
   quiet.interactive = false;  // never asked on the terminal
-  const Subcommand& time = *FindSubcommand("time");
-  const RunProgram run = [&one, &quiet, &time](const std::string& path) {
+  const Subcommand& timeCommand = *FindSubcommand("time");
+  const RunProgram run = [&one, &quiet, &timeCommand](const std::string& path) {
     Request r = one;
     r.program = path;
     ProgramResult result;
-    result.exit = Execute(time, r, quiet, &result.events);
+    result.exit = Execute(timeCommand, r, quiet, &result.events);
     return result;
   };
   BatchOptions options;

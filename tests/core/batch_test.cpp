@@ -3,6 +3,7 @@
 #include "cli/batch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -301,16 +302,22 @@ TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
   io.out = std::tmpfile();
   io.err = terminal;
   EXPECT_EQ(RunCli({"batch", "--answer", "yes", valid, valid, valid}, io), 0);
-  std::fclose(terminal);
   EXPECT_EQ(JsonLines(ReadAll(io.out)).size(), 3u);
+  // The terminal hands the bytes on a little later: read until the line has been taken away.
   std::string shown;
   char buffer[4096];
-  ::fcntl(master, F_SETFL, O_NONBLOCK);
-  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+  pollfd ready{master, POLLIN, 0};
+  while ((shown.find("/3 programs, ") == std::string::npos || shown.back() != '\r') &&
+         ::poll(&ready, 1, 5000) == 1) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
     shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::fclose(terminal);
   ::close(master);
-  EXPECT_NE(shown.find("/3 programs, "), std::string::npos) << shown;
-  EXPECT_EQ(shown.back(), '\r') << "the line is blanked at the end";
+  ASSERT_NE(shown.find("/3 programs, "), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.rfind('s') + 1).find_first_not_of(" \r"), std::string::npos)
+      << "the line is blanked at the end";
 }
 
 // A slow first program: the others run on only as far as the reorder window, and the output
