@@ -41,12 +41,13 @@ std::string ReadAll(std::FILE* f) {
   return s;
 }
 
-Output RunCliCall(const std::vector<std::string>& args) {
+// `interactive`: standard input a terminal, which batch never asks.
+Output RunCliCall(const std::vector<std::string>& args, bool interactive = true) {
   CliStreams io;
   io.out = std::tmpfile();
   io.err = std::tmpfile();
   io.in = std::tmpfile();
-  io.interactive = true;  // batch never asks, even on a terminal
+  io.interactive = interactive;
   Output r;
   r.status = RunCli(args, io);
   r.out = ReadAll(io.out);
@@ -70,7 +71,7 @@ std::vector<json> JsonLines(const std::string& text) {
 json TimeAlone(const std::string& path, const std::vector<std::string>& options) {
   std::vector<std::string> args{"time", path, "--json"};
   args.insert(args.end(), options.begin(), options.end());
-  const Output r = RunCliCall(args);
+  const Output r = RunCliCall(args, false);
   json events = json::array();
   for (const json& e : JsonLines(r.out)) events.push_back(e);
   return json{{"exit", r.status}, {"events", events}};
