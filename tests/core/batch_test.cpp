@@ -292,6 +292,20 @@ TEST_F(BatchTest, AFolderWithoutProgramsGivesNoResults) {
   EXPECT_EQ(csv.out, cli::CsvHeader());
 }
 
+TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  CliStreams io;
+  io.out = full;
+  io.err = std::tmpfile();
+  // Enough programs that the first write fails long before the last is run.
+  std::vector<std::string> args{"batch", "--jobs", "4", "--answer", "yes"};
+  args.insert(args.end(), 2000, valid);
+  EXPECT_EQ(RunCli(args, io), 1);
+  std::fclose(full);
+  EXPECT_EQ(ReadAll(io.err), "kerumo-cli: cannot write the output: No space left on device\n");
+}
+
 TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
