@@ -2,7 +2,8 @@
 # The benchmark: builds in Release, generates programs of 10 thousand, 1 million and 10 million
 # lines, measures kerumo-cli against the floor (a plain read of the same file) and against
 # itself, and the peak memory of every command, then the toolpath window on the longest
-# program. Prints one table and writes bench/results.md.
+# program, then batch over a library of 400 programs with one job and with one a processor.
+# Prints one table and writes bench/results.md.
 #
 # Run by hand on an otherwise idle machine; never from CI or CTest.
 #
@@ -192,6 +193,23 @@ if [ -z "$toolpath_reason" ]; then
   fi
 fi
 
+# --- batch: a library of 400 programs of 2,000 lines (seeds 1 to 400) -----------------------
+
+library=$work/library
+cores=$(nproc)
+if [ ! -s "$library/p400.nc" ] || [ "$gen" -nt "$library/p400.nc" ]; then
+  say "generating the library"
+  mkdir -p "$library"
+  for k in $(seq 1 400); do "$gen" 2000 "$k" "$library/p$k.nc"; done
+fi
+batch_cmd() { printf "'%s' batch '%s' --answer yes --jobs %s" "$cli" "$library" "$1"; }
+if [ "$("$cli" batch "$library" --answer yes --csv | grep -c ',ok,')" != 400 ]; then
+  say "batch did not pass all 400 programs of the library"
+  exit 1
+fi
+bench "batch" -n batch-1 "$(batch_cmd 1)" -n batch-all "$(batch_cmd "$cores")"
+rss[batch]=$(peak "$cli" batch "$library" --answer yes --jobs 8)
+
 # --- the table -------------------------------------------------------------------------------
 
 rows=()
@@ -244,6 +262,16 @@ if [ -z "$toolpath_reason" ]; then
 else
   row "toolpath window" "$(lines "$big")" "not measured" "—" "—" "—" "$toolpath_reason"
 fi
+
+b1=$(median batch-1 "$work/batch.csv") bn=$(median batch-all "$work/batch.csv")
+speedup=$(ratio "$b1" "$bn")
+row "batch, jobs $cores / jobs 1" "400 × 2k" "$(ms "$bn") / $(ms "$b1")" "$speedup" \
+  "≥ $(awk -v c="$cores" 'BEGIN { printf "%.1f", 0.7 * c }')" \
+  "$(awk -v s="$speedup" -v c="$cores" 'BEGIN { print (c >= 4 && s >= 0.7 * c ? "met" : "missed") }')" \
+  "speed-up on $cores processors; the ratio is jobs 1 over jobs $cores"
+row "batch, jobs 8: peak memory" "400 × 2k" \
+  "$(awk -v k="${rss[batch]}" 'BEGIN { printf "%.1f MB", k / 1024 }')" "—" "< 64 MB" \
+  "$(awk -v k="${rss[batch]}" 'BEGIN { print (k < 65536 ? "met" : "missed") }')" ""
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 mem_rows=()

@@ -9,11 +9,15 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 
+#include "cli/batch.h"
 #include "cli/cli_windows.h"
 #include "cli/output.h"
 #include "commands/commands.h"
@@ -39,6 +43,8 @@ constexpr char kPathSeparator = '/';
 #endif
 constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 constexpr char kInterrupted[] = "分割は中断されました。";
+// More jobs than this would only cost threads.
+constexpr unsigned kMaxJobs = 1024;
 
 constexpr char kUsage[] =
     "usage: kerumo-cli time    PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
@@ -50,6 +56,7 @@ constexpr char kUsage[] =
     "       kerumo-cli plot    PROGRAM --svg FILE [--view xy|zx|yz|iso]\n"
     "                          [--split-time MIN --program-number N...]\n"
     "                          [SETTINGS] [--answer yes|no]... [--json]\n"
+    "       kerumo-cli batch   PATH... [--jobs N] [--csv] [SETTINGS] [--answer yes|no]...\n"
     "       kerumo-cli --help | --version\n";
 
 constexpr char kHelpBody[] =
@@ -63,6 +70,9 @@ constexpr char kHelpBody[] =
     "  split    split the program into files by machining time (実行)\n"
     "  plot     the toolpath as an SVG picture, with the start of every split file\n"
     "           (ツールパス表示)\n"
+    "  batch    machining time of every program given, several at once: a PATH is a\n"
+    "           program or a folder (its files with the data extension, in name order);\n"
+    "           one JSON object a program, in the order of the paths\n"
     "\n"
     "Split boxes:\n"
     "  --write-folder DIR     write folder; a missing trailing / is added\n"
@@ -75,6 +85,11 @@ constexpr char kHelpBody[] =
     "Plot options (with --split-time and --program-number as for split):\n"
     "  --svg FILE             the picture to write; a new file, never overwritten\n"
     "  --view xy|zx|yz|iso    the view: from +Z (default), G18 or G19 plane, isometric\n"
+    "\n"
+    "Batch options (questions without --answer are answered no):\n"
+    "  --jobs N               programs run at once (default: the number of processors)\n"
+    "  --csv                  a CSV table instead: program, status, minutes, the report's\n"
+    "                         figures and the first fault\n"
     "\n"
     "SETTINGS (checked as in the settings window):\n"
     "  --cut-depth N                  切込量 mm\n"
@@ -110,6 +125,10 @@ struct Request {
   // The picture of plot.
   std::optional<std::string> svg;
   ToolpathView view = ToolpathView::Xy;
+  // The programs and folders of batch.
+  std::vector<std::string> paths;
+  std::optional<unsigned> jobs;
+  bool csv = false;
 
   bool AnySetting() const {
     for (const auto& n : numbers)
@@ -127,6 +146,7 @@ enum OptionGroup : unsigned {
   kSplitOptions = 1u << 2,
   kSplitPlanOptions = 1u << 3,  // the split time and program numbers, which plot takes too
   kPlotOptions = 1u << 4,
+  kBatchOptions = 1u << 5,
 };
 
 using Apply = bool (*)(Request&, const std::string& value, std::string& error);
@@ -240,6 +260,21 @@ constexpr Option kOptions[] = {
        r.view = *view;
        return true;
      }},
+    {"--jobs", true, kBatchOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       unsigned jobs = 0;
+       const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), jobs);
+       if (v.empty() || ec != std::errc() || end != v.data() + v.size() || jobs < 1 ||
+           jobs > kMaxJobs) {
+         error = "--jobs expects a whole number from 1 to " + std::to_string(kMaxJobs) +
+                 ", got \"" + v + "\"";
+         return false;
+       }
+       r.jobs = jobs;
+       return true;
+     }},
+    {"--csv", false, kBatchOptions,
+     [](Request& r, const std::string&, std::string&) { return r.csv = true; }},
 };
 
 // What a subcommand has to work with while it runs.
@@ -263,6 +298,8 @@ struct Subcommand {
   // An option the subcommand cannot do without (empty name: none), and where it is stored.
   std::string_view requiredOption;
   std::optional<std::string> Request::*requiredValue;
+  // Takes any number of paths, each run by the time command (run is not used).
+  bool batch;
 };
 
 // kerumo-cli plot: one silent run collects the toolpath, then the picture goes into a new
@@ -277,21 +314,30 @@ void RunPlot(Context& c) {
 }
 
 constexpr Subcommand kSubcommands[] = {
-    {"time", kSettingsOptions, [](Context& c) { RunTimeCommand(c.session); }, -1, {}, nullptr},
+    {"time",
+     kSettingsOptions,
+     [](Context& c) { RunTimeCommand(c.session); },
+     -1,
+     {},
+     nullptr,
+     false},
     {"listing",
      kSettingsOptions,
      [](Context& c) { RunListingCommand(c.session); },
      -1,
      {},
-     nullptr},
+     nullptr,
+     false},
     {"split",
      kSettingsOptions | kSplitOptions | kSplitPlanOptions,
      [](Context& c) { RunSplitCommand(c.session); },
      kModeSplit,
      {},
-     nullptr},
+     nullptr,
+     false},
     {"plot", kSettingsOptions | kSplitPlanOptions | kPlotOptions, RunPlot, kModeTimeOnly, "--svg",
-     &Request::svg},
+     &Request::svg, false},
+    {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, {}, nullptr, true},
 };
 
 enum class Parsed { Run, Help, Version, UsageError };
@@ -327,6 +373,10 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
     const std::string& arg = args[i];
     const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!looksLikeOption) {
+      if (command->batch) {
+        request.paths.push_back(arg);
+        continue;
+      }
       if (request.program) {
         error = "more than one program given (\"" + *request.program + "\", \"" + arg + "\")";
         return Parsed::UsageError;
@@ -366,7 +416,11 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
     }
     if (!option->apply(request, value, error)) return Parsed::UsageError;
   }
-  if (!request.program) {
+  if (command->batch && request.paths.empty()) {
+    error = "no path given";
+    return Parsed::UsageError;
+  }
+  if (!command->batch && !request.program) {
     error = "no program given";
     return Parsed::UsageError;
   }
@@ -402,8 +456,10 @@ bool ApplySettings(const Request& r, Session& session) {
   return CheckAndStoreSettings(session, input);
 }
 
-int Execute(const Subcommand& command, const Request& request, const CliStreams& io) {
-  Printer printer(io.out, request.json);
+// Runs the command; its output goes to `io.out`, or to `capture` when it is given.
+int Execute(const Subcommand& command, const Request& request, const CliStreams& io,
+            std::string* capture = nullptr) {
+  Printer printer = capture ? Printer(*capture, request.json) : Printer(io.out, request.json);
   Answers answers(request.answers, io.in, io.err, io.interactive);
   CliMainWindow window(printer, answers);
   CliCreatedFilesWindow createdFiles;
@@ -437,11 +493,54 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   }
   printer.End(ok, session.boxes);
   if (!printer.Flush()) {
-    std::fprintf(io.err, "%s: cannot write the output: %s\n", kProgramName, std::strerror(errno));
+    std::fprintf(io.err, "%s: cannot write the output: %s\n", kProgramName,
+                 SystemError(errno).c_str());
     return 1;
   }
   if (interrupt != 0) return 128 + interrupt;
   return ok ? 0 : 1;
+}
+
+// kerumo-cli batch: the settings checked once in a session of their own (a refusal prints
+// its box in the form of the output and runs nothing), then every program run as
+// `time PROGRAM [SETTINGS] [--answer ...] --json` would run it, in a fresh session.
+int ExecuteBatch(const Request& request, const CliStreams& io) {
+  std::string dataExtension;
+  {
+    Printer printer(io.out, !request.csv);
+    Answers answers(request.answers, io.in, io.err, false);
+    CliMainWindow window(printer, answers);
+    Session session;
+    session.window = &window;
+    session.Initialise();
+    if (!ApplySettings(request, session)) {
+      if (!printer.Flush())
+        std::fprintf(io.err, "%s: cannot write the output: %s\n", kProgramName,
+                     SystemError(errno).c_str());
+      return 1;
+    }
+    dataExtension = session.settings.DataExtension;
+  }
+  Request one = request;
+  one.paths.clear();
+  one.json = true;
+  CliStreams quiet = io;
+  quiet.interactive = false;  // never asked on the terminal
+  const Subcommand& timeCommand = *FindSubcommand("time");
+  const RunProgram run = [&one, &quiet, &timeCommand](const std::string& path) {
+    Request r = one;
+    r.program = path;
+    ProgramResult result;
+    result.exit = Execute(timeCommand, r, quiet, &result.events);
+    return result;
+  };
+  BatchOptions options;
+  const unsigned processors = std::thread::hardware_concurrency();
+  options.jobs = request.jobs ? *request.jobs : std::max(processors, 1u);
+  options.csv = request.csv;
+  options.out = io.out;
+  options.err = io.err;
+  return RunBatch(ExpandPaths(request.paths, dataExtension), run, options);
 }
 
 }  // namespace
@@ -468,6 +567,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
     case cli::Parsed::Run:
       break;
   }
+  if (command->batch) return cli::ExecuteBatch(request, streams);
   return cli::Execute(*command, request, streams);
 }
 

@@ -163,9 +163,16 @@ Printer::Printer(std::FILE* out, bool json) : out_(out), json_(json) {
   buffer_.reserve(kFlushAt + (kFlushAt >> 2));
 }
 
+Printer::Printer(std::string& sink, bool json) : sink_(&sink), json_(json) {}
+
 Printer::~Printer() { Flush(); }
 
 bool Printer::Flush() {
+  if (sink_) {
+    *sink_ += buffer_;
+    buffer_.clear();
+    return true;
+  }
   if (!buffer_.empty()) {
     if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
       failed_ = true;

@@ -21,6 +21,8 @@ void AppendJsonString(std::string& out, std::string_view text);
 class Printer {
  public:
   Printer(std::FILE* out, bool json);
+  // Appends to `sink` instead of writing to a file.
+  Printer(std::string& sink, bool json);
   ~Printer();
 
   bool Json() const { return json_; }
@@ -47,7 +49,8 @@ class Printer {
 
   // Large enough that writes are rare, small enough to stay cheap in memory.
   static constexpr std::size_t kFlushAt = 1 << 16;
-  std::FILE* out_;
+  std::FILE* out_ = nullptr;
+  std::string* sink_ = nullptr;
   bool json_;
   bool failed_ = false;
   std::string buffer_;

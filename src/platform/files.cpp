@@ -10,7 +10,9 @@ namespace kerumo {
 
 namespace {
 
-std::string SystemError(int code) { return std::strerror(code); }
+// strerror_r has two forms: GNU's returns the text, POSIX's fills the buffer.
+[[maybe_unused]] std::string ErrorText(const char* text, const char*) { return text; }
+[[maybe_unused]] std::string ErrorText(int, const char* buffer) { return buffer; }
 
 // True when one of the bytes is 0x80 or more; eight bytes at a time.
 bool AnyHighByte(const char* p, std::size_t n) {
@@ -32,6 +34,16 @@ const char* FindLineEnd(const char* p, const char* stop) {
 }
 
 }  // namespace
+
+std::string SystemError(int code) {
+  char buffer[256] = "";
+#ifdef _WIN32
+  ::strerror_s(buffer, sizeof buffer, code);
+  return buffer;
+#else
+  return ErrorText(::strerror_r(code, buffer, sizeof buffer), buffer);
+#endif
+}
 
 bool TextInput::Fill(std::string& error) {
   if (eof_) return true;

@@ -61,6 +61,8 @@ class FileSystem {
 };
 
 FileSystem& RealFileSystem();
+// The system's description of an error number; safe on any thread, unlike std::strerror.
+std::string SystemError(int code);
 
 // One line as read: its first bytes (at most kKeptBytes) and its length in characters.
 struct LineRead {

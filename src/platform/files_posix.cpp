@@ -15,8 +15,6 @@ namespace kerumo {
 
 namespace {
 
-std::string SystemError(int code) { return std::strerror(code); }
-
 // Closes `fd` once; the descriptor is given up whatever close says.
 bool CloseFd(int& fd, std::string& error) {
   const int closing = fd;

@@ -1,0 +1,387 @@
+// kerumo-cli batch: the programs a path stands for, each result equal to its own time
+// command, the output order, the CSV table, the settings check and the bounded reorder.
+#include "cli/batch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/cli.h"
+#include "core/fake_windows.h"
+
+namespace kerumo::test {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct Output {
+  int status = 0;
+  std::string out, err;
+};
+
+std::string ReadAll(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+  std::fclose(f);
+  return s;
+}
+
+// `interactive`: standard input a terminal, which batch never asks.
+Output RunCliCall(const std::vector<std::string>& args, bool interactive = true) {
+  CliStreams io;
+  io.out = std::tmpfile();
+  io.err = std::tmpfile();
+  io.in = std::tmpfile();
+  io.interactive = interactive;
+  Output r;
+  r.status = RunCli(args, io);
+  r.out = ReadAll(io.out);
+  r.err = ReadAll(io.err);
+  std::fclose(io.in);
+  return r;
+}
+
+std::vector<json> JsonLines(const std::string& text) {
+  std::vector<json> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(json::parse(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// What `kerumo-cli time PATH OPTIONS... --json` gives: its exit status and its events.
+json TimeAlone(const std::string& path, const std::vector<std::string>& options) {
+  std::vector<std::string> args{"time", path, "--json"};
+  args.insert(args.end(), options.begin(), options.end());
+  const Output r = RunCliCall(args, false);
+  json events = json::array();
+  for (const json& e : JsonLines(r.out)) events.push_back(e);
+  return json{{"exit", r.status}, {"events", events}};
+}
+
+// RFC 4180 back into rows of fields; every record must end in CR LF.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '"') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] != '"') {
+          field.push_back(text[i]);
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+          field.push_back('"');
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    }
+    for (; i < text.size() && text[i] != ',' && text[i] != '\r'; ++i) {
+      EXPECT_NE(text[i], '"') << "a quote in an unquoted field";
+      EXPECT_NE(text[i], '\n') << "a bare line feed ends no record";
+      field.push_back(text[i]);
+    }
+    row.push_back(field);
+    field.clear();
+    if (i < text.size() && text[i] == ',') {
+      ++i;
+      continue;
+    }
+    EXPECT_EQ(text.compare(i, 2, "\r\n"), 0) << "a record ends in CR LF";
+    i += 2;
+    rows.push_back(row);
+    row.clear();
+  }
+  return rows;
+}
+
+std::string FirstFaultLine(const json& events) {
+  for (const json& e : events)
+    if (e["event"] == "message" && e["style"] == 4112) {
+      const std::string text = e["text"];
+      return text.substr(0, text.find("\r\n"));
+    }
+  return "";
+}
+
+class BatchTest : public SessionFixture {
+ protected:
+  std::string lib;
+  std::string valid;  // the shipped example under a name of its own
+
+  void SetUp() override {
+    SessionFixture::SetUp();
+    lib = (dir / "lib").string();
+    std::filesystem::create_directories(dir / "lib" / "sub");
+    std::filesystem::create_directories(dir / "lib" / "folder.nc");
+    std::filesystem::copy_file(std::string(KERUMO_SOURCE_DIR) + "/examples/pocket.nc",
+                               dir / "lib" / "a.nc");
+    valid = lib + "/a.nc";
+    WriteFile("lib/B.NC", CrLf({"%", "O1", "X1.", "%"}));                       // a fault
+    WriteFile("lib/c.Nc", CrLf({"%", "O1", "N10G91G0X1.", "N20G0X-1.", "%"}));  // questions
+    WriteFile("lib/d.TXT", CrLf({"%", "O2", "%"}));
+    WriteFile("lib/sub/e.nc", CrLf({"%", "O3", "%"}));
+  }
+};
+
+TEST_F(BatchTest, EveryResultIsThatOfTheTimeCommandInPathOrder) {
+  const std::string missing = (dir / "missing.nc").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;   // settings and answers, given to both
+    std::vector<std::string> paths;     // given to batch
+    std::vector<std::string> programs;  // what they stand for
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"answered no",
+       {},
+       {lib, missing, valid},
+       {lib + "/B.NC", lib + "/a.nc", lib + "/c.Nc", missing, valid},
+       1},
+      {"answered yes",
+       {"--answer", "yes"},
+       {valid, lib},
+       {valid, lib + "/B.NC", lib + "/a.nc", lib + "/c.Nc"},
+       1},
+      {"the data extension after the settings",
+       {"--data-extension", "txt", "--cut-depth", "2"},
+       {lib},
+       {lib + "/d.TXT"},
+       0},
+      {"all succeed", {"--answer", "yes"}, {valid, lib + "/c.Nc"}, {valid, lib + "/c.Nc"}, 0},
+  };
+  for (const Case& c : cases) {
+    json expected = json::array();
+    for (const std::string& p : c.programs) expected.push_back(TimeAlone(p, c.options));
+    for (const char* jobs : {"1", "8"}) {
+      SCOPED_TRACE(std::string(c.name) + ", jobs " + jobs);
+      std::vector<std::string> args{"batch", "--jobs", jobs};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), c.paths.begin(), c.paths.end());
+      const Output r = RunCliCall(args);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.err, "");
+      const std::vector<json> lines = JsonLines(r.out);
+      ASSERT_EQ(lines.size(), c.programs.size()) << r.out;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].size(), 3u);
+        EXPECT_EQ(lines[i]["program"], c.programs[i]);
+        EXPECT_EQ(lines[i]["exit"], expected[i]["exit"]) << c.programs[i];
+        EXPECT_EQ(lines[i]["events"], expected[i]["events"]) << c.programs[i];
+      }
+    }
+  }
+}
+
+TEST_F(BatchTest, CsvQuotesWhatNeedsItAndHoldsTheReportAndTheFirstFault) {
+  const std::string comma = WriteFile("lib/x,\"y\".nc", CrLf({"%", "O1", "X1.", "%"}));
+  const std::string crlf = WriteFile("lib/new\r\nline.nc", CrLf({"%", "O1", "%"}));
+  const std::string missing = (dir / "no \"such\",\nfile.nc").string();
+  const std::vector<std::string> programs = {valid, comma, crlf, missing};
+  const Output r = RunCliCall({"batch", "--csv", "--jobs", "3", valid, comma, crlf, missing});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::vector<std::string>> rows = ParseCsv(r.out);
+  ASSERT_EQ(rows.size(), programs.size() + 1) << r.out;
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"program", "status", "minutes", "cutting_mm", "lines",
+                                      "start_x", "start_y", "start_z", "min_x", "min_y", "min_z",
+                                      "max_x", "max_y", "max_z", "message"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{valid, "ok", "2", "253", "39", "0.000", "0.000",
+                                               "50.000", "-17.000", "-12.000", "-2.000", "17.000",
+                                               "12.000", "50.000", ""}));
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    SCOPED_TRACE(programs[i]);
+    const std::vector<std::string>& row = rows[i + 1];
+    ASSERT_EQ(row.size(), 15u);
+    const json alone = TimeAlone(programs[i], {});
+    const json& end = alone["events"].back();
+    EXPECT_EQ(row[0], programs[i]);
+    EXPECT_EQ(row[1], end["status"]);
+    EXPECT_EQ(row[2], end["boxes"]["Text2(10)"]);
+    EXPECT_EQ(row[14], FirstFaultLine(alone["events"]));
+    if (i % 2 == 1) {  // the fault and the refusal
+      EXPECT_EQ(row[1], "failed");
+      EXPECT_NE(row[14], "");
+      EXPECT_EQ(std::vector<std::string>(row.begin() + 3, row.end() - 1),
+                std::vector<std::string>(11, ""));
+    }
+  }
+  EXPECT_EQ(rows[3],
+            (std::vector<std::string>{crlf, "ok", "0", "0", "3", "0.000", "0.000", "0.000", "0.000",
+                                      "0.000", "0.000", "0.000", "0.000", "0.000", ""}));
+  // The refusal names the path, quotes, comma and line feed included, on its first line.
+  EXPECT_NE(rows[4][14].find(missing), std::string::npos);
+}
+
+TEST_F(BatchTest, ARefusedSettingRunsNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::string box = "切込量 にはゼロ超過の整数を入力して下さい。⇒0\r\n入力し直して下さい。";
+  const std::vector<Case> cases = {
+      {{"batch", "--cut-depth", "0", lib},
+       json{
+           {"event", "message"},
+           {"title", "設定-ケルモ"},
+           {"style", 4112},
+           {"text", box},
+           {"answer",
+            1}}.dump() +
+           "\n"},
+      {{"batch", "--csv", lib, "--cut-depth", "0"},
+       "切込量 にはゼロ超過の整数を入力して下さい。⇒0\n入力し直して下さい。\n\n"},
+  };
+  for (const Case& c : cases) {
+    const Output r = RunCliCall(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(BatchTest, UsageErrorsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"batch"},
+      {"batch", "--csv"},
+      {"batch", lib, "--jobs", "0"},
+      {"batch", lib, "--jobs", "two"},
+      {"batch", lib, "--jobs", "8x"},
+      {"batch", lib, "--jobs", "1025"},
+      {"batch", lib, "--svg", "p.svg"},
+      {"time", valid, "--csv"},
+      {"time", valid, "--jobs", "2"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Output r = RunCliCall(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: kerumo-cli"), std::string::npos);
+  }
+}
+
+TEST_F(BatchTest, AFolderWithoutProgramsGivesNoResults) {
+  const Output lines = RunCliCall({"batch", lib + "/folder.nc"});
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.out, "");
+  const Output csv = RunCliCall({"batch", "--csv", lib + "/folder.nc"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out, cli::CsvHeader());
+}
+
+TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  CliStreams io;
+  io.out = full;
+  io.err = std::tmpfile();
+  // Enough programs that the first write fails long before the last is run.
+  std::vector<std::string> args{"batch", "--jobs", "4", "--answer", "yes"};
+  args.insert(args.end(), 2000, valid);
+  EXPECT_EQ(RunCli(args, io), 1);
+  std::fclose(full);
+  EXPECT_EQ(ReadAll(io.err), "kerumo-cli: cannot write the output: No space left on device\n");
+}
+
+TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::FILE* terminal = std::fopen(::ptsname(master), "w");
+  ASSERT_NE(terminal, nullptr);
+  CliStreams io;
+  io.out = std::tmpfile();
+  io.err = terminal;
+  EXPECT_EQ(RunCli({"batch", "--answer", "yes", valid, valid, valid}, io), 0);
+  EXPECT_EQ(JsonLines(ReadAll(io.out)).size(), 3u);
+  // The terminal hands the bytes on a little later: read until the line has been taken away.
+  std::string shown;
+  char buffer[4096];
+  pollfd ready{master, POLLIN, 0};
+  while ((shown.find("/3 programs, ") == std::string::npos || shown.back() != '\r') &&
+         ::poll(&ready, 1, 5000) == 1) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::fclose(terminal);
+  ::close(master);
+  ASSERT_NE(shown.find("/3 programs, "), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.rfind('s') + 1).find_first_not_of(" \r"), std::string::npos)
+      << "the line is blanked at the end";
+}
+
+// A slow first program: the others run on only as far as the reorder window, and the output
+// keeps the order of the paths whatever the order of completion.
+TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
+  constexpr unsigned kJobs = 3;
+  const std::size_t window = cli::ReorderWindow(kJobs);
+  std::vector<std::string> programs;
+  const int count = static_cast<int>(2 * window);
+  for (int i = 0; i < count; ++i) programs.push_back("p" + std::to_string(i));
+  std::mutex mutex;
+  std::condition_variable started;
+  std::size_t running = 0;
+  std::size_t seenWhileFirstWaited = 0;
+  const cli::RunProgram run = [&](const std::string& path) {
+    const int i = std::stoi(path.substr(1));
+    if (i == 0) {
+      std::unique_lock lock(mutex);
+      started.wait(lock, [&] { return running >= window - 1; });
+      lock.unlock();
+      // Time for a job that ignored the window to take more.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      lock.lock();
+      seenWhileFirstWaited = running;
+    } else {
+      {
+        std::lock_guard lock(mutex);
+        ++running;
+      }
+      started.notify_all();
+      std::this_thread::sleep_for(std::chrono::microseconds((count - i) % 7 * 20));
+    }
+    return cli::ProgramResult{i % 7 == 3 ? 1 : 0,
+                              "{\"event\":\"end\",\"i\":" + std::to_string(i) + "}\n"};
+  };
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = cli::RunBatch(programs, run, {kJobs, false, out, err});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(seenWhileFirstWaited, window - 1);
+  const std::vector<json> lines = JsonLines(ReadAll(out));
+  EXPECT_EQ(ReadAll(err), "");
+  ASSERT_EQ(lines.size(), programs.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["program"], programs[i]);
+    EXPECT_EQ(lines[i]["exit"], i % 7 == 3 ? 1 : 0);
+    EXPECT_EQ(lines[i]["events"], json::array({{{"event", "end"}, {"i", i}}}));
+  }
+}
+
+}  // namespace
+}  // namespace kerumo::test
