@@ -27,9 +27,7 @@ void Abort(Run& run) {
 
 // Exit 4: the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
-  run.s.Message(
-      msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error,
-      kStyleFault);
+  run.s.Message(msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error, kStyleFault);
   Abort(run);
 }
 
@@ -68,6 +66,8 @@ void AnalyseNcProgram(Session& s) {
   if (observer) observer->OnRunStart(s.tables.AnalysisMode());
 
   const std::uint8_t mode = s.tables.AnalysisMode();
+  // Room past the longest kept line, for the scan's eight-byte reads.
+  st.texts.LineText.reserve(LineRead::kKeptBytes + 8);
   for (;;) {
     TextInput* input = s.files.Input(st.bytes.InputFileNumber);
     if (input->AtEnd(error)) break;
@@ -77,9 +77,7 @@ void AnalyseNcProgram(Session& s) {
       return;
     }
     if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
-      s.Message(msg::kInputFileNumber +
-                    s.boxes.Text1[0],
-                kStyleFault);
+      s.Message(msg::kInputFileNumber + s.boxes.Text1[0], kStyleFault);
       Abort(run);
       if (observer) observer->OnRunEnd(false);
       return;

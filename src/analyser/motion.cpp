@@ -28,15 +28,16 @@ bool AccountMotion(Run& run) {
 
   // Centre words of value 0 are dropped.
   for (int a = 0; a < 3; ++a)
-    if (l.AxisFlag(a, true) && v.Axis(a, true) == 0) {
+    if ((l.WordBits >> (a + 3) & 1) && v.Axis(a, true) == 0) {
       l.AxisFlag(a, true) = 0;
+      l.WordBits = static_cast<std::uint8_t>(l.WordBits & ~(1u << (a + 3)));
       v.Axis(a, true) = 0;
     }
 
   if (b.StartDistanceMode == kDistanceNone) b.StartDistanceMode = b.DistanceMode;
 
   for (int a = 0; a < 3; ++a) {
-    if (!l.AxisFlag(a, false)) continue;
+    if (!(l.WordBits >> a & 1)) continue;
     AxisRow& row = st.axes[static_cast<std::size_t>(a)];
     const double value = v.Axis(a, false);
     if (b.DistanceMode == kDistanceIncremental) {

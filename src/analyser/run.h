@@ -77,10 +77,11 @@ enum ScanChar : std::uint8_t {
 // fault (or a No), and the run then takes its abort path.
 bool ScanLine(Run& run);
 // The open word's checks and value; only G, F and the axis letters have any.
-bool CompleteValueWord(Run& run, std::uint8_t kind);
-inline bool CompleteWord(Run& run) {
+// `parts` is WordValueText as the scan read it, so that the word needs no second pass over it.
+bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts);
+inline bool CompleteWord(Run& run, const DecimalParts& parts) {
   const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(run.st.texts.WordLetter)];
-  return kind == kWordOther || CompleteValueWord(run, kind);
+  return kind == kWordOther || CompleteValueWord(run, kind, parts);
 }
 bool CheckBlock(Run& run, bool& originBlock);
 bool AccountMotion(Run& run);

@@ -87,20 +87,20 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-TEST(LineReader, LineEndsAreCrLfOrLoneCrAndTheLastLineNeedsNone) {
+TEST(LineReader, LineEndsAreCrLfCrOrLfAndTheLastLineNeedsNone) {
   const std::vector<LineCase> cases = {
       {"empty file", "", {}},
       {"CR LF", "G0X1.\r\nG1Y2.\r\n", {"G0X1.", "G1Y2."}},
       {"lone CR", "A\rB\r", {"A", "B"}},
       {"mixed", "A\r\nB\rC\r\n", {"A", "B", "C"}},
       {"no final terminator", "A\r\nB", {"A", "B"}},
-      {"lone LF stays inside", "A\nB\r\nC\n", {"A\nB", "C\n"}},
-      {"only LF", "A\nB\n", {"A\nB\n"}},
+      {"lone LF", "A\nB\r\nC\n", {"A", "B", "C"}},
+      {"only LF", "A\nB\n", {"A", "B"}},
       {"empty lines", "\r\n\r\n\r", {"", "", ""}},
       {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
-      {"LF CR", "A\n\rB", {"A\n", "B"}},
+      {"LF CR", "A\n\rB", {"A", "", "B"}},
       {"single CR", "\r", {""}},
-      {"single LF", "\n", {"\n"}},
+      {"single LF", "\n", {""}},
   };
   for (const LineCase& c : cases) {
     // 1 and 2 put every CR LF across the border of two reads at some point.
