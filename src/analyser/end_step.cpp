@@ -53,8 +53,8 @@ void RunEndStep(Run& run) {
                     Position(run, &AxisRow::StartPosition) + kCrLf + msg::kEndPosition +
                     Position(run, &AxisRow::CurrentPosition),
                 kStyleFault);
-    s.Message(msg::kStartPosition + Position(run, &AxisRow::StartPosition) + kCrLf + msg::kMinimum +
-                  Position(run, &AxisRow::MinPosition) + kCrLf + msg::kMaximum +
+    s.Message(msg::kStartPosition + Position(run, &AxisRow::StartPosition) + kCrLf +
+                  msg::kMinimum + Position(run, &AxisRow::MinPosition) + kCrLf + msg::kMaximum +
                   Position(run, &AxisRow::MaxPosition) + kCrLf + msg::kDistance +
                   Format0(st.numbers.CuttingDistance) + msg::kMm + kCrLf +
                   Decimal(st.counters.LineNumber) + msg::kLines,

@@ -60,8 +60,8 @@ void ProcessArc(Run& run) {
   }
   if (!l.AxisFlag(a1, true) && !l.AxisFlag(a2, true)) {
     run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
-                  run.Sym(kSymI + a1) + msg::kOr + run.Sym(kSymI + a2) + msg::kNotContains + kCrLf +
-                  run.LineShown() + kCrLf + msg::kArcNoCentreAdvice);
+                  run.Sym(kSymI + a1) + msg::kOr + run.Sym(kSymI + a2) + msg::kNotContains +
+                  kCrLf + run.LineShown() + kCrLf + msg::kArcNoCentreAdvice);
     return;
   }
   if (e1 == 0 && e2 == 0) {
@@ -92,8 +92,7 @@ void ProcessArc(Run& run) {
   }
 
   // Radius check: the radii may differ by two units of the last implied digit.
-  if (run.s.tables.AnalysisMode() < kModeTimeOnly &&
-      !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
+  if (run.s.tables.AnalysisMode() < kModeTimeOnly && !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
     run.s.Message(run.N() + msg::kCode + ArcCodes(run) + msg::kArcRadii + kCrLf +
                       msg::kStartRadius + Format000(r) + msg::kEndRadius + Format000(re) + kCrLf +
                       run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
@@ -131,17 +130,13 @@ void ProcessArc(Run& run) {
 
   const bool before = ts < te;
   if (cw && before)
-    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi,
-          ts >= kHalfPi || te <= kHalfPi);
+    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi, ts >= kHalfPi || te <= kHalfPi);
   else if (cw)
-    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi,
-          ts >= kHalfPi && te <= kHalfPi);
+    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi, ts >= kHalfPi && te <= kHalfPi);
   else if (before)
-    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi,
-          ts <= kHalfPi && te >= kHalfPi);
+    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi, ts <= kHalfPi && te >= kHalfPi);
   else
-    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi,
-          ts <= kHalfPi || te >= kHalfPi);
+    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi, ts <= kHalfPi || te >= kHalfPi);
 
   const double ratio = n.arc.ArcSweepRatio;
   n.arc.ArcHelixTerm = move(an) * ratio / 4;
