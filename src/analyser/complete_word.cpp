@@ -70,7 +70,7 @@ bool AxisWord(Run& run, char letter, int word, const DecimalParts& parts) {
   if (flag == 1) return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
   // Without a point the value is in units of the last implied decimal place.
   const double v = ScaledDecimalValue(st.texts.WordValueText(), parts, run.impliedScale);
-  st.numbers.values.WordValue(word) = word >= 3 ? -v : v;
+  st.numbers.values.WordValue(word) = NegatedIf(v, word >= 3);
   flag = 1;
   st.bytes.line.WordBits = static_cast<std::uint8_t>(st.bytes.line.WordBits | 1u << word);
   return true;

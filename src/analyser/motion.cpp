@@ -36,17 +36,16 @@ bool AccountMotion(Run& run) {
 
   if (b.StartDistanceMode == kDistanceNone) b.StartDistanceMode = b.DistanceMode;
 
+  // Every axis by selection rather than by branch: which words a line holds follows no
+  // pattern. An axis without its word keeps its position and a zero move.
+  const bool incremental = b.DistanceMode == kDistanceIncremental;
   for (int a = 0; a < 3; ++a) {
-    if (!(l.WordBits >> a & 1)) continue;
+    const bool given = l.WordBits >> a & 1;
     AxisRow& row = st.axes[static_cast<std::size_t>(a)];
-    const double value = v.Axis(a, false);
-    if (b.DistanceMode == kDistanceIncremental) {
-      row.BlockMove = value;
-      row.CurrentPosition += value;
-    } else {
-      row.BlockMove = value - row.CurrentPosition;
-      row.CurrentPosition = value;
-    }
+    const double value = v.Axis(a, false), current = row.CurrentPosition;
+    const double move = incremental ? value : value - current;
+    row.BlockMove = given ? move : 0.0;
+    row.CurrentPosition = given ? (incremental ? current + value : value) : current;
   }
 
   if (st.scan.MoveKind == kMoveLinear) {

@@ -43,6 +43,12 @@ inline constexpr double kPow10[kShortDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  
                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 }  // namespace numbers_detail
 
+// -v when `negative`, else v; by the sign bit, with no branch to mispredict.
+inline double NegatedIf(double v, bool negative) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) ^
+                               (static_cast<std::uint64_t>(negative) << 63));
+}
+
 // Adds the digit run that starts at `p` (its first byte a digit) to `parts` and returns
 // where it ends. Reads eight bytes at a time, so the run must be followed by a byte that is
 // no digit and seven more readable bytes.
@@ -72,7 +78,7 @@ inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
   }
   parts.mantissa = mantissa;
   parts.digits += static_cast<int>(p - first);
-  if (parts.point) parts.decimals += static_cast<int>(p - first);
+  parts.decimals += static_cast<int>(p - first) * parts.point;
   return p;
 }
 
@@ -81,8 +87,7 @@ inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
 inline double DecimalValue(std::string_view text, const DecimalParts& parts) {
   using namespace numbers_detail;
   if (parts.digits == 0 || parts.digits > kShortDigits) return ParseDecimal(text);
-  const double v = static_cast<double>(parts.mantissa) / kPow10[parts.decimals];
-  return parts.negative ? -v : v;
+  return NegatedIf(static_cast<double>(parts.mantissa) / kPow10[parts.decimals], parts.negative);
 }
 
 // DecimalValue(text, parts), divided by `scale` when the text holds no point. The short
@@ -93,9 +98,8 @@ inline double ScaledDecimalValue(std::string_view text, const DecimalParts& part
     const double v = ParseDecimal(text);
     return parts.point ? v : v / scale;
   }
-  const double v =
-      static_cast<double>(parts.mantissa) / (parts.point ? kPow10[parts.decimals] : scale);
-  return parts.negative ? -v : v;
+  const double divisors[2] = {scale, kPow10[parts.decimals]};
+  return NegatedIf(static_cast<double>(parts.mantissa) / divisors[parts.point], parts.negative);
 }
 
 // The same as ParseDecimalSingle(text); only small whole numbers skip the full parser.
