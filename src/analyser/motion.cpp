@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
@@ -15,6 +17,13 @@ namespace {
 inline bool TotalsFinite(Run& run) {
   const StateNumbers& n = run.st.numbers;
   return (std::isfinite(n.MachiningTime) && std::isfinite(n.CuttingDistance)) || OverflowFault(run);
+}
+
+// `yes` when `which`, else `no`, by the bits: a branch would follow the words of each line.
+inline double Select(bool which, double yes, double no) {
+  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(which);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(yes) & mask) |
+                               (std::bit_cast<std::uint64_t>(no) & ~mask));
 }
 
 }  // namespace
@@ -44,8 +53,9 @@ bool AccountMotion(Run& run) {
     AxisRow& row = st.axes[static_cast<std::size_t>(a)];
     const double value = v.Axis(a, false), current = row.CurrentPosition;
     const double move = incremental ? value : value - current;
-    row.BlockMove = given ? move : 0.0;
-    row.CurrentPosition = given ? (incremental ? current + value : value) : current;
+    const double next = incremental ? current + value : value;
+    row.BlockMove = Select(given, move, 0.0);
+    row.CurrentPosition = Select(given, next, current);
   }
 
   if (st.scan.MoveKind == kMoveLinear) {

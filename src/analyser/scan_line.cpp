@@ -164,11 +164,10 @@ bool ScanLine(Run& run) {
   // The open word's value text runs from `start` to the character being scanned.
   std::size_t start = 0;
   DecimalParts parts;
-  bool digitsAllowed = false;
   // Digit runs are read eight bytes at a time where the text has room for it.
   const bool wideReads = line.capacity() >= size + 8;
-  std::uint8_t* const usableRow =
-      run.t().CharClass[kPropUsable];  // the open word's letter has passed the digits permission
+  std::uint8_t* const usableRow = run.t().CharClass[kPropUsable];
+  const std::uint8_t* const digitsRow = run.t().CharClass[kPropDigits];
 
   std::size_t i = 0;
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
@@ -189,13 +188,13 @@ bool ScanLine(Run& run) {
           st.scan.CharIndex = i + 1;
           return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
         }
-        // Once a word's letter has passed, it is allowed digits for the rest of the run.
-        if (!digitsAllowed) {
+        // Once a letter has passed, it is allowed digits for the rest of the run: the table
+        // says so, where a flag of the word's would follow the words.
+        if (digitsRow[static_cast<unsigned char>(tx.WordLetter) - 32] != kClassAllowed) {
           st.scan.CharIndex = i + 1;
           if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
                          msg::kAskDigitsQ))
             return false;
-          digitsAllowed = true;
         }
         // The digits that follow meet no rule but this one; the NUL ends them at the latest.
         i = static_cast<std::size_t>(
@@ -246,7 +245,6 @@ bool ScanLine(Run& run) {
         }
         start = i + 1;
         parts = DecimalParts{};
-        digitsAllowed = false;
         if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
           i = CommentEnd(run, i + 1);
           if (i == kFaulted) return false;
