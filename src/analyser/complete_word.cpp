@@ -62,21 +62,13 @@ std::string Ch(char c) { return std::string(1, c); }
   return true;
 }
 
-// Word 0 to 5: X, Y, Z, I, J, K.
-bool AxisWord(Run& run, char letter, int word, const DecimalParts& parts) {
-  AnalysisState& st = run.st;
-  if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
-  std::uint8_t& flag = st.bytes.line.WordFlag(word);
-  if (flag == 1) return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
-  // Without a point the value is in units of the last implied decimal place.
-  const double v = ScaledDecimalValue(st.texts.WordValueText(), parts, run.impliedScale);
-  st.numbers.values.WordValue(word) = NegatedIf(v, word >= 3);
-  flag = 1;
-  st.bytes.line.WordBits = static_cast<std::uint8_t>(st.bytes.line.WordBits | 1u << word);
-  return true;
-}
-
 }  // namespace
+
+bool AxisWordFault(Run& run, bool duplicate) {
+  const char letter = run.st.texts.WordLetter;
+  return duplicate ? WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule)
+                   : WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
+}
 
 bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
   const char letter = run.st.texts.WordLetter;
@@ -88,7 +80,7 @@ bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
     case kWordFeed:
       return FeedWord(run, letter, parts);
     default:
-      return AxisWord(run, letter, kind - kWordAxis, parts);
+      return AxisWord(run, kind - kWordAxis, parts);
   }
 }
 
