@@ -10,14 +10,19 @@ namespace {
 constexpr unsigned kAxisWords = 0x07, kCentreWords = 0x38;
 constexpr unsigned kMotionCodes = 0xFu << kCodeRapid, kPlaneCodes = 0x7u << kCodeXyPlane;
 
+[[gnu::noinline, gnu::cold]] int GroupClash(Run& run, int first, const char* clash,
+                                            const char* advice) {
+  run.Fault(msg::kCode + run.G(first) + clash, advice);
+  return -2;
+}
+
 // The code in force of a group (the slot of its one bit in `codes`), -1 for none, or -2
 // after a fault naming the lowest code when two of the group stand in the line.
-int GroupCode(Run& run, unsigned codes, const char* clash, const char* advice) {
+inline int GroupCode(Run& run, unsigned codes, const char* clash, const char* advice) {
   if (codes == 0) return -1;
   const int first = std::countr_zero(codes);
   if ((codes & (codes - 1)) == 0) return first;
-  run.Fault(msg::kCode + run.G(first) + clash, advice);
-  return -2;
+  return GroupClash(run, first, clash, advice);
 }
 
 }  // namespace

@@ -80,11 +80,11 @@ bool AccountMotion(Run& run) {
 }
 
 void UpdateExtents(AnalysisState& st) {
+  // The smallest never exceeds the largest, so both tests may be made every time.
   for (AxisRow& row : st.axes) {
-    if (row.CurrentPosition < row.MinPosition)
-      row.MinPosition = row.CurrentPosition;
-    else if (row.CurrentPosition > row.MaxPosition)
-      row.MaxPosition = row.CurrentPosition;
+    const double p = row.CurrentPosition;
+    row.MinPosition = p < row.MinPosition ? p : row.MinPosition;
+    row.MaxPosition = p > row.MaxPosition ? p : row.MaxPosition;
   }
 }
 
