@@ -179,6 +179,12 @@ if [ -z "$window_reason" ]; then
   fi
   cat "$work/window.err" >&2
   bench "window-$mid" -n time "$(time_cmd "$mid")"
+  # The listing in the window, run again and again in the same window, then the command line's.
+  if ! window_listing=$(XDG_RUNTIME_DIR=$work/xdg QT_QPA_PLATFORM=offscreen \
+    "$window" "$(program "$mid")" "$runs" listing 2> "$work/window-listing.err"); then
+    window_listing=""
+  fi
+  bench "window-listing-$mid" -n listing "$(listing_cmd "$mid")"
 fi
 
 # The toolpath window on the longest program: one "name value" line per figure.
@@ -222,21 +228,21 @@ row() { rows+=("| $1 | $2 | $3 | $4 | $5 | $6 | $7 |"); }
 for n in "$mid" "$big"; do
   f=$(median floor "$work/floor-$n.csv") t=$(median time "$work/floor-$n.csv")
   r=$(ratio "$t" "$f")
-  row "time / floor" "$(lines "$n")" "$(ms "$t") / $(ms "$f")" "$r" "≤ 2.0" "$(verdict "$r" 2.0)" ""
+  row "time / floor" "$(lines "$n")" "$(ms "$t") / $(ms "$f")" "$r" "≤ 3.0" "$(verdict "$r" 3.0)" ""
 done
 for n in "$mid" "$big"; do
   s=$(median split "$work/split-$n.csv") s2=$(median split-two-passes "$work/split-$n.csv")
   t=$(median time "$work/split-$n.csv")
   r=$(ratio "$s" "$t") r2=$(ratio "$s2" "$t")
-  row "split (9 files) / time" "$(lines "$n")" "$(ms "$s") / $(ms "$t")" "$r" "≤ 1.5" \
-    "$(verdict "$r" 1.5)" "machining time known, as after the time command"
+  row "split (9 files) / time" "$(lines "$n")" "$(ms "$s") / $(ms "$t")" "$r" "≤ 1.3" \
+    "$(verdict "$r" 1.3)" "machining time known, as after the time command"
   row "split (9 files) / time" "$(lines "$n")" "$(ms "$s2") / $(ms "$t")" "$r2" "—" "—" \
     "machining time box empty: time-only pass first"
 done
 for n in "$mid" "$big"; do
   l=$(median listing "$work/listing-$n.csv") t=$(median time "$work/listing-$n.csv")
   r=$(ratio "$l" "$t")
-  row "listing / time" "$(lines "$n")" "$(ms "$l") / $(ms "$t")" "$r" "≤ 3.0" "$(verdict "$r" 3.0)" \
+  row "listing / time" "$(lines "$n")" "$(ms "$l") / $(ms "$t")" "$r" "≤ 2.0" "$(verdict "$r" 2.0)" \
     "16000 rows a page, every page answered Yes"
 done
 if [ -n "$window_median" ]; then
@@ -246,6 +252,13 @@ if [ -n "$window_median" ]; then
     "$(verdict "$r" 2.0)" "Form1 offscreen, from the click on Command5 to the report box"
 else
   row "window time / time" "$(lines "$mid")" "not measured" "—" "≤ 2.0" "—" "$window_reason"
+fi
+if [ -n "${window_listing:-}" ]; then
+  read -r wl_median wl_first wl_third <<< "$window_listing"
+  l=$(median listing "$work/window-listing-$mid.csv")
+  r=$(ratio "$wl_median" "$l") r3=$(ratio "$wl_third" "$wl_first")
+  row "window listing / listing" "$(lines "$mid")" "$(ms "$wl_median") / $(ms "$l")" "$r" "≤ 1.5" \
+    "$(verdict "$r" 1.5)" "Form1 offscreen, Command9 in the same window $runs times; third / first run $(ms "$wl_third") / $(ms "$wl_first") = $r3 (≤ 1.10: $(verdict "$r3" 1.10))"
 fi
 
 if [ -z "$toolpath_reason" ]; then

@@ -75,6 +75,8 @@ void AnalyseLines(Run& run) {
   if (observer) observer->OnRunStart(s.tables.AnalysisMode());
 
   const std::uint8_t mode = s.tables.AnalysisMode();
+  // Room past the longest kept line, for the scan's eight-byte reads.
+  st.texts.LineText.reserve(LineRead::kKeptBytes + 8);
   for (;;) {
     // An interrupt stops a split between lines: the file being written goes, the finished
     // ones stay.

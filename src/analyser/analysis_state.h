@@ -36,6 +36,10 @@ struct LineBytes {
   std::uint8_t XInLine = 0, YInLine = 0, ZInLine = 0;
   std::uint8_t IInLine = 0, JInLine = 0, KInLine = 0;
   std::uint8_t ArcFirstAxis = 0, ArcSecondAxis = 0, ArcNormalAxis = 0;
+  // The same flags as bits, for checks by mask: bit k for the G code in CodeTable slot k
+  // (1 to 9), bit w for the word w (0 to 5: X, Y, Z, I, J, K).
+  std::uint16_t CodeBits = 0;
+  std::uint8_t WordBits = 0;
 
   // Flag of the G code in CodeTable slot 1 to 9.
   std::uint8_t& CodeFlag(int slot) {
@@ -155,8 +159,6 @@ struct ScanState {
   int WordEndCause = 0;  // 1 a new word starts, 2 end of line
   int MoveKind = 0;      // 0 none, 1 linear, 2 arc
   int Answer = 0;
-  // WordValueText as the scan read it, so that the word needs no second pass over it.
-  DecimalParts WordValueParts;
 };
 enum : int { kMoveNone = 0, kMoveLinear = 1, kMoveArc = 2 };
 
@@ -176,7 +178,6 @@ struct AnalysisState {
     for (AxisRow& a : axes) a.BlockMove = 0;
     texts.WordLetter = 0;
     texts.WordValueStart = texts.WordValueLength = 0;
-    scan.WordValueParts = DecimalParts{};
     numbers.values = LineValues{};
     numbers.arc = ArcTerms{};
     scan.MoveKind = kMoveNone;

@@ -1,4 +1,4 @@
-#include <initializer_list>
+#include <bit>
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
@@ -7,25 +7,22 @@ namespace kerumo {
 
 namespace {
 
-bool AnyAxisWord(const LineBytes& l) { return l.XInLine || l.YInLine || l.ZInLine; }
-bool AnyCentreWord(const LineBytes& l) { return l.IInLine || l.JInLine || l.KInLine; }
+constexpr unsigned kAxisWords = 0x07, kCentreWords = 0x38;
+constexpr unsigned kMotionCodes = 0xFu << kCodeRapid, kPlaneCodes = 0x7u << kCodeXyPlane;
 
-// The code in force of a group (slot first + index of the flag set), -1 for none, or -2
-// after a fault naming the first code that another of its group joins.
-int GroupCode(Run& run, int first, std::initializer_list<std::uint8_t> flags, const char* clash,
-              const char* advice) {
-  int found = -1, k = first;
-  for (std::uint8_t flag : flags) {
-    if (flag) {
-      if (found >= 0) {
-        run.Fault(msg::kCode + run.G(found) + clash, advice);
-        return -2;
-      }
-      found = k;
-    }
-    ++k;
-  }
-  return found;
+[[gnu::noinline, gnu::cold]] int GroupClash(Run& run, int first, const char* clash,
+                                            const char* advice) {
+  run.Fault(msg::kCode + run.G(first) + clash, advice);
+  return -2;
+}
+
+// The code in force of a group (the slot of its one bit in `codes`), -1 for none, or -2
+// after a fault naming the lowest code when two of the group stand in the line.
+inline int GroupCode(Run& run, unsigned codes, const char* clash, const char* advice) {
+  if (codes == 0) return -1;
+  const int first = std::countr_zero(codes);
+  if ((codes & (codes - 1)) == 0) return first;
+  return GroupClash(run, first, clash, advice);
 }
 
 }  // namespace
@@ -33,42 +30,39 @@ int GroupCode(Run& run, int first, std::initializer_list<std::uint8_t> flags, co
 bool CheckBlock(Run& run, bool& originBlock) {
   AnalysisState& st = run.st;
   StateBytes& b = st.bytes;
-  LineBytes& l = b.line;
+  const LineBytes& l = b.line;
+  const unsigned codes = l.CodeBits, words = l.WordBits;
   originBlock = false;
 
   // 1. Distance codes.
-  if (l.AbsoCodeInLine && l.IncCodeInLine)
+  constexpr unsigned kAbs = 1u << kCodeAbsolute, kInc = 1u << kCodeIncremental;
+  if ((codes & (kAbs | kInc)) == (kAbs | kInc))
     return run.Fault(msg::kBothDistance1 + run.G(kCodeAbsolute) + msg::kBothDistance2 +
                          run.G(kCodeIncremental) + msg::kBothDistance3,
                      msg::kBothDistanceAdvice);
-  if (l.AbsoCodeInLine)
+  if (codes & kAbs)
     b.DistanceMode = kDistanceAbsolute;
-  else if (l.IncCodeInLine)
+  else if (codes & kInc)
     b.DistanceMode = kDistanceIncremental;
 
   // 2. Motion codes, 3. plane codes.
-  const int motion = GroupCode(
-      run, kCodeRapid,
-      {l.RapidCodeInLine, l.LinearCodeInLine, l.CwArcCodeInLine, l.CcwArcCodeInLine},
-      msg::kMotionClash, msg::kMotionClashAdvice);
+  const int motion =
+      GroupCode(run, codes & kMotionCodes, msg::kMotionClash, msg::kMotionClashAdvice);
   if (motion == -2) return false;
   if (motion >= 0) b.MotionMode = static_cast<std::uint8_t>(motion - kCodeRapid);
-  const int plane = GroupCode(
-      run, kCodeXyPlane, {l.XyPlaneCodeInLine, l.ZxPlaneCodeInLine, l.YzPlaneCodeInLine},
-      msg::kPlaneClash, msg::kPlaneClashAdvice);
+  const int plane = GroupCode(run, codes & kPlaneCodes, msg::kPlaneClash, msg::kPlaneClashAdvice);
   if (plane == -2) return false;
   if (plane >= 0) b.Plane = static_cast<std::uint8_t>(plane - kCodeXyPlane + 1);
 
   // 4. Origin setting, pending only on the line that holds the code.
   if (b.OriginSet == 0 && !st.texts.OriginLineText.empty()) {
     if (b.StartDistanceMode != kDistanceNone)
-      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kLateOrigin,
-                       msg::kLateOriginAdvice);
-    if (AnyCentreWord(l))
+      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kLateOrigin, msg::kLateOriginAdvice);
+    if (words & kCentreWords)
       return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kIn + run.Sym(kSymI) + msg::kOr +
                            run.Sym(kSymJ) + msg::kOr + run.Sym(kSymK) + msg::kContains,
                        msg::kOriginCentreAdvice);
-    if (!(l.XInLine && l.YInLine && l.ZInLine))
+    if ((words & kAxisWords) != kAxisWords)
       return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kIn + run.Sym(kSymX) + msg::kOr +
                            run.Sym(kSymY) + msg::kOr + run.Sym(kSymZ) + msg::kNotContains,
                        msg::kOriginAxesAdvice);
@@ -84,7 +78,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
   }
 
   // 5. Sorting by the motion code in force.
-  const bool anyWord = AnyAxisWord(l) || AnyCentreWord(l);
+  const bool anyWord = words != 0;
   switch (b.MotionMode) {
     case kMotionCw:
     case kMotionCcw:
@@ -95,8 +89,8 @@ bool CheckBlock(Run& run, bool& originBlock) {
                          msg::kNoFeedAdvice);
       if (b.Plane == kPlaneNone)
         return run.Fault(msg::kCode + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
-                             msg::kNoPlane + run.G(kCodeXyPlane) + msg::kOr +
-                             run.G(kCodeZxPlane) + msg::kOr + run.G(kCodeYzPlane) + msg::kNotSet,
+                             msg::kNoPlane + run.G(kCodeXyPlane) + msg::kOr + run.G(kCodeZxPlane) +
+                             msg::kOr + run.G(kCodeYzPlane) + msg::kNotSet,
                          msg::kNoPlaneAdvice);
       st.scan.MoveKind = kMoveArc;
       break;
@@ -107,16 +101,16 @@ bool CheckBlock(Run& run, bool& originBlock) {
                            msg::kNotContains,
                        msg::kNoMotionAdvice);
     default:  // G0 or G1
-      if (AnyCentreWord(l))
-        return run.Fault(msg::kCode + run.G(kCodeRapid) + msg::kOr + run.G(kCodeLinear) +
-                             msg::kIn + run.Sym(kSymI) + msg::kOr + run.Sym(kSymJ) + msg::kOr +
+      if (words & kCentreWords)
+        return run.Fault(msg::kCode + run.G(kCodeRapid) + msg::kOr + run.G(kCodeLinear) + msg::kIn +
+                             run.Sym(kSymI) + msg::kOr + run.Sym(kSymJ) + msg::kOr +
                              run.Sym(kSymK) + msg::kContains,
                          msg::kLinearCentreAdvice);
-      if (!AnyAxisWord(l)) return true;
+      if (!(words & kAxisWords)) return true;
       if (b.MotionMode == kMotionLinear && st.numbers.FeedRate <= 0)
-        return run.Fault(msg::kCode + run.G(kCodeLinear) + msg::kNoFeed + run.Sym(kSymFeed) +
-                             msg::kNotSet,
-                         msg::kNoFeedAdvice);
+        return run.Fault(
+            msg::kCode + run.G(kCodeLinear) + msg::kNoFeed + run.Sym(kSymFeed) + msg::kNotSet,
+            msg::kNoFeedAdvice);
       st.scan.MoveKind = kMoveLinear;
       break;
   }

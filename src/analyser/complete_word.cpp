@@ -18,9 +18,8 @@ std::string Ch(char c) { return std::string(1, c); }
 
 // A value text without digits (a sign or a point alone) cannot be converted: it counts as
 // no value.
-[[gnu::noinline]] bool CodeWord(Run& run, char letter) {
+[[gnu::noinline]] bool CodeWord(Run& run, char letter, const DecimalParts& parts) {
   AnalysisState& st = run.st;
-  const DecimalParts& parts = st.scan.WordValueParts;
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   // Single precision, as the codes are compared; too large a value becomes infinity and
   // matches no code.
@@ -33,24 +32,23 @@ std::string Ch(char c) { return std::string(1, c); }
 
   if (!st.texts.OriginLineText.empty() && (slots & originBit))
     return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kDuplicate, msg::kOriginOnceRule);
-  // Slots 1 to 9, lowest first.
+  // Slots 1 to 9; a fault names the lowest that is already in the line.
+  LineBytes& l = st.bytes.line;
   const unsigned lineCodes = slots & ~static_cast<unsigned>(originBit);
-  for (unsigned bits = lineCodes; bits != 0; bits &= bits - 1) {
-    const int k = std::countr_zero(bits);
-    if (st.bytes.line.CodeFlag(k) == 1)
-      return run.Fault(msg::kCode + run.G(k) + msg::kDuplicate, msg::kOncePerLineRule);
-  }
+  if (const unsigned again = lineCodes & l.CodeBits)
+    return run.Fault(msg::kCode + run.G(std::countr_zero(again)) + msg::kDuplicate,
+                     msg::kOncePerLineRule);
 
   if (slots & originBit) st.texts.OriginLineText = st.texts.LineText;
+  l.CodeBits = static_cast<std::uint16_t>(l.CodeBits | lineCodes);
   for (unsigned bits = lineCodes; bits != 0; bits &= bits - 1)
-    st.bytes.line.CodeFlag(std::countr_zero(bits)) = 1;
+    l.CodeFlag(std::countr_zero(bits)) = 1;
   return true;
 }
 
-[[gnu::noinline]] bool FeedWord(Run& run, char letter) {
+[[gnu::noinline]] bool FeedWord(Run& run, char letter, const DecimalParts& parts) {
   AnalysisState& st = run.st;
   const std::string_view text = st.texts.WordValueText();
-  const DecimalParts& parts = st.scan.WordValueParts;
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   const double v = DecimalValue(text, parts);
   if (v <= 0) return run.Fault(msg::kCode + Ch(letter) + msg::kFeedZero, msg::kFeedZeroRule);
@@ -65,33 +63,25 @@ std::string Ch(char c) { return std::string(1, c); }
   return true;
 }
 
-// Word 0 to 5: X, Y, Z, I, J, K.
-bool AxisWord(Run& run, char letter, int word) {
-  AnalysisState& st = run.st;
-  const DecimalParts& parts = st.scan.WordValueParts;
-  if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
-  std::uint8_t& flag = st.bytes.line.WordFlag(word);
-  if (flag == 1) return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
-  // Without a point the value is in units of the last implied decimal place.
-  const double v = ScaledDecimalValue(st.texts.WordValueText(), parts, run.impliedScale);
-  st.numbers.values.WordValue(word) = word >= 3 ? -v : v;
-  flag = 1;
-  return true;
-}
-
 }  // namespace
 
-bool CompleteValueWord(Run& run, std::uint8_t kind) {
+bool AxisWordFault(Run& run, bool duplicate) {
+  const char letter = run.st.texts.WordLetter;
+  return duplicate ? WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule)
+                   : WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
+}
+
+bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
   const char letter = run.st.texts.WordLetter;
   switch (kind) {
     case kWordOther:
       return true;
     case kWordCode:
-      return CodeWord(run, letter);
+      return CodeWord(run, letter, parts);
     case kWordFeed:
-      return FeedWord(run, letter);
+      return FeedWord(run, letter, parts);
     default:
-      return AxisWord(run, letter, kind - kWordAxis);
+      return AxisWord(run, kind - kWordAxis, parts);
   }
 }
 

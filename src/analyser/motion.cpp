@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
@@ -17,6 +19,13 @@ inline bool TotalsFinite(Run& run) {
   return (std::isfinite(n.MachiningTime) && std::isfinite(n.CuttingDistance)) || OverflowFault(run);
 }
 
+// `yes` when `which`, else `no`, by the bits: a branch would follow the words of each line.
+inline double Select(bool which, double yes, double no) {
+  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(which);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(yes) & mask) |
+                               (std::bit_cast<std::uint64_t>(no) & ~mask));
+}
+
 }  // namespace
 
 bool AccountMotion(Run& run) {
@@ -28,24 +37,25 @@ bool AccountMotion(Run& run) {
 
   // Centre words of value 0 are dropped.
   for (int a = 0; a < 3; ++a)
-    if (l.AxisFlag(a, true) && v.Axis(a, true) == 0) {
+    if ((l.WordBits >> (a + 3) & 1) && v.Axis(a, true) == 0) {
       l.AxisFlag(a, true) = 0;
+      l.WordBits = static_cast<std::uint8_t>(l.WordBits & ~(1u << (a + 3)));
       v.Axis(a, true) = 0;
     }
 
   if (b.StartDistanceMode == kDistanceNone) b.StartDistanceMode = b.DistanceMode;
 
+  // Every axis by selection rather than by branch: which words a line holds follows no
+  // pattern. An axis without its word keeps its position and a zero move.
+  const bool incremental = b.DistanceMode == kDistanceIncremental;
   for (int a = 0; a < 3; ++a) {
-    if (!l.AxisFlag(a, false)) continue;
+    const bool given = l.WordBits >> a & 1;
     AxisRow& row = st.axes[static_cast<std::size_t>(a)];
-    const double value = v.Axis(a, false);
-    if (b.DistanceMode == kDistanceIncremental) {
-      row.BlockMove = value;
-      row.CurrentPosition += value;
-    } else {
-      row.BlockMove = value - row.CurrentPosition;
-      row.CurrentPosition = value;
-    }
+    const double value = v.Axis(a, false), current = row.CurrentPosition;
+    const double move = incremental ? value : value - current;
+    const double next = incremental ? current + value : value;
+    row.BlockMove = Select(given, move, 0.0);
+    row.CurrentPosition = Select(given, next, current);
   }
 
   if (st.scan.MoveKind == kMoveLinear) {
@@ -70,11 +80,11 @@ bool AccountMotion(Run& run) {
 }
 
 void UpdateExtents(AnalysisState& st) {
+  // The smallest never exceeds the largest, so both tests may be made every time.
   for (AxisRow& row : st.axes) {
-    if (row.CurrentPosition < row.MinPosition)
-      row.MinPosition = row.CurrentPosition;
-    else if (row.CurrentPosition > row.MaxPosition)
-      row.MaxPosition = row.CurrentPosition;
+    const double p = row.CurrentPosition;
+    row.MinPosition = p < row.MinPosition ? p : row.MinPosition;
+    row.MaxPosition = p > row.MaxPosition ? p : row.MaxPosition;
   }
 }
 

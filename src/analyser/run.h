@@ -77,10 +77,27 @@ enum ScanChar : std::uint8_t {
 // fault (or a No), and the run then takes its abort path.
 bool ScanLine(Run& run);
 // The open word's checks and value; only G, F and the axis letters have any.
-bool CompleteValueWord(Run& run, std::uint8_t kind);
-inline bool CompleteWord(Run& run) {
+// `parts` is WordValueText as the scan read it, so that the word needs no second pass over it.
+bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts);
+// The fault of an axis word without a value or given twice; always false.
+[[gnu::cold]] bool AxisWordFault(Run& run, bool duplicate);
+// Word 0 to 5: X, Y, Z, I, J, K. Inline in the scan: most words of a program are these.
+inline bool AxisWord(Run& run, int word, const DecimalParts& parts) {
+  LineBytes& l = run.st.bytes.line;
+  if (parts.digits == 0) return AxisWordFault(run, false);
+  std::uint8_t& flag = l.WordFlag(word);
+  if (flag == 1) return AxisWordFault(run, true);
+  // Without a point the value is in units of the last implied decimal place.
+  const double v = ScaledDecimalValue(run.st.texts.WordValueText(), parts, run.impliedScale);
+  run.st.numbers.values.WordValue(word) = NegatedIf(v, word >= 3);
+  flag = 1;
+  l.WordBits = static_cast<std::uint8_t>(l.WordBits | 1u << word);
+  return true;
+}
+inline bool CompleteWord(Run& run, const DecimalParts& parts) {
   const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(run.st.texts.WordLetter)];
-  return kind == kWordOther || CompleteValueWord(run, kind);
+  if (kind >= kWordAxis) return AxisWord(run, kind - kWordAxis, parts);
+  return kind == kWordOther || CompleteValueWord(run, kind, parts);
 }
 bool CheckBlock(Run& run, bool& originBlock);
 bool AccountMotion(Run& run);

@@ -101,6 +101,19 @@ bool RulesQuiet(const Run& run) {
          (set.ProgramNumberCharOption == 0 || run.st.bytes.ProgramNumberSeen == 1);
 }
 
+// ReadDigitRun a byte at a time, for a text without room to read past its end.
+const char* ReadDigitRunBytes(const char* p, DecimalParts& parts) {
+  const char* const first = p;
+  unsigned digit;
+  while ((digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
+    parts.mantissa = parts.mantissa * 10 + digit;
+    ++p;
+  }
+  parts.digits += static_cast<int>(p - first);
+  if (parts.point) parts.decimals += static_cast<int>(p - first);
+  return p;
+}
+
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 
 // Rules 1 and 2 inside a comment, from `i` on: the index of the comment's end character
@@ -150,9 +163,11 @@ bool ScanLine(Run& run) {
 
   // The open word's value text runs from `start` to the character being scanned.
   std::size_t start = 0;
-  DecimalParts& parts = st.scan.WordValueParts;
-  parts = DecimalParts{};
-  bool digitsAllowed = false;  // the open word's letter has passed the digits permission
+  DecimalParts parts;
+  // Digit runs are read eight bytes at a time where the text has room for it.
+  const bool wideReads = line.capacity() >= size + 8;
+  std::uint8_t* const usableRow = run.t().CharClass[kPropUsable];
+  const std::uint8_t* const digitsRow = run.t().CharClass[kPropDigits];
 
   std::size_t i = 0;
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
@@ -173,26 +188,19 @@ bool ScanLine(Run& run) {
           st.scan.CharIndex = i + 1;
           return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
         }
-        // Once a word's letter has passed, it is allowed digits for the rest of the run.
-        if (!digitsAllowed) {
+        // Once a letter has passed, it is allowed digits for the rest of the run: the table
+        // says so, where a flag of the word's would follow the words.
+        if (digitsRow[static_cast<unsigned char>(tx.WordLetter) - 32] != kClassAllowed) {
           st.scan.CharIndex = i + 1;
           if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
                          msg::kAskDigitsQ))
             return false;
-          digitsAllowed = true;
         }
         // The digits that follow meet no rule but this one; the NUL ends them at the latest.
-        const std::size_t first = i;
-        std::uint64_t mantissa = parts.mantissa;
-        unsigned digit;
-        while ((digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0')) < 10) {
-          mantissa = mantissa * 10 + digit;
-          ++i;
-        }
-        parts.mantissa = mantissa;
-        parts.digits += static_cast<int>(i - first);
-        if (parts.point) parts.decimals += static_cast<int>(i - first);
-        --i;
+        i = static_cast<std::size_t>(
+                (wideReads ? ReadDigitRun(text + i, parts) : ReadDigitRunBytes(text + i, parts)) -
+                text) -
+            1;
         continue;
       }
       case kScanSign:  // rule 4
@@ -227,9 +235,9 @@ bool ScanLine(Run& run) {
           tx.ProgramNumberText = tx.WordValueText();
         }
         st.scan.WordEndCause = 1;
-        if (!CompleteWord(run)) return false;
+        if (!CompleteWord(run, parts)) return false;
         // StartWord.
-        std::uint8_t& usable = run.t().Class(kPropUsable, static_cast<unsigned char>(ch));
+        std::uint8_t& usable = usableRow[static_cast<unsigned char>(ch) - 32];
         if (ch == commentEnd || usable != kClassAllowed) {
           if (!StartWordAsk(run, ch, usable)) return false;
         } else {
@@ -237,7 +245,6 @@ bool ScanLine(Run& run) {
         }
         start = i + 1;
         parts = DecimalParts{};
-        digitsAllowed = false;
         if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
           i = CommentEnd(run, i + 1);
           if (i == kFaulted) return false;
@@ -264,7 +271,7 @@ bool ScanLine(Run& run) {
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
     return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2, msg::kCommentPair);
   st.scan.WordEndCause = 2;
-  return CompleteWord(run);
+  return CompleteWord(run, parts);
 }
 
 }  // namespace kerumo

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,22 +15,19 @@ namespace {
 [[maybe_unused]] std::string ErrorText(const char* text, const char*) { return text; }
 [[maybe_unused]] std::string ErrorText(int, const char* buffer) { return buffer; }
 
-// True when one of the bytes is 0x80 or more; eight bytes at a time.
-bool AnyHighByte(const char* p, std::size_t n) {
-  std::uint64_t bits = 0;
-  for (; n >= 8; p += 8, n -= 8) {
+// The first byte from `p` on that may end the line or belong to a double-byte character
+// (below 0x0E, or 0x80 and above), or `stop`; eight bytes at a time. In a word, a byte below
+// 0x0E borrows and sets its top bit; a borrow only reaches the bytes after such a byte.
+const char* FindSpecial(const char* p, const char* stop) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+  for (; stop - p >= 8; p += 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
-    bits |= word;
+    const std::uint64_t hits = ((word - kOnes * 0x0E) | word) & kTops;
+    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
   }
-  for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
-  return (bits & 0x8080808080808080u) != 0;
-}
-
-// The first CR or LF in [p, stop), or stop.
-const char* FindLineEnd(const char* p, const char* stop) {
   for (; p < stop; ++p)
-    if (*p == '\r' || *p == '\n') return p;
+    if (static_cast<unsigned char>(*p) < 0x0E || static_cast<unsigned char>(*p) >= 0x80) return p;
   return stop;
 }
 
@@ -79,11 +77,19 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
       if (!Fill(error)) return false;
       if (pos_ >= end_) return true;  // end of file ends the last line
     }
-    const char* start = buffer_.get() + pos_;
-    const char* stop = buffer_.get() + end_;
-    const char* p = FindLineEnd(start, stop);
+    const char* const start = buffer_.get() + pos_;
+    const char* const stop = buffer_.get() + end_;
+    // The line ends at CR or LF; bytes of 0x80 and above call for counting by character.
+    const char* p = start;
+    bool high = false;
+    for (;;) {
+      p = FindSpecial(p, stop);
+      if (p == stop || *p == '\r' || *p == '\n') break;
+      high = high || static_cast<unsigned char>(*p) >= 0x80;
+      ++p;
+    }
     // Pure ASCII (the usual case) counts a character a byte.
-    if (!AnyHighByte(start, static_cast<std::size_t>(p - start)) && pendingLead < 0) {
+    if (!high && pendingLead < 0) {
       length += static_cast<std::size_t>(p - start);
     } else {
       for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));
@@ -92,13 +98,12 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     const std::size_t take = static_cast<std::size_t>(p - start);
     bytes.append(start, take < room ? take : room);
     pos_ += take;
-    if (p < stop) {  // at a CR or LF: the line ends; a CR swallows an LF that follows
+    if (p < stop) {  // the line ends: CR LF, a lone CR or a lone LF
       ++pos_;
-      if (*p == '\n') return true;
-      if (pos_ >= end_) {
-        if (!Fill(error)) return false;
+      if (*p == '\r') {
+        if (pos_ >= end_ && !Fill(error)) return false;
+        if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
       }
-      if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
       return true;
     }
   }

@@ -1,7 +1,9 @@
 // Number formats and conversions by the program's rules.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,13 +43,51 @@ inline constexpr double kPow10[kShortDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  
                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 }  // namespace numbers_detail
 
+// -v when `negative`, else v; by the sign bit, with no branch to mispredict.
+inline double NegatedIf(double v, bool negative) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) ^
+                               (static_cast<std::uint64_t>(negative) << 63));
+}
+
+// Adds the digit run that starts at `p` (its first byte a digit) to `parts` and returns
+// where it ends. Reads eight bytes at a time, so the run must be followed by a byte that is
+// no digit and seven more readable bytes.
+inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
+  static constexpr std::uint64_t kPow10Whole[9] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+  std::uint64_t mantissa = parts.mantissa;
+  const char* const first = p;
+  for (;;) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    // Digits become 0 to 9; a byte above 9 gets its top bit set (a carry out of a byte only
+    // reaches the bytes after the first that is no digit).
+    const std::uint64_t values = chunk ^ 0x3030303030303030u;
+    const std::uint64_t stops = ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
+    const int n = stops != 0 ? std::countr_zero(stops) >> 3 : 8;
+    if (n == 0) break;
+    // The n digits, first byte first, moved to the top as an eight-digit number with leading
+    // zeros, then combined in pairs, fours and eights.
+    std::uint64_t d = values << (8 * (8 - n));
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFu;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFu;
+    d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFu;
+    mantissa = mantissa * kPow10Whole[n] + d;
+    p += n;
+    if (n < 8) break;
+  }
+  parts.mantissa = mantissa;
+  parts.digits += static_cast<int>(p - first);
+  parts.decimals += static_cast<int>(p - first) * parts.point;
+  return p;
+}
+
 // The value of `text`, taken apart as `parts`: the same as ParseDecimal(text), without a
 // second pass over the text when it is short.
 inline double DecimalValue(std::string_view text, const DecimalParts& parts) {
   using namespace numbers_detail;
   if (parts.digits == 0 || parts.digits > kShortDigits) return ParseDecimal(text);
-  const double v = static_cast<double>(parts.mantissa) / kPow10[parts.decimals];
-  return parts.negative ? -v : v;
+  return NegatedIf(static_cast<double>(parts.mantissa) / kPow10[parts.decimals], parts.negative);
 }
 
 // DecimalValue(text, parts), divided by `scale` when the text holds no point. The short
@@ -58,9 +98,8 @@ inline double ScaledDecimalValue(std::string_view text, const DecimalParts& part
     const double v = ParseDecimal(text);
     return parts.point ? v : v / scale;
   }
-  const double v =
-      static_cast<double>(parts.mantissa) / (parts.point ? kPow10[parts.decimals] : scale);
-  return parts.negative ? -v : v;
+  const double divisors[2] = {scale, kPow10[parts.decimals]};
+  return NegatedIf(static_cast<double>(parts.mantissa) / divisors[parts.point], parts.negative);
 }
 
 // The same as ParseDecimalSingle(text); only small whole numbers skip the full parser.

@@ -67,7 +67,7 @@ void Form4::SetRows(int rows) { grid1_->setRowCount(rows); }
 int Form4::Rows() const { return grid1_->rowCount(); }
 
 void Form4::SetCell(int row, int column, const std::string& text) {
-  grid1_->setText(row, column, QString::fromStdString(text));
+  grid1_->setText(row, column, std::string_view(text));
 }
 
 std::string Form4::Cell(int row, int column) const {

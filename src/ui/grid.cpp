@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace kerumo::ui {
@@ -24,8 +25,13 @@ Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
 void Grid::setRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
+  // Cells of removed rows keep their storage for the rows that come back: a listing cuts
+  // the grid back at every page and fills it again.
+  const std::size_t used = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_);
+  const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_);
+  if (needed > cells_.size()) cells_.resize(needed);
+  for (std::size_t i = used; i < needed; ++i) cells_[i].resize(0);
   rows_ = rows;
-  cells_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
   if (currentRow_ >= rows_) currentRow_ = currentColumn_ = -1;
   Changed();
 }
@@ -65,6 +71,21 @@ void Grid::setText(int row, int column, const QString& text) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
   cells_[static_cast<std::size_t>(row * columns_ + column)] = text;
+  Repaint();
+}
+
+void Grid::setText(int row, int column, std::string_view utf8) {
+  if (row < 0 || column < 0 || column >= columns_) return;
+  if (row >= rows_) setRowCount(row + 1);
+  QString& cell = cells_[static_cast<std::size_t>(row * columns_ + column)];
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0; })) {
+    // ASCII goes into the cell's own storage, which a page of rows reuses.
+    cell.resize(static_cast<qsizetype>(utf8.size()));
+    QChar* out = cell.data();
+    for (const char c : utf8) *out++ = QLatin1Char(c);
+  } else {
+    cell = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  }
   Repaint();
 }
 
@@ -132,8 +153,23 @@ void Grid::setCurrentCell(int row, int column) {
 }
 
 void Grid::Repaint() {
-  // One request until the paint: a listing writes its cells by the million.
+  // One request until the paint: a listing writes its cells by the million. While they keep
+  // coming, the grid is painted at most once an interval (the run asks for what is waiting
+  // every thousand lines, and a page of text costs more to paint than the lines to read);
+  // the last change is painted when the interval is over.
   if (repaintPending_ || !viewport()->isVisible()) return;
+  // The clock is read once in a while only: it would cost more than the cell.
+  if (paintDeferred_ && (++deferredChanges_ & 1023) != 0) return;
+  if (painted_.isValid() && painted_.elapsed() < kPaintIntervalMs) {
+    if (!paintDeferred_) {
+      paintDeferred_ = true;
+      QTimer::singleShot(kPaintIntervalMs, this, [this] {
+        paintDeferred_ = false;
+        Repaint();
+      });
+    }
+    return;
+  }
   repaintPending_ = true;
   viewport()->update();
 }
@@ -207,6 +243,7 @@ bool Grid::IsNumber(const QString& text) const {
 
 void Grid::paintEvent(QPaintEvent*) {
   repaintPending_ = false;
+  painted_.start();
   QPainter p(viewport());
   const QPalette& pal = palette();
   const int h = rowHeight();

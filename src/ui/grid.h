@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QString>
+#include <string_view>
 #include <vector>
 
 namespace kerumo::ui {
@@ -25,6 +27,8 @@ class Grid : public QAbstractScrollArea {
 
   QString text(int row, int column) const;
   void setText(int row, int column, const QString& text);
+  // The same from UTF-8, without a fresh string for each cell.
+  void setText(int row, int column, std::string_view utf8);
   int columnWidth(int column) const;
   void setColumnWidth(int column, int px);
   // Centres the text of the column's fixed cells.
@@ -79,6 +83,10 @@ class Grid : public QAbstractScrollArea {
   int currentColumn_ = -1;
   bool layoutPending_ = false;
   bool repaintPending_ = false;
+  bool paintDeferred_ = false;
+  unsigned deferredChanges_ = 0;
+  QElapsedTimer painted_;  // since the last paint
+  static constexpr int kPaintIntervalMs = 50;
 };
 
 }  // namespace kerumo::ui

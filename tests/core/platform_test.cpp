@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +165,45 @@ TEST(LineReader, LengthCountsCharactersNotBytes) {
       ASSERT_EQ(r.lengths.size(), 1u);
       EXPECT_EQ(r.lengths[0], c.length);
       EXPECT_EQ(r.lines[0], c.line);
+    }
+  }
+}
+
+// The reader looks at eight bytes at a time where it can: random mixtures of line ends,
+// double-byte characters, stray bytes and long ASCII runs, read in chunks of every kind,
+// give the lines and lengths of a plain byte-by-byte split.
+TEST(LineReader, RandomBytesSplitAsAPlainSplitDoes) {
+  const std::string alphabet =
+      std::string("\r\n\r\nAG1. \t\x0C\x0E\x7F\x80\x82\xA0\xFF\x81", 19) + std::string(1, '\0');
+  std::mt19937 random(16);
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    const int pieces = static_cast<int>(random() % 40);
+    for (int k = 0; k < pieces; ++k) {
+      if (random() % 4 == 0)
+        bytes.append(random() % 30, "XYZ0123456789"[random() % 13]);
+      else
+        bytes += alphabet[random() % alphabet.size()];
+    }
+    ReadResult expected;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] != '\r' && bytes[i] != '\n') {
+        line += bytes[i];
+        continue;
+      }
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      expected.lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) expected.lines.push_back(line);
+    for (const std::string& l : expected.lines) expected.lengths.push_back(Cp932Length(l));
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{7}, std::size_t{9}, std::size_t{1} << 16}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", reads of " + std::to_string(chunk));
+      const ReadResult r = ReadAll(std::make_unique<MemorySource>(bytes, chunk));
+      EXPECT_EQ(r.lines, expected.lines);
+      EXPECT_EQ(r.lengths, expected.lengths);
     }
   }
 }
@@ -409,6 +451,51 @@ struct FormatCase {
   const char* zero;      // "0"
   const char* thousand;  // "0.000"
 };
+
+// A value text as the line scan takes it apart (the sign, digit runs read eight bytes at a
+// time, the point) converts exactly as the whole text does: short mantissas by the fast
+// path, more than 15 digits and large point positions by the exact conversion.
+TEST(Values, PartsReadAsTheScanDoesConvertAsTheWholeText) {
+  std::mt19937_64 random(16);
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    if (random() % 3 == 0) text += random() % 2 ? '-' : '+';
+    const int digits = 1 + static_cast<int>(random() % (round % 4 == 0 ? 30 : 16));
+    const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: none
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits) text += '.';
+    // The text, a byte next to the digits in the code table (or the NUL), then digits that
+    // must not be read.
+    const std::string buffer = text + std::string(1, "/:\0X"[random() % 4]) + "99999999";
+
+    DecimalParts parts;
+    for (std::size_t i = 0; i < text.size();) {
+      if (text[i] == '-' || text[i] == '+') {
+        parts.negative = text[i] == '-';
+        ++i;
+      } else if (text[i] == '.') {
+        parts.point = true;
+        ++i;
+      } else {
+        i = static_cast<std::size_t>(ReadDigitRun(buffer.data() + i, parts) - buffer.data());
+      }
+    }
+    SCOPED_TRACE(text);
+    ASSERT_EQ(parts.digits, digits);
+    EXPECT_EQ(bits(DecimalValue(text, parts)), bits(ParseDecimal(text)));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(DecimalValueSingle(text, parts)),
+              std::bit_cast<std::uint32_t>(ParseDecimalSingle(text)));
+    for (int position : {0, 3, 4, 9, 15, 16, 22, 30}) {
+      const double scale = std::pow(10.0, position);
+      const double exact = parts.point ? ParseDecimal(text) : ParseDecimal(text) / scale;
+      EXPECT_EQ(bits(ScaledDecimalValue(text, parts, scale)), bits(exact)) << position;
+    }
+  }
+}
 
 TEST(Formats, HalvesAwayFromZeroOnTheShortestDecimalForm) {
   const std::vector<FormatCase> cases = {

@@ -70,6 +70,7 @@ TEST_F(HostileInputTest, EveryCommandEndsWithTheRulesMessageAndNothingElse) {
                               7) +
                           std::string(9, '\0') +
                           std::string("\x02\x00\x3E\x00\x01\x00\x00\x00\xB0\x10", 10);
+  const std::string lfOnly = "%\nO1\nG01X\x7F\nM30\n%\n";
   const HostileCase cases[] = {
       {"binary file", elf + "\r\n" + elf,
        NotPrintable(1, "\x7F", elf.substr(0, elf.size() - 2) + "ｰ\x10")},
@@ -95,6 +96,7 @@ TEST_F(HostileInputTest, EveryCommandEndsWithTheRulesMessageAndNothingElse) {
        NotPrintable(3, kReplacement, "X1" + kReplacement)},
       {"unmapped double-byte pair", head + "(\x85\x40)\r\n",
        NotPrintable(3, kReplacement, "(" + kReplacement + ")")},
+      {"LF-only lines", lfOnly, NotPrintable(3, "\x7F", "G01X\x7F")},
       {"LF-only lines past the length limit", std::string(300, 'X').replace(0, 3, "%\nO"),
        "2行目の文字数が254を越えています。"},
   };

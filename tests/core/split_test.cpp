@@ -661,8 +661,9 @@ struct RewriteAtLine : AnalysisObserver {
 TEST_F(SplitTest, HeaderBytesAreCopiedAndReadForEveryFile) {
   SetExample();
   SetNumbers({"5000", "5001", "5002"});
-  // CP932 "(工具)", a lone LF, a last line without terminator.
+  // CP932 "(工具)", a lone LF that ends its line, a last line without terminator.
   const std::string header = "(\x8D\x48\x8B\xEF)\r\nT1\nM6";
+  const std::string written = "(\x8D\x48\x8B\xEF)\r\nT1\r\nM6";
   session.boxes.Text1[1] = WriteFile("head.txt", header);
   session.boxes.Text1[2] = WriteFile("foot.txt", "");  // an empty footer adds nothing
   RewriteAtLine rewrite;
@@ -672,9 +673,7 @@ TEST_F(SplitTest, HeaderBytesAreCopiedAndReadForEveryFile) {
   session.observer = &rewrite;
   RunSplitCommand(session);
   EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
-  EXPECT_TRUE(
-      Out("O5001.nc")
-          .starts_with("%\r\nO5001\r\n(\x8D\x48\x8B\xEF)\r\nT1\r\nM6\r\nG92X0Y0Z50000\r\n"));
+  EXPECT_TRUE(Out("O5001.nc").starts_with("%\r\nO5001\r\n" + written + "\r\nG92X0Y0Z50000\r\n"));
   EXPECT_TRUE(Out("O5002.nc").starts_with("%\r\nO5002\r\nT2\r\nG92X0Y0Z50000\r\n"));
   EXPECT_TRUE(Out("O5000.nc").ends_with("X50000\r\nG00G90Z50000\r\nX0Y0\r\n"));
 }
