@@ -2,7 +2,11 @@
 // kerumo-cli: options, questions, events and exit status.
 #include "cli/cli.h"
 
+#include "core/system_text.h"
+
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -79,7 +83,7 @@ TEST_F(CommandTest, CheckNcFileRefusesWithItsThreeMessages) {
       {"folder", folder, kNotFound + folder},
       {"hidden file", hidden, kNotFound + hidden},
       {"missing file", missing, kNotFound + missing},
-      {"lookup error", tooLong, kNotFound + tooLong + "\r\n" + std::strerror(ENAMETOOLONG)},
+      {"lookup error", tooLong, kNotFound + tooLong + "\r\n" + SystemText(ENAMETOOLONG)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +117,7 @@ TEST_F(CommandTest, FileGoneAfterTheCheckFailsTheRunAtLineZero) {
   RunTimeCommand(session);
   EXPECT_EQ(window.Texts(),
             (std::vector<std::string>{
-                kNotFound + session.boxes.Text1[0] + "\r\n" + std::strerror(ENOENT), kTimeFailed}));
+                kNotFound + session.boxes.Text1[0] + "\r\n" + SystemText(ENOENT), kTimeFailed}));
   EXPECT_EQ(window.boxes[0].style, 4112);
   EXPECT_EQ(window.boxes[1].style, 4112);
   EXPECT_EQ(session.boxes.Text2[10], "");
@@ -604,8 +608,7 @@ TEST_F(CliTest, PlotWritesANewSvgFileOnlyAfterASuccessfulRun) {
       {good,
        noFolder,
        1,
-       {"ＳＶＧファイル を作成することに失敗しました。⇒" + noFolder + "\r\n" +
-        std::strerror(ENOENT)}},
+       {"ＳＶＧファイル を作成することに失敗しました。⇒" + noFolder + "\r\n" + SystemText(ENOENT)}},
       {missing,
        (dir / "m.svg").string(),
        1,
@@ -641,6 +644,10 @@ TEST_F(CliTest, PlotWritesANewSvgFileOnlyAfterASuccessfulRun) {
 }
 
 TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {
+#ifdef _WIN32
+  GTEST_SKIP() << "starts the program through a POSIX shell (popen, wait status); the golden "
+                  "cases run the program itself under Windows";
+#else
   const std::string p = Program({"%", "O1", "N1", "%"});
   const std::string command =
       std::string("'") + KERUMO_CLI + "' time '" + p + "' --json < /dev/null";
@@ -656,6 +663,7 @@ TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {
   EXPECT_NE(out.find("\"answer\":7"), std::string::npos) << out;
   const std::string usage = std::string("'") + KERUMO_CLI + "' time 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
+#endif
 }
 
 TEST(CliGrid, HoldsOnlyTheRowsSetAndNewRowsAreEmpty) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/generated_source.h"
+#include "core/system_text.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -218,7 +219,7 @@ TEST_F(FileSystemTest, CreateNewNeverOverwrites) {
   const std::string path = Write("O5000.nc", "old\r\n");
   std::string error;
   EXPECT_EQ(fs.CreateNew(path, error), nullptr);
-  EXPECT_EQ(error, std::strerror(EEXIST));
+  EXPECT_EQ(error, SystemText(EEXIST));
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old\r\n");
 
@@ -231,7 +232,7 @@ TEST_F(FileSystemTest, CreateNewNeverOverwrites) {
 TEST_F(FileSystemTest, OpenFailureCarriesTheSystemsDescription) {
   std::string error;
   EXPECT_EQ(fs.OpenRead((dir / "missing.nc").string(), error), nullptr);
-  EXPECT_EQ(error, std::strerror(ENOENT));
+  EXPECT_EQ(error, SystemText(ENOENT));
 }
 
 TEST_F(FileSystemTest, ExistenceTestsFindOrdinaryFilesAndTheFolderVariantFolders) {
@@ -268,10 +269,10 @@ TEST_F(FileSystemTest, LookupErrorsOtherThanNotFoundCarryTheDescription) {
   const std::string tooLong = (dir / std::string(300, 'a')).string();
   std::string error;
   EXPECT_EQ(fs.FileExists(tooLong, error), Lookup::Error);
-  EXPECT_EQ(error, std::strerror(ENAMETOOLONG));
+  EXPECT_EQ(error, SystemText(ENAMETOOLONG));
   error.clear();
   EXPECT_EQ(fs.FileOrFolderExists(tooLong, error), Lookup::Error);
-  EXPECT_EQ(error, std::strerror(ENAMETOOLONG));
+  EXPECT_EQ(error, SystemText(ENAMETOOLONG));
 }
 
 TEST_F(FileSystemTest, FileNumbersAreTheLowestFreeFromOne) {
@@ -291,7 +292,7 @@ TEST_F(FileSystemTest, FileNumbersAreTheLowestFreeFromOne) {
 
   // A failed open takes no number.
   EXPECT_EQ(files.OpenInput(fs, (dir / "missing.nc").string(), error), 0);
-  EXPECT_EQ(error, std::strerror(ENOENT));
+  EXPECT_EQ(error, SystemText(ENOENT));
   EXPECT_EQ(files.OpenCount(), 4);
 
   for (int n : {1, 2, 3, 4}) EXPECT_TRUE(files.Close(n, error));

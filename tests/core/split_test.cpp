@@ -12,6 +12,7 @@
 #include "analyser/observer.h"
 #include "commands/commands.h"
 #include "core/fake_windows.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
@@ -64,7 +65,8 @@ class SplitTest : public SessionFixture {
   std::string Out(const std::string& name) { return ReadFile(out + name); }
   std::set<std::string> OutFiles() {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir / "out")) names.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+      names.insert(e.path().filename().string());
     return names;
   }
   // The log line of one created file.
@@ -269,7 +271,7 @@ TEST_F(SplitTest, RefusesMissingFilesAndFolder) {
        "書き込みフォルダ で指定したフォルダが見つかりません。⇒" + out + "none/" + kClosing},
       {3, out + std::string(300, 'a') + "/",
        "書き込みフォルダ で指定したフォルダが見つかりません。⇒" + out + std::string(300, 'a') +
-           "/\r\n" + std::strerror(ENAMETOOLONG) + kClosing},
+           "/\r\n" + SystemText(ENAMETOOLONG) + kClosing},
   };
   for (const Case& c : cases) {
     SetExample();
@@ -565,7 +567,8 @@ TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
   RunSplitCommand(session);
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "先頭ファイル を読込むことに失敗しました。⇒" +
-                                      session.boxes.Text1[1] + "\r\n1024バイトを越える行があります。");
+                                      session.boxes.Text1[1] +
+                                      "\r\n1024バイトを越える行があります。");
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_EQ(Out("O5001.nc"), "");
 }
