@@ -101,7 +101,7 @@ class Writer {
     // Create-new-or-fail: a file that appeared after the test is still never overwritten.
     const int number = s_.files.CreateOutput(*s_.fs, path, error);
     if (number == 0) {
-      if (error == std::strerror(EEXIST)) return run_.AbortWith(kOutputExists + path);
+      if (error == FileExistsDescription()) return run_.AbortWith(kOutputExists + path);
       return run_.AbortWith(kOutputOpenFailed + path + kCrLf + error);
     }
     s_.Log() += std::string(kCrLf) + "　" + path;

@@ -43,6 +43,8 @@ class FileSystem {
 };
 
 FileSystem& RealFileSystem();
+// The description that the real CreateNew gives when the file is already there.
+std::string FileExistsDescription();
 
 // One line as read: its first bytes (at most kKeptBytes) and its length in characters.
 struct LineRead {

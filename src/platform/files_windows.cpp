@@ -10,13 +10,25 @@ namespace {
 
 std::string LastError() { return WindowsErrorText(::GetLastError()); }
 
-// The UTF-16 path; false with the error when the text cannot name a file.
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The UTF-16 path; false with the error when the text cannot name a file. A name longer
+// than any file system takes is refused here, as POSIX systems do, rather than looked for.
 bool WidePath(const std::string& path, std::wstring& wide, std::string& error) {
   bool ok = true;
   wide = Utf8ToWide(path, &ok);
   if (!ok || path.find('\0') != std::string::npos) {
     error = WindowsErrorText(ERROR_INVALID_NAME);
     return false;
+  }
+  constexpr std::size_t kMaxName = 255;
+  std::size_t run = 0;
+  for (wchar_t c : wide) {
+    run = IsSeparator(c) ? 0 : run + 1;
+    if (run > kMaxName) {
+      error = WindowsErrorText(ERROR_FILENAME_EXCED_RANGE);
+      return false;
+    }
   }
   return true;
 }
@@ -77,8 +89,6 @@ class HandleSink : public ByteSink {
   HANDLE handle_;
 };
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 Lookup Attributes(const std::string& path, bool foldersCount, std::string& error) {
   if (path.empty()) return Lookup::NotFound;
   std::wstring wide;
@@ -95,7 +105,7 @@ Lookup Attributes(const std::string& path, bool foldersCount, std::string& error
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return foldersCount ? Lookup::Found : Lookup::NotFound;
   // A file named with a separator after it is no file.
-  if (IsSeparator(path.back())) return Lookup::NotFound;
+  if (IsSeparator(static_cast<wchar_t>(path.back()))) return Lookup::NotFound;
   if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE))
     return Lookup::NotFound;
   return Lookup::Found;
@@ -135,6 +145,8 @@ class WindowsFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+std::string FileExistsDescription() { return WindowsErrorText(ERROR_FILE_EXISTS); }
 
 FileSystem& RealFileSystem() {
   static WindowsFileSystem fs;

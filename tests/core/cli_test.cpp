@@ -546,8 +546,14 @@ TEST_F(CliTest, SplitFillsTheBoxesAndPrintsTheCreatedFiles) {
   EXPECT_EQ(r.status, 0) << r.out;
   ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"created-files", "end"}));
   const std::string text = r.events[0]["text"];
-  EXPECT_EQ(text.rfind("作成ファイル\r\n　" + out + "/O7000.tap　加工時間 ", 0), 0u) << text;
-  EXPECT_NE(text.find(out + "/O7001.tap"), std::string::npos);
+  // The separator that the program adds to a write folder given without one.
+#ifdef _WIN32
+  const std::string added = out + "\\";
+#else
+  const std::string added = out + "/";
+#endif
+  EXPECT_EQ(text.rfind("作成ファイル\r\n　" + added + "O7000.tap　加工時間 ", 0), 0u) << text;
+  EXPECT_NE(text.find(added + "O7001.tap"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(out + "/O7000.tap"));
   EXPECT_TRUE(std::filesystem::exists(out + "/O7001.tap"));
   EXPECT_EQ(r.End()["boxes"]["Text2(0)"], "1");  // worked out: 2 minutes over 2 files
@@ -608,7 +614,8 @@ TEST_F(CliTest, PlotWritesANewSvgFileOnlyAfterASuccessfulRun) {
       {good,
        noFolder,
        1,
-       {"ＳＶＧファイル を作成することに失敗しました。⇒" + noFolder + "\r\n" + SystemText(ENOENT)}},
+       {"ＳＶＧファイル を作成することに失敗しました。⇒" + noFolder + "\r\n" +
+        MissingFolderText()}},
       {missing,
        (dir / "m.svg").string(),
        1,

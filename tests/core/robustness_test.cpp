@@ -483,7 +483,7 @@ TEST_P(FailureCaseTest, EndsTheSplitAndKeepsEveryFile) {
   // No file that was there before has changed.
   const auto after = Checksums(dir);
   for (const auto& [path, sum] : before) {
-    if (!c.gone.empty() && path.ends_with("/" + c.gone)) continue;
+    if (!c.gone.empty() && fs::path(path).filename() == c.gone) continue;
     ASSERT_TRUE(after.count(path)) << path;
     EXPECT_EQ(after.at(path), sum) << path;
   }

@@ -456,7 +456,8 @@ class FailingFileSystem : public FileSystem {
     return std::make_unique<Sink>(*this, std::move(sink));
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
-    if (hideFiles && path.ends_with(".nc") && path.find("/out/") != std::string::npos)
+    if (hideFiles && path.ends_with(".nc") &&
+        (path.find("/out/") != std::string::npos || path.find("\\out/") != std::string::npos))
       return Lookup::NotFound;
     return RealFileSystem().FileExists(path, error);
   }

@@ -30,4 +30,13 @@ inline std::string SystemText(int posixCode) {
   return std::strerror(posixCode);
 }
 
+// A path whose folder is not there: one case on POSIX systems, its own on Windows.
+inline std::string MissingFolderText() {
+#ifdef _WIN32
+  return WindowsErrorText(ERROR_PATH_NOT_FOUND);
+#else
+  return std::strerror(ENOENT);
+#endif
+}
+
 }  // namespace kerumo::test
