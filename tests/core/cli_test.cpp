@@ -569,6 +569,28 @@ TEST_F(CliTest, SplitFillsTheBoxesAndPrintsTheCreatedFiles) {
   EXPECT_NE(r.out.find("行\n加工時間(分): 2\n"), std::string::npos) << r.out;
 }
 
+// Japanese folder and file names reach the system intact (UTF-16 at the Windows calls).
+TEST_F(CliTest, JapaneseNamesForTheProgramAndTheWriteFolder) {
+  const std::filesystem::path data = dir / std::filesystem::u8path("ﾃﾞｰﾀ");
+  const std::filesystem::path folder = dir / std::filesystem::u8path("加工");
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = data / std::filesystem::u8path("ポケット.nc");
+  std::filesystem::copy_file(kExample, program);
+  const std::string out = dir.string() + "/" + "加工" + "/";
+  const std::string input = dir.string() + "/" + "ﾃﾞｰﾀ" + "/" + "ポケット.nc";
+  const CliResult r = Cli({"split", input, "--json", "--write-folder", out, "--split-time", "1",
+                           "--program-number", "6000"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"created-files", "end"}));
+  EXPECT_NE(std::string(r.events[0]["text"]).find(out + "O6000.nc"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder / "O6000.nc"));
+  // A missing file under a Japanese name is named back as given.
+  const CliResult missing = Cli({"time", out + "ない.nc", "--json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.events[0]["text"], kNotFound + out + "ない.nc\r\n加工時間の計算はできません。");
+}
+
 TEST_F(CliTest, SplitRefusalsEndWithStatusOneWhateverTheTimeBoxHolds) {
   const std::string out = dir.string();
   struct Case {
