@@ -2,6 +2,9 @@
 // character counting and the number formats.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -242,11 +245,21 @@ TEST_F(FileSystemTest, ExistenceTestsFindOrdinaryFilesAndTheFolderVariantFolders
   std::filesystem::create_directories(dir / ".hidden");
   const std::string inHidden = (dir / ".hidden" / "prog.nc").string();
   std::ofstream(inHidden) << "%";
+#ifdef _WIN32
+  // Windows hides by attribute, whatever the name.
+  const std::string marked = Write("marked.nc", "%\r\n");
+  for (const auto& name : {".prog.nc", ".hidden", "marked.nc"})
+    ASSERT_TRUE(::SetFileAttributesW((dir / name).wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
   struct Case {
     std::string path;
     Lookup file, fileOrFolder;
   };
   const std::vector<Case> cases = {
+#ifdef _WIN32
+      {marked, Lookup::NotFound, Lookup::NotFound},
+      {(dir / "sub").string() + "\\", Lookup::NotFound, Lookup::Found},
+#endif
       {file, Lookup::Found, Lookup::Found},
       {hidden, Lookup::NotFound, Lookup::NotFound},
       {inHidden, Lookup::Found, Lookup::Found},  // only the name itself counts
@@ -308,6 +321,22 @@ TEST(Characters, DecodedOnlyForMessages) {
                         "B"),
             "A\xEF\xBF\xBD"
             "B");
+}
+
+// Where the system's code page and the iconv table could part: the vendor extensions,
+// the characters Shift_JIS maps elsewhere, and bytes that are no character.
+TEST(Characters, VendorCharactersAndInvalidBytesDecodeAlike) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\x87\x40", "①"},       // NEC special character
+      {"\xFA\x40", "ⅰ"},       // IBM extension
+      {"\x81\x60", "\uFF5E"},  // fullwidth tilde, not the wave dash
+      {"\x81\x7C", "\uFF0D"},  // fullwidth hyphen-minus, not the minus sign
+      {"A\xA0", "A\uFFFD"},    // single bytes that no character takes
+      {"A\xFD\xFE\xFF", "A\uFFFD\uFFFD\uFFFD"},
+      {"A\x81", "A\uFFFD"},       // a lead byte at the end
+      {"\x81\x20X", "\uFFFD X"},  // a lead byte before no trail byte
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(Cp932ToUtf8(bytes), text) << text;
 }
 
 struct FormatCase {
