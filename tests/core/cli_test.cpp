@@ -4,7 +4,9 @@
 
 #include "core/system_text.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -200,12 +203,25 @@ std::string ReadBack(std::FILE* f) {
   return s;
 }
 
+// A file that is gone when closed. The Windows C runtime's tmpfile puts its files in the
+// root of the drive under names that other test processes may take at the same moment.
+std::FILE* TempStream() {
+#ifdef _WIN32
+  static int count = 0;
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("kerumo-cli-" + std::to_string(::_getpid()) + "-" + std::to_string(++count));
+  return ::_wfopen(path.wstring().c_str(), L"w+bD");
+#else
+  return std::tmpfile();
+#endif
+}
+
 CliResult Cli(const std::vector<std::string>& args, const std::string& input = "",
               bool interactive = false) {
   CliStreams io;
-  io.out = std::tmpfile();
-  io.err = std::tmpfile();
-  io.in = std::tmpfile();
+  io.out = TempStream();
+  io.err = TempStream();
+  io.in = TempStream();
   io.interactive = interactive;
   std::fputs(input.c_str(), io.in);
   std::rewind(io.in);
