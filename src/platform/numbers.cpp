@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace kerumo {
 
@@ -17,8 +17,7 @@ namespace {
 std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
   char buf[64];
-  const auto end =
-      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+  const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
   *end = '\0';
   // buf: [-]d.dddddddddddddde[+-]XX
   const bool negative = buf[0] == '-';
@@ -75,7 +74,7 @@ std::size_t FormatFixedFast(double value, int decimals, char (&buf)[kFastBuffer]
   constexpr double kLimit = 1e9;
   if (!(value > -kLimit && value < kLimit)) return 0;  // NaN too
   const double scaled = std::fabs(decimals == 3 ? value * 1000.0 : value);
-  const auto whole = static_cast<std::int64_t>(scaled);         // below 1e12
+  const auto whole = static_cast<std::int64_t>(scaled);  // below 1e12
   const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= scaled * 2e-14) return 0;
   auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
@@ -179,8 +178,7 @@ T ParseFloating(std::string_view text) {
     }
   }
   T direct = 0;
-  if (std::from_chars(text.data(), text.data() + text.size(), direct).ec !=
-      std::errc::result_out_of_range)
+  if (std::from_chars(text.data(), text.data() + text.size(), direct).ec != std::errc::result_out_of_range)
     return negative ? -direct : direct;
   // Out of range: a wider parse, then the narrowing gives infinity or zero.
   long double value = 0;

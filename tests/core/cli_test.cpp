@@ -2,8 +2,6 @@
 // kerumo-cli: options, questions, events and exit status.
 #include "cli/cli.h"
 
-#include "core/system_text.h"
-
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -25,6 +23,7 @@
 #include "commands/commands.h"
 #include "core/fake_windows.h"
 #include "core/generated_source.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
