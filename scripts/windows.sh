@@ -30,6 +30,8 @@ cmake --build "$dir" --parallel "$(nproc)"
 # A Wine of its own inside the build folder, started once so that the tests do not each
 # pay for it; its services are given no terminal, or they would hold this one open.
 export WINEPREFIX="$dir/wine" WINEDEBUG=-all
+# Wine names files on the Linux side in the locale's character set: Japanese names need UTF-8.
+export LC_ALL=C.UTF-8
 wine=$(grep -m1 '^KERUMO_WINE:' "$dir/CMakeCache.txt" | cut -d= -f2-)
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
