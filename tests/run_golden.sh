@@ -14,7 +14,8 @@ trap 'rm -rf "$out"' EXIT
 mapfile -t args < <(sed -e "s#@CASE@#$case_dir#g" -e "s#@OUT@#$out/#g" -e "s#@ROOT@#$root#g" \
   "$case_dir/args")
 status=0
-"$cli" "${args[@]}" --json < /dev/null > "$out/actual.jsonl" 2> "$out/stderr" || status=$?
+# KERUMO_EMULATOR runs a program built for another system (Wine for the Windows build).
+${KERUMO_EMULATOR:+"$KERUMO_EMULATOR"} "$cli" "${args[@]}" --json < /dev/null > "$out/actual.jsonl" 2> "$out/stderr" || status=$?
 expected_status=$(cat "$case_dir/status" 2>/dev/null || echo 0)
 sed -e "s#$case_dir#@CASE@#g" -e "s#$out/#@OUT@#g" -e "s#$root#@ROOT@#g" "$out/actual.jsonl" \
   > "$out/actual.norm"

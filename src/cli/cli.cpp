@@ -38,8 +38,11 @@ namespace {
 constexpr char kProgramName[] = "kerumo-cli";
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
+// Windows takes "/" as a separator too.
+bool EndsWithSeparator(const std::string& v) { return v.back() == '\\' || v.back() == '/'; }
 #else
 constexpr char kPathSeparator = '/';
+bool EndsWithSeparator(const std::string& v) { return v.back() == kPathSeparator; }
 #endif
 constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 constexpr char kInterrupted[] = "分割は中断されました。";
@@ -209,7 +212,7 @@ constexpr Option kOptions[] = {
     {"--write-folder", true, kSplitOptions,
      [](Request& r, const std::string& v, std::string&) {
        r.writeFolder = v;
-       if (!v.empty() && v.back() != kPathSeparator) r.writeFolder->push_back(kPathSeparator);
+       if (!v.empty() && !EndsWithSeparator(v)) r.writeFolder->push_back(kPathSeparator);
        return true;
      }},
     {"--header", true, kSplitOptions,

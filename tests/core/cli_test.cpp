@@ -2,13 +2,18 @@
 // kerumo-cli: options, questions, events and exit status.
 #include "cli/cli.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -19,6 +24,7 @@
 #include "commands/commands.h"
 #include "core/fake_windows.h"
 #include "core/generated_source.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
@@ -93,7 +99,7 @@ TEST_F(CommandTest, CheckNcFileRefusesWithItsThreeMessages) {
       {"folder", folder, kNotFound + folder},
       {"hidden file", hidden, kNotFound + hidden},
       {"missing file", missing, kNotFound + missing},
-      {"lookup error", tooLong, kNotFound + tooLong + "\r\n" + std::strerror(ENAMETOOLONG)},
+      {"lookup error", tooLong, kNotFound + tooLong + "\r\n" + SystemText(ENAMETOOLONG)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +133,7 @@ TEST_F(CommandTest, FileGoneAfterTheCheckFailsTheRunAtLineZero) {
   RunTimeCommand(session);
   EXPECT_EQ(window.Texts(),
             (std::vector<std::string>{
-                kNotFound + session.boxes.Text1[0] + "\r\n" + std::strerror(ENOENT), kTimeFailed}));
+                kNotFound + session.boxes.Text1[0] + "\r\n" + SystemText(ENOENT), kTimeFailed}));
   EXPECT_EQ(window.boxes[0].style, 4112);
   EXPECT_EQ(window.boxes[1].style, 4112);
   EXPECT_EQ(session.boxes.Text2[10], "");
@@ -215,12 +221,25 @@ std::string ReadBack(std::FILE* f) {
   return s;
 }
 
+// A file that is gone when closed. The Windows C runtime's tmpfile puts its files in the
+// root of the drive under names that other test processes may take at the same moment.
+std::FILE* TempStream() {
+#ifdef _WIN32
+  static int count = 0;
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("kerumo-cli-" + std::to_string(::_getpid()) + "-" + std::to_string(++count));
+  return ::_wfopen(path.wstring().c_str(), L"w+bD");
+#else
+  return std::tmpfile();
+#endif
+}
+
 CliResult Cli(const std::vector<std::string>& args, const std::string& input = "",
               bool interactive = false) {
   CliStreams io;
-  io.out = std::tmpfile();
-  io.err = std::tmpfile();
-  io.in = std::tmpfile();
+  io.out = TempStream();
+  io.err = TempStream();
+  io.in = TempStream();
   io.interactive = interactive;
   std::fputs(input.c_str(), io.in);
   std::rewind(io.in);
@@ -561,8 +580,14 @@ TEST_F(CliTest, SplitFillsTheBoxesAndPrintsTheCreatedFiles) {
   EXPECT_EQ(r.status, 0) << r.out;
   ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"created-files", "end"}));
   const std::string text = r.events[0]["text"];
-  EXPECT_EQ(text.rfind("作成ファイル\r\n　" + out + "/O7000.tap　加工時間 ", 0), 0u) << text;
-  EXPECT_NE(text.find(out + "/O7001.tap"), std::string::npos);
+  // The separator that the program adds to a write folder given without one.
+#ifdef _WIN32
+  const std::string added = out + "\\";
+#else
+  const std::string added = out + "/";
+#endif
+  EXPECT_EQ(text.rfind("作成ファイル\r\n　" + added + "O7000.tap　加工時間 ", 0), 0u) << text;
+  EXPECT_NE(text.find(added + "O7001.tap"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(out + "/O7000.tap"));
   EXPECT_TRUE(std::filesystem::exists(out + "/O7001.tap"));
   EXPECT_EQ(r.End()["boxes"]["Text2(0)"], "1");  // worked out: 2 minutes over 2 files
@@ -576,6 +601,28 @@ TEST_F(CliTest, SplitFillsTheBoxesAndPrintsTheCreatedFiles) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("作成ファイル\n　" + out + "/O8000.nc　", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("行\n加工時間(分): 2\n"), std::string::npos) << r.out;
+}
+
+// Japanese folder and file names reach the system intact (UTF-16 at the Windows calls).
+TEST_F(CliTest, JapaneseNamesForTheProgramAndTheWriteFolder) {
+  const std::filesystem::path data = dir / std::filesystem::u8path("ﾃﾞｰﾀ");
+  const std::filesystem::path folder = dir / std::filesystem::u8path("加工");
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = data / std::filesystem::u8path("ポケット.nc");
+  std::filesystem::copy_file(kExample, program);
+  const std::string out = dir.string() + "/" + "加工" + "/";
+  const std::string input = dir.string() + "/" + "ﾃﾞｰﾀ" + "/" + "ポケット.nc";
+  const CliResult r = Cli({"split", input, "--json", "--write-folder", out, "--split-time", "1",
+                           "--program-number", "6000"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"created-files", "end"}));
+  EXPECT_NE(std::string(r.events[0]["text"]).find(out + "O6000.nc"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder / "O6000.nc"));
+  // A missing file under a Japanese name is named back as given.
+  const CliResult missing = Cli({"time", out + "ない.nc", "--json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.events[0]["text"], kNotFound + out + "ない.nc\r\n加工時間の計算はできません。");
 }
 
 TEST_F(CliTest, SplitRefusalsEndWithStatusOneWhateverTheTimeBoxHolds) {
@@ -624,7 +671,7 @@ TEST_F(CliTest, PlotWritesANewSvgFileOnlyAfterASuccessfulRun) {
        noFolder,
        1,
        {"ＳＶＧファイル を作成することに失敗しました。⇒" + noFolder + "\r\n" +
-        std::strerror(ENOENT)}},
+        MissingFolderText()}},
       {missing,
        (dir / "m.svg").string(),
        1,
@@ -748,6 +795,10 @@ TEST_F(CliTest, PlotWritesLargeNumbersInFull) {
 }
 
 TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {
+#ifdef _WIN32
+  GTEST_SKIP() << "starts the program through a POSIX shell (popen, wait status); the golden "
+                  "cases run the program itself under Windows";
+#else
   const std::string p = Program({"%", "O1", "N1", "%"});
   const std::string command =
       std::string("'") + KERUMO_CLI + "' time '" + p + "' --json < /dev/null";
@@ -763,6 +814,7 @@ TEST_F(CliTest, BinaryReadsNoTerminalAndExitsWithTheStatus) {
   EXPECT_NE(out.find("\"answer\":7"), std::string::npos) << out;
   const std::string usage = std::string("'") + KERUMO_CLI + "' time 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
+#endif
 }
 
 TEST(CliGrid, HoldsOnlyTheRowsSetAndNewRowsAreEmpty) {

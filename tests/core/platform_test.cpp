@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "core/generated_source.h"
+#include "core/system_text.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -287,7 +291,7 @@ TEST_F(FileSystemTest, CreateNewNeverOverwrites) {
   const std::string path = Write("O5000.nc", "old\r\n");
   std::string error;
   EXPECT_EQ(fs.CreateNew(path, error), nullptr);
-  EXPECT_EQ(error, std::strerror(EEXIST));
+  EXPECT_EQ(error, SystemText(EEXIST));
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old\r\n");
 
@@ -346,7 +350,7 @@ TEST_F(FileSystemTest, OpenReadRefusesWhatIsNotARegularFile) {
 TEST_F(FileSystemTest, OpenFailureCarriesTheSystemsDescription) {
   std::string error;
   EXPECT_EQ(fs.OpenRead((dir / "missing.nc").string(), error), nullptr);
-  EXPECT_EQ(error, std::strerror(ENOENT));
+  EXPECT_EQ(error, SystemText(ENOENT));
 }
 
 TEST_F(FileSystemTest, ExistenceTestsFindOrdinaryFilesAndTheFolderVariantFolders) {
@@ -356,11 +360,21 @@ TEST_F(FileSystemTest, ExistenceTestsFindOrdinaryFilesAndTheFolderVariantFolders
   std::filesystem::create_directories(dir / ".hidden");
   const std::string inHidden = (dir / ".hidden" / "prog.nc").string();
   std::ofstream(inHidden) << "%";
+#ifdef _WIN32
+  // Windows hides by attribute, whatever the name.
+  const std::string marked = Write("marked.nc", "%\r\n");
+  for (const auto& name : {".prog.nc", ".hidden", "marked.nc"})
+    ASSERT_TRUE(::SetFileAttributesW((dir / name).wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
   struct Case {
     std::string path;
     Lookup file, fileOrFolder;
   };
   const std::vector<Case> cases = {
+#ifdef _WIN32
+      {marked, Lookup::NotFound, Lookup::NotFound},
+      {(dir / "sub").string() + "\\", Lookup::NotFound, Lookup::Found},
+#endif
       {file, Lookup::Found, Lookup::Found},
       {hidden, Lookup::NotFound, Lookup::NotFound},
       {inHidden, Lookup::Found, Lookup::Found},  // only the name itself counts
@@ -383,10 +397,10 @@ TEST_F(FileSystemTest, LookupErrorsOtherThanNotFoundCarryTheDescription) {
   const std::string tooLong = (dir / std::string(300, 'a')).string();
   std::string error;
   EXPECT_EQ(fs.FileExists(tooLong, error), Lookup::Error);
-  EXPECT_EQ(error, std::strerror(ENAMETOOLONG));
+  EXPECT_EQ(error, SystemText(ENAMETOOLONG));
   error.clear();
   EXPECT_EQ(fs.FileOrFolderExists(tooLong, error), Lookup::Error);
-  EXPECT_EQ(error, std::strerror(ENAMETOOLONG));
+  EXPECT_EQ(error, SystemText(ENAMETOOLONG));
 }
 
 TEST_F(FileSystemTest, FileNumbersAreTheLowestFreeFromOne) {
@@ -406,7 +420,7 @@ TEST_F(FileSystemTest, FileNumbersAreTheLowestFreeFromOne) {
 
   // A failed open takes no number.
   EXPECT_EQ(files.OpenInput(fs, (dir / "missing.nc").string(), error), 0);
-  EXPECT_EQ(error, std::strerror(ENOENT));
+  EXPECT_EQ(error, SystemText(ENOENT));
   EXPECT_EQ(files.OpenCount(), 4);
 
   for (int n : {1, 2, 3, 4}) EXPECT_TRUE(files.Close(n, error));
@@ -444,6 +458,22 @@ TEST(Characters, FullWidthNumberCharactersBecomeHalfWidth) {
       {"\xEF\xBC", "\xEF\xBC"},  // a cut sequence
   };
   for (const auto& [typed, converted] : cases) EXPECT_EQ(HalfWidthNumberText(typed), converted);
+}
+
+// Where the system's code page and the iconv table could part: the vendor extensions,
+// the characters Shift_JIS maps elsewhere, and bytes that are no character.
+TEST(Characters, VendorCharactersAndInvalidBytesDecodeAlike) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\x87\x40", "①"},       // NEC special character
+      {"\xFA\x40", "ⅰ"},       // IBM extension
+      {"\x81\x60", "\uFF5E"},  // fullwidth tilde, not the wave dash
+      {"\x81\x7C", "\uFF0D"},  // fullwidth hyphen-minus, not the minus sign
+      {"A\xA0", "A\uFFFD"},    // single bytes that no character takes
+      {"A\xFD\xFE\xFF", "A\uFFFD\uFFFD\uFFFD"},
+      {"A\x81", "A\uFFFD"},       // a lead byte at the end
+      {"\x81\x20X", "\uFFFD X"},  // a lead byte before no trail byte
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(Cp932ToUtf8(bytes), text) << text;
 }
 
 struct FormatCase {

@@ -20,6 +20,7 @@
 #include "analyser/observer.h"
 #include "commands/commands.h"
 #include "core/fake_windows.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
@@ -397,11 +398,16 @@ std::string Path(FailingSplitTest& t, const char* name) { return t.out + name; }
 const FailureCase kFailures[] = {
     {"NoWritePermission",
      [](FailingSplitTest& t) {
+#ifdef _WIN32
+       // Windows has no POSIX permission bits to take away: the file-system seam refuses.
+       t.files.createErrno = EACCES;
+#else
        // Permissions do not bite for root; there the file-system seam refuses instead.
        if (::geteuid() == 0)
          t.files.createErrno = EACCES;
        else
          fs::permissions(t.dir / "out", fs::perms::owner_read | fs::perms::owner_exec);
+#endif
      },
      [](FailingSplitTest& t) {
        return "作成ファイル を開くことに失敗しました。⇒" + Path(t, "O5000.nc") + "\r\n" +
@@ -453,7 +459,7 @@ const FailureCase kFailures[] = {
        };
      },
      [](FailingSplitTest& t) {
-       return "先頭ファイル を開くことに失敗しました。⇒" + t.head + "\r\n" + std::strerror(ENOENT);
+       return "先頭ファイル を開くことに失敗しました。⇒" + t.head + "\r\n" + SystemText(ENOENT);
      },
      {"O5000.nc"},
      "head.txt"},
@@ -525,13 +531,13 @@ TEST_P(FailureCaseTest, EndsTheSplitAndKeepsEveryFile) {
   // No file that was there before has changed.
   const auto after = Checksums(dir);
   for (const auto& [path, sum] : before) {
-    if (!c.gone.empty() && path.ends_with("/" + c.gone)) continue;
+    if (!c.gone.empty() && fs::path(path).filename() == c.gone) continue;
     ASSERT_TRUE(after.count(path)) << path;
     EXPECT_EQ(after.at(path), sum) << path;
   }
   std::set<std::string> outputs;
   for (const auto& e : fs::directory_iterator(dir / "out"))
-    if (e.path().filename() != "O4999.nc") outputs.insert(e.path().filename());
+    if (e.path().filename() != "O4999.nc") outputs.insert(e.path().filename().string());
   EXPECT_EQ(outputs, c.outputs);
   // A file that appeared during the run is someone else's and stays theirs.
   if (fs::exists(dir / "out/O5001.nc") && !files.written.count(Path(*this, "O5001.nc"))) {

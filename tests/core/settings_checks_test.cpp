@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "core/fake_windows.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
@@ -196,7 +197,7 @@ TEST_F(SettingsChecksTest, EditorMustBeAnExistingOrdinaryFileUnlessEmpty) {
   input.editorPath = (dir / std::string(300, 'e')).string();
   EXPECT_FALSE(CheckAndStoreSettings(session, input, &refusal));
   EXPECT_EQ(window.boxes.back().style, 4112);
-  EXPECT_EQ(window.boxes.back().text, std::string(std::strerror(ENAMETOOLONG)) + "\r\n" + notFound);
+  EXPECT_EQ(window.boxes.back().text, std::string(SystemText(ENAMETOOLONG)) + "\r\n" + notFound);
 
   // Without the editor box (the command line) the path is not looked at.
   window.boxes.clear();

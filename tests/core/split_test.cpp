@@ -12,6 +12,7 @@
 #include "analyser/observer.h"
 #include "commands/commands.h"
 #include "core/fake_windows.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
@@ -64,7 +65,8 @@ class SplitTest : public SessionFixture {
   std::string Out(const std::string& name) { return ReadFile(out + name); }
   std::set<std::string> OutFiles() {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir / "out")) names.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+      names.insert(e.path().filename().string());
     return names;
   }
   // The log line of one created file.
@@ -269,7 +271,7 @@ TEST_F(SplitTest, RefusesMissingFilesAndFolder) {
        "書き込みフォルダ で指定したフォルダが見つかりません。⇒" + out + "none/" + kClosing},
       {3, out + std::string(300, 'a') + "/",
        "書き込みフォルダ で指定したフォルダが見つかりません。⇒" + out + std::string(300, 'a') +
-           "/\r\n" + std::strerror(ENAMETOOLONG) + kClosing},
+           "/\r\n" + SystemText(ENAMETOOLONG) + kClosing},
   };
   for (const Case& c : cases) {
     SetExample();
@@ -496,7 +498,8 @@ class FailingFileSystem : public FileSystem {
     return RealFileSystem().SyncFolderOf(path, error);
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
-    if (hideFiles && path.ends_with(".nc") && path.find("/out/") != std::string::npos)
+    if (hideFiles && path.ends_with(".nc") &&
+        (path.find("/out/") != std::string::npos || path.find("\\out/") != std::string::npos))
       return Lookup::NotFound;
     return RealFileSystem().FileExists(path, error);
   }
