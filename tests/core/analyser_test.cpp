@@ -41,6 +41,7 @@ std::string Fault(int line, const std::string& head, const std::string& text,
   return s;
 }
 
+const char* const kTimeFailed = "加工時間の計算ができませんでした。";
 const char* const kRebuild =
     "必要な場合は、Form1ｺｰﾄﾞ→ｵﾌﾞｼﾞｪｸﾄForm→ﾌﾟﾛｼｰｼﾞｬLoadの設定変更後に実行ファイルを作成して下さい。";
 const char* const kPair = "注記開始文字と注記終了文字は一対でなければなりません。(同行)";
@@ -347,6 +348,45 @@ TEST_F(AnalyserTest, ProgressEveryThousandLines) {
   ASSERT_EQ(window.refreshedTime.size(), 2u);
   EXPECT_EQ(window.refreshedTime[0], "計算中");
   EXPECT_EQ(window.refreshedTime[1], "99");
+}
+
+// A comment line of exactly `length` characters.
+std::string CommentLine(std::size_t length) {
+  std::string line(length, 'C');
+  line.front() = '(';
+  line.back() = ')';
+  return line;
+}
+
+TEST_F(AnalyserTest, LineOf254CharactersPassesAnd255IsAFault) {
+  SetProgram({"%", "O1", CommentLine(254), "%"});
+  RunTimeCommand(session);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].style, 4160);  // the report
+  EXPECT_EQ(session.boxes.Text2[10], "0");
+
+  window.boxes.clear();
+  SetProgram({"%", "O1", CommentLine(255), "%"});
+  RunTimeCommand(session);
+  EXPECT_EQ(window.Texts(),
+            (std::vector<std::string>{"3行目の文字数が254を越えています。", kTimeFailed}));
+  EXPECT_EQ(window.boxes[0].style, 4112);
+  EXPECT_EQ(session.boxes.Text2[10], "");
+  EXPECT_EQ(session.Log(), "\r\n3行目で中断");
+  EXPECT_EQ(session.files.OpenCount(), 0);
+}
+
+TEST_F(AnalyserTest, LengthIsCountedInCharacters) {
+  // 255 bytes holding one double-byte character are 254 characters: past the length rule,
+  // the character itself is the fault.
+  const std::string line = "(" + std::string(251, 'C') + "\x82\xA0)";
+  ASSERT_EQ(line.size(), 255u);
+  SetProgram({"%", "O1", line, "%"});
+  RunTimeCommand(session);
+  ASSERT_EQ(window.boxes.size(), 2u);
+  EXPECT_EQ(window.boxes[0].text.rfind("3行目に英数・記号でない文字が含まれています。⇒あ\r\n", 0),
+            0u)
+      << window.boxes[0].text;
 }
 
 }  // namespace
