@@ -18,7 +18,6 @@ namespace {
 const char* const kTimeFailed = "加工時間の計算ができませんでした。";
 const char* const kNotFound = "ファイル名 で指定したファイルが見つかりません。⇒";
 
-
 // The real file system, with two ways to step in: a file that disappears right after the
 // existence test, and files whose content is generated.
 class SteppingFileSystem : public FileSystem {
