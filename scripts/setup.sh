@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs. Does nothing when they are there.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libgl-dev qt6-translations-l10n
   libgtest-dev googletest
   nlohmann-json3-dev

@@ -284,7 +284,6 @@ constexpr Option kOptions[] = {
 struct Context {
   Session& session;
   Printer& printer;
-  CliObserver& observer;  // SetNext adds a watcher of the runs
   const Request& request;
 };
 
@@ -480,7 +479,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   bool ok = ApplySettings(request, session);
   int interrupt = 0;
   if (ok) {
-    Context context{session, printer, observer, request};
+    Context context{session, printer, request};
     command.run(context);
     ok = observer.RunsEnded() > 0 && observer.LastRunSucceeded() &&
          !session.boxes.Text2[10].empty() &&

@@ -9,11 +9,11 @@ namespace kerumo {
 
 // Message-box styles and answers.
 enum : int {
-  kStyleFault = 4112,       // stop icon, OK
-  kStylePlain = 4096,       // no icon, OK
-  kStyleQuestion = 4132,    // question icon, Yes and No
+  kStyleFault = 4112,         // stop icon, OK
+  kStylePlain = 4096,         // no icon, OK
+  kStyleQuestion = 4132,      // question icon, Yes and No
   kStyleStopQuestion = 4116,  // stop icon, Yes and No
-  kStyleReport = 4160,      // information icon, OK
+  kStyleReport = 4160,        // information icon, OK
 };
 enum : int { kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
 

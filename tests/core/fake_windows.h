@@ -69,9 +69,7 @@ class FakeCreatedFilesWindow : public CreatedFilesWindow {
   int shows = 0;
   int left = 0, top = 0, width = 0, height = 0;
   void Show() override { ++shows; }
-  void SetBounds(int l, int t, int w, int h) override {
-    left = l, top = t, width = w, height = h;
-  }
+  void SetBounds(int l, int t, int w, int h) override { left = l, top = t, width = w, height = h; }
   std::string Text() const override { return text; }
   void SetText(const std::string& t) override { text = t; }
 };
@@ -87,9 +85,7 @@ class FakeListingWindow : public ListingWindow {
   std::vector<int> centred;
   void Show() override { ++shows; }
   void SetCaption(const std::string& c) override { caption = c; }
-  void SetBounds(int l, int t, int w, int h) override {
-    left = l, top = t, width = w, height = h;
-  }
+  void SetBounds(int l, int t, int w, int h) override { left = l, top = t, width = w, height = h; }
   void SetRows(int rows) override {
     cells.resize(static_cast<std::size_t>(rows), std::vector<std::string>(6));
     if (rows > maxRows) maxRows = rows;

@@ -54,7 +54,7 @@ class Form1Test : public QObject {
 
   void timeCommandThroughThePicker() {
     Harness h;
-    const QString program = h.Fixture("pocket.nc");
+    const QString program = h.Fixture("square_pocket.nc");
     const std::string folder = h.session().boxes.Text1[3];
     h.dialogs.paths = {program};
     QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
@@ -340,7 +340,7 @@ class Form1Test : public QObject {
   void listingComesToTheFront() {
     Harness h;
     h.session().settings.AbsoRowLimit = 10;
-    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    h.dialogs.paths = {h.Fixture("square_pocket.nc")};
     QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
     ShowActive(h.form1.get());
     h.messages.answers = {6, 6};
@@ -520,7 +520,7 @@ class Form1Test : public QObject {
   void splitRefusalFocusesTheBox() {
     Harness h;
     ShowActive(h.form1.get());
-    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    h.dialogs.paths = {h.Fixture("square_pocket.nc")};
     QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
     QTest::keyClick(h.form1.get(), Qt::Key_2, Qt::AltModifier);
     QTest::keyClicks(h.form1->text2(2), "5001");
@@ -538,7 +538,7 @@ class Form1Test : public QObject {
 
   void listingAndSplitFromTheButtons() {
     Harness h;
-    const QString program = h.Fixture("pocket.nc");
+    const QString program = h.Fixture("square_pocket.nc");
     h.dialogs.paths = {program};
     QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
     h.form1->show();
@@ -574,7 +574,7 @@ class Form1Test : public QObject {
   void fullWidthDigitsAreTakenHalfWidth() {
     Harness h;
     ShowActive(h.form1.get());
-    h.dialogs.paths = {h.Fixture("pocket.nc")};
+    h.dialogs.paths = {h.Fixture("square_pocket.nc")};
     QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
     auto commit = [](TextBox* box, const QString& text) {
       box->setFocus(Qt::TabFocusReason);

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     f.write(bytes);
     return QDir::toNativeSeparators(f.fileName());
   };
-  QFile fixture(QStringLiteral(KERUMO_UI_FIXTURES "/pocket.nc"));
+  QFile fixture(QStringLiteral(KERUMO_UI_FIXTURES "/square_pocket.nc"));
   fixture.open(QIODevice::ReadOnly);
   h.dialogs.paths = {file("pocket.nc", fixture.readAll()), file("head.txt", "(HEAD)\r\n"),
                      file("foot.txt", "M30\r\n")};
