@@ -22,6 +22,7 @@
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "core/fake_windows.h"
+#include "core/system_text.h"
 
 namespace kerumo::test {
 namespace {
