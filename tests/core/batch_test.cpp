@@ -2,9 +2,11 @@
 // command, the output order, the CSV table, the settings check and the bounded reorder.
 #include "cli/batch.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -293,6 +295,9 @@ TEST_F(BatchTest, AFolderWithoutProgramsGivesNoResults) {
 }
 
 TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full, a file that every write fails on; Windows has none";
+#else
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   CliStreams io;
@@ -304,9 +309,13 @@ TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
   EXPECT_EQ(RunCli(args, io), 1);
   std::fclose(full);
   EXPECT_EQ(ReadAll(io.err), "kerumo-cli: cannot write the output: No space left on device\n");
+#endif
 }
 
 TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a POSIX pseudo-terminal to stand for the user's terminal";
+#else
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
@@ -333,6 +342,7 @@ TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
   ASSERT_NE(shown.find("/3 programs, "), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.rfind('s') + 1).find_first_not_of(" \r"), std::string::npos)
       << "the line is blanked at the end";
+#endif
 }
 
 // A slow first program: the others run on only as far as the reorder window, and the output

@@ -762,7 +762,7 @@ TEST_F(CliTest, LfAndMixedLineEndsRunAsTheirCrLfCopy) {
       run.outputs.push_back(text);
     }
     for (const auto& e : std::filesystem::directory_iterator(out))
-      run.files.emplace_back(e.path().filename(), ReadFile(e.path().string()));
+      run.files.emplace_back(e.path().filename().string(), ReadFile(e.path().string()));
     std::sort(run.files.begin(), run.files.end());
     return run;
   };
