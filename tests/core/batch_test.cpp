@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -144,7 +145,17 @@ class BatchTest : public SessionFixture {
     WriteFile("lib/c.Nc", CrLf({"%", "O1", "N10G91G0X1.", "N20G0X-1.", "%"}));  // questions
     WriteFile("lib/d.TXT", CrLf({"%", "O2", "%"}));
     WriteFile("lib/sub/e.nc", CrLf({"%", "O3", "%"}));
+    // Japanese names, written through UTF-8 paths (a plain string is the ANSI code page on
+    // Windows).
+    japanese = lib + "/部品";
+    const auto utf8 = [](const std::string& s) {
+      return std::filesystem::path(std::u8string(s.begin(), s.end()));
+    };
+    std::filesystem::create_directories(utf8(japanese));
+    for (const char* name : {"/裏面.nc", "/表面.nc"})
+      std::ofstream(utf8(japanese + name), std::ios::binary) << CrLf({"%", "O4", "%"});
   }
+  std::string japanese;  // a folder of programs with Japanese names
 };
 
 TEST_F(BatchTest, EveryResultIsThatOfTheTimeCommandInPathOrder) {
@@ -173,6 +184,11 @@ TEST_F(BatchTest, EveryResultIsThatOfTheTimeCommandInPathOrder) {
        {lib + "/d.TXT"},
        0},
       {"all succeed", {"--answer", "yes"}, {valid, lib + "/c.Nc"}, {valid, lib + "/c.Nc"}, 0},
+      {"Japanese names, in byte order",
+       {},
+       {japanese},
+       {japanese + "/表面.nc", japanese + "/裏面.nc"},
+       0},
   };
   for (const Case& c : cases) {
     json expected = json::array();
@@ -230,9 +246,11 @@ TEST_F(BatchTest, CsvQuotesWhatNeedsItAndHoldsTheReportAndTheFirstFault) {
                 std::vector<std::string>(11, ""));
     }
   }
+#ifndef _WIN32  // Windows names hold no CR or LF: there the file is missing, as it is to time
   EXPECT_EQ(rows[3],
             (std::vector<std::string>{crlf, "ok", "0", "0", "3", "0.000", "0.000", "0.000", "0.000",
                                       "0.000", "0.000", "0.000", "0.000", "0.000", ""}));
+#endif
   // The refusal names the path, quotes, comma and line feed included, on its first line.
   EXPECT_NE(rows[4][14].find(missing), std::string::npos);
 }
