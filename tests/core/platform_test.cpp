@@ -319,6 +319,7 @@ TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
   ASSERT_TRUE(b->Write("late", 4, error) && b->Sync(error) && b->Close(error)) << error;
 
   EXPECT_EQ(fs.PublishAs(first, path, error), Publish::Done) << error;
+  EXPECT_EQ(fs.FileExists(path, error), Lookup::Found) << "published, no longer hidden";
   EXPECT_EQ(fs.PublishAs(second, path, error), Publish::NameTaken);
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
