@@ -184,7 +184,9 @@ class WindowsFileSystem : public FileSystem {
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-      error = LastError();
+      // Either code means the name is taken: one description, FileExistsDescription's.
+      const DWORD code = ::GetLastError();
+      error = WindowsErrorText(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
       return nullptr;
     }
     return std::make_unique<HandleSink>(handle);

@@ -42,7 +42,8 @@ BOOL WINAPI OnControl(DWORD event) {
   pending.compare_exchange_strong(none, signal);
   if (event == CTRL_CLOSE_EVENT) {
     // Returning would end the process at once: the work is given the time to stop at its
-    // next safe point, take away what it had half written and end the program itself.
+    // next safe point, take away what it had half written and end the program itself, which
+    // ends this thread too.
     const ULONGLONG until = ::GetTickCount64() + kCloseWaitMs;
     while (::GetTickCount64() < until) ::Sleep(10);
   }
