@@ -54,16 +54,19 @@ bool HasExtension(const std::string& name, const std::string& extension) {
 std::optional<std::vector<std::string>> FolderPrograms(const std::string& folder,
                                                        const std::string& extension) {
   namespace fs = std::filesystem;
+  // Paths are UTF-8 texts: a std::string would be taken in the ANSI code page on Windows.
+  const fs::path path(std::u8string(folder.begin(), folder.end()));
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return std::nullopt;
+  if (!fs::is_directory(path, ec)) return std::nullopt;
   std::vector<std::string> names;
-  fs::directory_iterator it(folder, ec);
+  fs::directory_iterator it(path, ec);
   if (ec) return std::nullopt;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) return std::nullopt;
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    std::string name = it->path().filename().string();
+    const std::u8string utf8 = it->path().filename().u8string();
+    std::string name(utf8.begin(), utf8.end());
     if (HasExtension(name, extension)) names.push_back(std::move(name));
   }
   if (ec) return std::nullopt;

@@ -1,6 +1,11 @@
 // The file system on Windows: UTF-16 calls, CREATE_NEW creation, file attributes.
 #include <windows.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
 #include "platform/files.h"
 #include "platform/windows_text.h"
 
@@ -83,11 +88,47 @@ class HandleSink : public ByteSink {
     }
     return true;
   }
+  bool Sync(std::string& error) override {
+    if (::FlushFileBuffers(handle_)) return true;
+    error = LastError();
+    return false;
+  }
   bool Close(std::string& error) override { return CloseOnce(handle_, error); }
 
  private:
   HANDLE handle_;
 };
+
+// The folder part of `path`, with its separator ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A name no other call of this or another process picks at the same time.
+std::string UniqueTag() {
+  static std::atomic<unsigned> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  char tag[48];
+  std::snprintf(tag, sizeof tag, "%lu-%x-%llx", static_cast<unsigned long>(::GetCurrentProcessId()),
+                counter++, static_cast<unsigned long long>(now) & 0xffffffu);
+  return tag;
+}
+
+// At most `size` bytes of `text`, never ending inside a UTF-8 character.
+std::string Utf8Prefix(const std::string& text, std::size_t size) {
+  if (text.size() <= size) return text;
+  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  return text.substr(0, size);
+}
+
+bool SetHidden(const std::wstring& path, bool hidden) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD wanted = hidden ? attributes | FILE_ATTRIBUTE_HIDDEN
+                              : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+  return wanted == attributes || ::SetFileAttributesW(path.c_str(), wanted);
+}
 
 Lookup Attributes(const std::string& path, bool foldersCount, std::string& error) {
   if (path.empty()) return Lookup::NotFound;
@@ -116,11 +157,23 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
     std::wstring wide;
     if (!WidePath(path, wide, error)) return nullptr;
+    // A folder is refused before the open, which would only say that access is denied.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error = SystemError(EISDIR);
+      return nullptr;
+    }
     const HANDLE handle =
         ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       error = LastError();
+      return nullptr;
+    }
+    // A device or a pipe (NUL, CON, \\.\pipe\...) could leave a read waiting for ever.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+      ::CloseHandle(handle);
+      error = SystemError(EINVAL);
       return nullptr;
     }
     return std::make_unique<HandleSource>(handle);
@@ -131,11 +184,60 @@ class WindowsFileSystem : public FileSystem {
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-      error = LastError();
+      // Either code means the name is taken: one description, FileExistsDescription's.
+      const DWORD code = ::GetLastError();
+      error = WindowsErrorText(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
       return nullptr;
     }
     return std::make_unique<HandleSink>(handle);
   }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporaryPath,
+                                            std::string& error) override {
+    const std::string folder = FolderOf(path);
+    // Cut a long name so that the temporary name stays within the name limit.
+    const std::string name = Utf8Prefix(path.substr(folder.size()), 200);
+    DWORD code = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporaryPath = folder + "." + name + "." + UniqueTag() + ".part";
+      std::wstring wide;
+      if (!WidePath(temporaryPath, wide, error)) {
+        temporaryPath.clear();
+        return nullptr;
+      }
+      const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) return std::make_unique<HandleSink>(handle);
+      code = ::GetLastError();
+      if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
+    }
+    error = WindowsErrorText(code);
+    temporaryPath.clear();
+    return nullptr;
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    std::wstring wideFrom, wideTo;
+    if (!WidePath(from, wideFrom, error) || !WidePath(to, wideTo, error)) return Publish::Failed;
+    // Shown before it takes its name, so that the published file is never hidden; the move
+    // never replaces a file, as MOVEFILE_REPLACE_EXISTING is not given.
+    SetHidden(wideFrom, false);
+    if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH))
+      return Publish::Done;
+    const DWORD code = ::GetLastError();
+    SetHidden(wideFrom, true);
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Publish::NameTaken;
+    error = WindowsErrorText(code);
+    return Publish::Failed;
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    std::wstring wide;
+    if (!WidePath(path, wide, error)) return false;
+    if (::DeleteFileW(wide.c_str())) return true;
+    error = LastError();
+    return false;
+  }
+  // Windows has no sync of a folder's names; MOVEFILE_WRITE_THROUGH has made the rename
+  // durable before PublishAs returned.
+  bool SyncFolderOf(const std::string&, std::string&) override { return true; }
   Lookup FileExists(const std::string& path, std::string& error) override {
     return Attributes(path, false, error);
   }

@@ -2,15 +2,18 @@
 // command, the output order, the CSV table, the settings check and the bounded reorder.
 #include "cli/batch.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -142,7 +145,17 @@ class BatchTest : public SessionFixture {
     WriteFile("lib/c.Nc", CrLf({"%", "O1", "N10G91G0X1.", "N20G0X-1.", "%"}));  // questions
     WriteFile("lib/d.TXT", CrLf({"%", "O2", "%"}));
     WriteFile("lib/sub/e.nc", CrLf({"%", "O3", "%"}));
+    // Japanese names, written through UTF-8 paths (a plain string is the ANSI code page on
+    // Windows).
+    japanese = lib + "/部品";
+    const auto utf8 = [](const std::string& s) {
+      return std::filesystem::path(std::u8string(s.begin(), s.end()));
+    };
+    std::filesystem::create_directories(utf8(japanese));
+    for (const char* name : {"/裏面.nc", "/表面.nc"})
+      std::ofstream(utf8(japanese + name), std::ios::binary) << CrLf({"%", "O4", "%"});
   }
+  std::string japanese;  // a folder of programs with Japanese names
 };
 
 TEST_F(BatchTest, EveryResultIsThatOfTheTimeCommandInPathOrder) {
@@ -171,6 +184,11 @@ TEST_F(BatchTest, EveryResultIsThatOfTheTimeCommandInPathOrder) {
        {lib + "/d.TXT"},
        0},
       {"all succeed", {"--answer", "yes"}, {valid, lib + "/c.Nc"}, {valid, lib + "/c.Nc"}, 0},
+      {"Japanese names, in byte order",
+       {},
+       {japanese},
+       {japanese + "/表面.nc", japanese + "/裏面.nc"},
+       0},
   };
   for (const Case& c : cases) {
     json expected = json::array();
@@ -228,9 +246,11 @@ TEST_F(BatchTest, CsvQuotesWhatNeedsItAndHoldsTheReportAndTheFirstFault) {
                 std::vector<std::string>(11, ""));
     }
   }
+#ifndef _WIN32  // Windows names hold no CR or LF: there the file is missing, as it is to time
   EXPECT_EQ(rows[3],
             (std::vector<std::string>{crlf, "ok", "0", "0", "3", "0.000", "0.000", "0.000", "0.000",
                                       "0.000", "0.000", "0.000", "0.000", "0.000", ""}));
+#endif
   // The refusal names the path, quotes, comma and line feed included, on its first line.
   EXPECT_NE(rows[4][14].find(missing), std::string::npos);
 }
@@ -293,6 +313,9 @@ TEST_F(BatchTest, AFolderWithoutProgramsGivesNoResults) {
 }
 
 TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full, a file that every write fails on; Windows has none";
+#else
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   CliStreams io;
@@ -304,9 +327,13 @@ TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
   EXPECT_EQ(RunCli(args, io), 1);
   std::fclose(full);
   EXPECT_EQ(ReadAll(io.err), "kerumo-cli: cannot write the output: No space left on device\n");
+#endif
 }
 
 TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a POSIX pseudo-terminal to stand for the user's terminal";
+#else
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
@@ -333,6 +360,7 @@ TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
   ASSERT_NE(shown.find("/3 programs, "), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.rfind('s') + 1).find_first_not_of(" \r"), std::string::npos)
       << "the line is blanked at the end";
+#endif
 }
 
 // A slow first program: the others run on only as far as the reorder window, and the output

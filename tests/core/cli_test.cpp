@@ -600,12 +600,16 @@ TEST_F(CliTest, LfAndMixedLineEndsRunAsTheirCrLfCopy) {
       const CliResult r = Cli(args);
       EXPECT_EQ(r.status, 0) << variant << " " << args[0] << ": " << r.out;
       std::string text = r.out;
-      for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
-        text.replace(at, folder.size(), "@/");
+      // The folder as it is written inside a JSON text too: a Windows path's separators doubled.
+      std::string escaped;
+      for (const char c : folder) escaped += c == '\\' ? std::string(2, c) : std::string(1, c);
+      for (const std::string& f : {escaped, folder})
+        for (std::size_t at; (at = text.find(f)) != std::string::npos;)
+          text.replace(at, f.size(), "@/");
       run.outputs.push_back(text);
     }
     for (const auto& e : std::filesystem::directory_iterator(out))
-      run.files.emplace_back(e.path().filename(), ReadFile(e.path().string()));
+      run.files.emplace_back(e.path().filename().string(), ReadFile(e.path().string()));
     std::sort(run.files.begin(), run.files.end());
     return run;
   };

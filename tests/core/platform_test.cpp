@@ -319,6 +319,7 @@ TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
   ASSERT_TRUE(b->Write("late", 4, error) && b->Sync(error) && b->Close(error)) << error;
 
   EXPECT_EQ(fs.PublishAs(first, path, error), Publish::Done) << error;
+  EXPECT_EQ(fs.FileExists(path, error), Lookup::Found) << "published, no longer hidden";
   EXPECT_EQ(fs.PublishAs(second, path, error), Publish::NameTaken);
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
@@ -332,9 +333,15 @@ TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
 // Only regular files are read: a FIFO, a device or a folder in the file's place is refused
 // at once, without waiting for a writer.
 TEST_F(FileSystemTest, OpenReadRefusesWhatIsNotARegularFile) {
+#ifdef _WIN32
+  // Windows has no FIFOs: its device NUL is the one stand-in.
+  const std::vector<std::string> refused{"NUL", dir.string()};
+#else
   const std::string fifo = (dir / "fifo.nc").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, std::string("/dev/null"), dir.string()}) {
+  const std::vector<std::string> refused{fifo, "/dev/null", dir.string()};
+#endif
+  for (const std::string& path : refused) {
     std::string error;
     EXPECT_EQ(fs.OpenRead(path, error), nullptr) << path;
     EXPECT_FALSE(error.empty()) << path;

@@ -592,7 +592,8 @@ TEST_F(FailingSplitTest, OutOfMemoryIsAFaultOfTheCommand) {
   EXPECT_EQ(files.openSinks, 0);
   EXPECT_EQ(files.openSources, 0);
   std::set<std::string> outputs;
-  for (const auto& e : fs::directory_iterator(dir / "out")) outputs.insert(e.path().filename());
+  for (const auto& e : fs::directory_iterator(dir / "out"))
+    outputs.insert(e.path().filename().string());
   EXPECT_EQ(outputs, (std::set<std::string>{"O4999.nc", "O5000.nc"}));
 }
 

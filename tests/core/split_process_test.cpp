@@ -1,7 +1,22 @@
 // kerumo-cli split as a process of its own: stopped by signals in the middle of a split, and
 // with a header far larger than the memory it may use.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+// The tests start the program with fork and exec, stop it with kill and read its peak
+// memory from wait4: none of it is there on Windows.
+TEST(SplitProcessTest, SignalsNeverLeaveAFileCutShort) {
+  GTEST_SKIP() << "sends POSIX signals (kill) to a process started with fork";
+}
+
+TEST(SplitProcessTest, HugeHeaderIsStreamed) {
+  GTEST_SKIP() << "measures the peak memory with wait4, a POSIX call";
+}
+
+#else
+
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -224,3 +239,5 @@ TEST_F(SplitProcessTest, HugeHeaderIsStreamed) {
 
 }  // namespace
 }  // namespace kerumo::test
+
+#endif  // _WIN32
