@@ -24,7 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DKERUMO_BUILD_UI=OFF > /dev/null
+  -DKERUMO_BUILD_UI=OFF -DKERUMO_WERROR=ON > /dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
 # A Wine of its own inside the build folder, started once so that the tests do not each
