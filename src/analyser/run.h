@@ -42,9 +42,11 @@ struct Run {
   const std::string& G(int slot) const { return codeTexts[static_cast<std::size_t>(slot)]; }
   std::string LineShown() const { return Cp932ToUtf8(st.texts.LineText); }
 
-  // The standard fault: head, the line, the rule (when there is one). Always false.
+  // The standard fault: head (with the line number), the line, the rule (when there is one).
+  // Always false.
   bool Fault(const std::string& head, const char* rule = nullptr);
-  // The standard question. True to go on; false after No, which has been reported.
+  // The standard question: head, the line, the question. True to go on; false after No,
+  // which has been reported.
   bool Ask(const std::string& head, const std::string& question);
   // A box empties Text2(10) first (the callees' abort signal), then shows the text.
   bool AbortWith(const std::string& text) {

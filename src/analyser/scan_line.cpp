@@ -18,18 +18,22 @@ std::string ShownChar(const std::string& line, std::size_t index) {
 
 // Permission of the open word's letter for digits, a sign or a point, when it is not simply
 // allowed: a fault when forbidden, the question when undecided.
-// `forbidden` and `ask` are the heads, `question` the question's tail.
-bool LetterMayAsk(Run& run, std::uint8_t& entry, const char* forbidden, const char* rule,
-                  const char* ask, const char* question) {
-  const char letter = run.st.texts.WordLetter;
-  if (entry >= kClassForbidden) return run.Fault(forbidden + Ch(letter), rule);
-  if (!run.Ask(ask + Ch(letter), Ch(letter) + question)) return false;
+// `forbidden` and `ask` are the heads, `question` the question.
+using LetterHead = TemplateText<"n", "c">;
+using LetterQuestion = TemplateText<"c">;
+bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const char* rule,
+                  LetterHead ask, LetterQuestion question) {
+  const std::string letter = Ch(run.st.texts.WordLetter);
+  if (entry >= kClassForbidden)
+    return run.Fault(Fill(forbidden, "n"_h = run.N(), "c"_h = letter), rule);
+  if (!run.Ask(Fill(ask, "n"_h = run.N(), "c"_h = letter), Fill(question, "c"_h = letter)))
+    return false;
   entry = kClassAllowed;
   return true;
 }
 
-inline bool LetterMay(Run& run, int property, const char* forbidden, const char* rule,
-                      const char* ask, const char* question) {
+inline bool LetterMay(Run& run, int property, LetterHead forbidden, const char* rule,
+                      LetterHead ask, LetterQuestion question) {
   std::uint8_t& entry =
       run.t().Class(property, static_cast<unsigned char>(run.st.texts.WordLetter));
   return entry == kClassAllowed || LetterMayAsk(run, entry, forbidden, rule, ask, question);
@@ -39,11 +43,14 @@ inline bool LetterMay(Run& run, int property, const char* forbidden, const char*
 bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   StateTexts& tx = run.st.texts;
   if (ch == run.commentEnd)
-    return run.Fault(msg::kNoCommentStart1 + Ch(run.commentStart) + msg::kNoCommentStart2,
+    return run.Fault(Fill(msg::kNoCommentStart, "n"_h = run.N(), "c"_h = Ch(run.commentStart)),
                      msg::kCommentPair);
-  if (usable >= kClassForbidden) return run.Fault(msg::kUnusable + Ch(ch), msg::kRebuild);
+  if (usable >= kClassForbidden)
+    return run.Fault(Fill(msg::kUnusable, "n"_h = run.N(), "c"_h = Ch(ch)), msg::kRebuild);
   if (usable == kClassUndecided) {
-    if (!run.Ask(msg::kAskUse + Ch(ch), Ch(ch) + msg::kAskUseQ)) return false;
+    if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.N(), "c"_h = Ch(ch)),
+                 Fill(msg::kAskUseQ, "c"_h = Ch(ch))))
+      return false;
     usable = kClassAllowed;
     tx.WordLetter = ch;
   } else {
@@ -67,11 +74,13 @@ bool HeadAndProgramRules(Run& run, char ch) {
       count = 2;
     } else if (ch != ' ') {
       if (count == 0)
-        return run.Fault(msg::kBeforeHead1 + Ch(head) + msg::kBeforeHead2 + Ch(ch),
-                         msg::kHeadTailRule);
+        return run.Fault(
+            Fill(msg::kBeforeHead, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
+            msg::kHeadTailRule);
       if (count == 2)
-        return run.Fault(msg::kAfterTail1 + Ch(head) + msg::kAfterTail2 + Ch(ch),
-                         msg::kHeadTailRule);
+        return run.Fault(
+            Fill(msg::kAfterTail, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
+            msg::kHeadTailRule);
     }
   }
 
@@ -80,11 +89,12 @@ bool HeadAndProgramRules(Run& run, char ch) {
       st.bytes.ProgramNumberSeen = 1;
       st.texts.WordLetter = program;
     } else if (ch == program) {
-      return run.Fault(msg::kSecondProgram1 + Ch(program) + msg::kSecondProgram2,
+      return run.Fault(Fill(msg::kSecondProgram, "n"_h = run.N(), "c"_h = Ch(program)),
                        msg::kSecondProgramRule);
     } else if (ch != head && ch != ' ' && st.bytes.ProgramNumberSeen == 0) {
-      return run.Fault(msg::kBeforeProgram1 + Ch(program) + msg::kBeforeProgram2 + Ch(ch),
-                       msg::kBeforeProgramRule);
+      return run.Fault(
+          Fill(msg::kBeforeProgram, "n"_h = run.N(), "program"_h = Ch(program), "c"_h = Ch(ch)),
+          msg::kBeforeProgramRule);
     } else if (st.texts.WordLetter == program) {
       st.texts.ProgramNumberText = st.texts.WordValueText();
     }
@@ -125,13 +135,12 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
       st.scan.CharIndex = i + 1;
-      run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
-                    kStyleFault);
+      run.Fault(Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(line, i)));
       return kFaulted;
     }
     if (ch == run.commentStart) {
       st.scan.CharIndex = i + 1;
-      run.Fault(msg::kSecondCommentStart1 + Ch(run.commentStart) + msg::kSecondCommentStart2,
+      run.Fault(Fill(msg::kSecondCommentStart, "n"_h = run.N(), "c"_h = Ch(run.commentStart)),
                 msg::kCommentPair);
       return kFaulted;
     }
@@ -180,13 +189,12 @@ bool ScanLine(Run& run) {
     switch (kinds[static_cast<unsigned char>(ch)]) {
       case kScanUnprintable:  // rule 1: printable one-byte characters only
         st.scan.CharIndex = i + 1;
-        run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
-                      kStyleFault);
-        return false;
+        return run.Fault(Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(line, i)));
       case kScanDigit: {  // rule 3
         if (tx.WordLetter == 0) {
           st.scan.CharIndex = i + 1;
-          return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
+          return run.Fault(Fill(msg::kLoneDigit, "n"_h = run.N(), "c"_h = Ch(ch)),
+                           msg::kLoneDigitRule);
         }
         // Once a letter has passed, it is allowed digits for the rest of the run: the table
         // says so, where a flag of the word's would follow the words.
@@ -205,19 +213,23 @@ bool ScanLine(Run& run) {
       }
       case kScanSign:  // rule 4
         st.scan.CharIndex = i + 1;
-        if (tx.WordLetter == 0) return run.Fault(msg::kLoneSign + Ch(ch), msg::kLoneSignRule);
+        if (tx.WordLetter == 0)
+          return run.Fault(Fill(msg::kLoneSign, "n"_h = run.N(), "c"_h = Ch(ch)),
+                           msg::kLoneSignRule);
         if (i != start)
-          return run.Fault(msg::kMidSign1 + Ch(tx.WordLetter) + msg::kMidSign2 + Ch(ch),
-                           msg::kMidSignRule);
+          return run.Fault(
+              Fill(msg::kMidSign, "n"_h = run.N(), "letter"_h = Ch(tx.WordLetter), "c"_h = Ch(ch)),
+              msg::kMidSignRule);
         if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
           return false;
         parts.negative = ch == '-';
         continue;
       case kScanPoint:  // rule 5
         st.scan.CharIndex = i + 1;
-        if (tx.WordLetter == 0) return run.Fault(msg::kLonePoint, msg::kLonePointRule);
+        if (tx.WordLetter == 0)
+          return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
         if (parts.point)
-          return run.Fault(msg::kTwoPoints1 + Ch(tx.WordLetter) + msg::kTwoPoints2,
+          return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.N(), "letter"_h = Ch(tx.WordLetter)),
                            msg::kTwoPointsRule);
         if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
                        msg::kAskPointQ))
@@ -263,13 +275,11 @@ bool ScanLine(Run& run) {
     tx.ProgramNumberText = tx.WordValueText();
   if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
       tx.ProgramNumberText.empty()) {
-    run.s.Message(run.N() + msg::kNoProgramNumber1 + Ch(program) + msg::kNoProgramNumber2 + kCrLf +
-                      run.LineShown(),
-                  kStyleFault);
-    return false;
+    return run.Fault(Fill(msg::kNoProgramNumber, "n"_h = run.N(), "c"_h = Ch(program)));
   }
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
-    return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2, msg::kCommentPair);
+    return run.Fault(Fill(msg::kNoCommentEnd, "n"_h = run.N(), "c"_h = Ch(commentEnd)),
+                     msg::kCommentPair);
   st.scan.WordEndCause = 2;
   return CompleteWord(run, parts);
 }
