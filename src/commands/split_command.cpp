@@ -13,6 +13,8 @@ namespace kerumo {
 namespace {
 
 using namespace split_msg;
+using command_msg::kNotNumber;
+using command_msg::kNotPositiveWhole;
 
 // The number of files is an unsigned 8-bit value.
 constexpr long long kMaxFiles = 255;

@@ -11,10 +11,6 @@ inline constexpr const char* kRetype = "入力し直して下さい。ファイ�
 inline constexpr const char* kBoxLabels[10] = {
     "分割時間",   "プロ番号１", "プロ番号２", "プロ番号３", "プロ番号４",
     "プロ番号５", "プロ番号６", "プロ番号７", "プロ番号８", "プロ番号９"};
-inline constexpr const char* kNotNumber =
-    "入力した {label} の値が大き過ぎるか、数値ではありません。⇒{text}";
-inline constexpr const char* kNotPositiveWhole =
-    "{label} にはゼロ超過の整数を入力して下さい。⇒{text}";
 inline constexpr const char* kSameNumber = "{label}と {other}が同じになっています。";
 inline constexpr const char* kNumberFileExists =
     "{label} で指定したファイルがすでにあります。⇒{path}";

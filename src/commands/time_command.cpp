@@ -10,7 +10,7 @@ void TimeCommand(Session& s) {
   ApplyCharOptions(s.settings, s.tables);
   // Runs in the mode at rest (0): every command that changes the mode puts it back.
   AnalyseNcProgram(s);
-  if (s.boxes.Text2[10].empty()) s.Message("加工時間の計算ができませんでした。", kStyleFault);
+  if (s.boxes.Text2[10].empty()) s.Message(command_msg::kTimeFailed, kStyleFault);
 }
 
 }  // namespace
