@@ -16,6 +16,8 @@ namespace command_msg {
 inline constexpr const char* kNoInputFile = "ファイル名 が指定されていません。";
 inline constexpr const char* kOutOfMemory = "メモリが不足しました。";
 inline constexpr const char* kTimeFailed = "加工時間の計算ができませんでした。";
+// An output file whose name has been taken.
+inline constexpr const char* kFileExists = "ファイルがすでにあります。⇒{path}";
 
 // A number box refused, by the split command and the settings window: {label} is the box's
 // name, {text} what it holds.

@@ -2,7 +2,7 @@
 // (filled by Fill).
 #pragma once
 
-#include "platform/template.h"
+#include "commands/command_messages.h"
 
 namespace kerumo::split_msg {
 
@@ -34,7 +34,6 @@ inline constexpr const char* kLogFailed = "ファイルの分割はできませ�
 inline constexpr const char* kSummary = "　加工時間 {minutes}分　切削距離長 {mm}mm　{lines}行";
 
 // The output files.
-inline constexpr const char* kOutputExists = "ファイルがすでにあります。⇒{path}";
 inline constexpr const char* kOutputOpenFailed = "作成ファイル を開くことに失敗しました。⇒{path}";
 inline constexpr const char* kOutputWriteFailed =
     "作成ファイル への書き込みことに失敗しました。⇒{path}";

@@ -107,7 +107,7 @@ class Writer {
     const std::string path = OutputPath(k);
     std::string error;
     if (s_.fs->FileExists(path, error) == Lookup::Found)
-      return run_.AbortWith(WithPath(kOutputExists, path));
+      return run_.AbortWith(WithPath(command_msg::kFileExists, path));
     std::string temporary;
     const int number = s_.files.CreateTemporaryOutput(*s_.fs, path, temporary, error);
     if (number == 0) return run_.AbortWith(WithPath(kOutputOpenFailed, path, error));
@@ -328,7 +328,7 @@ bool FinishSplitFile(Run& run, bool last) {
     case Publish::Done:
       break;
     case Publish::NameTaken:
-      return fail(WithPath(split_msg::kOutputExists, path));
+      return fail(WithPath(command_msg::kFileExists, path));
     case Publish::Failed:
       return fail(closeFailed(error));
   }
