@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxFileNumber = 5;
 
-// Exit 3: the common way out after a fault, a No or a callee's refusal.
+// The common way out after a fault, a No or a callee's refusal.
 void Abort(Run& run) {
   Session& s = run.s;
   AnalysisState& st = run.st;
@@ -29,7 +29,7 @@ void Abort(Run& run) {
   if (!st.SplitFilePath.empty()) s.fs->SyncFolderOf(st.SplitFilePath, ignored);
 }
 
-// Exit 4: the input file could not be opened or read.
+// The way out when the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
   run.s.Message(Fill(msg::kInputNotFound, "file"_h = run.s.boxes.Text1[0]) + kCrLf + error,
                 kStyleFault);

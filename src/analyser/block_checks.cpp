@@ -36,7 +36,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
   const unsigned codes = l.CodeBits, words = l.WordBits;
   originBlock = false;
 
-  // 1. Distance codes.
+  // Distance codes.
   constexpr unsigned kAbs = 1u << kCodeAbsolute, kInc = 1u << kCodeIncremental;
   if ((codes & (kAbs | kInc)) == (kAbs | kInc))
     return run.Fault(Fill(msg::kBothDistance, "n"_h = run.N(), "G90"_h = run.G(kCodeAbsolute),
@@ -47,7 +47,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
   else if (codes & kInc)
     b.DistanceMode = kDistanceIncremental;
 
-  // 2. Motion codes, 3. plane codes.
+  // Motion codes, then plane codes.
   const int motion =
       GroupCode(run, codes & kMotionCodes, msg::kMotionClash, msg::kMotionClashAdvice);
   if (motion == -2) return false;
@@ -56,7 +56,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
   if (plane == -2) return false;
   if (plane >= 0) b.Plane = static_cast<std::uint8_t>(plane - kCodeXyPlane + 1);
 
-  // 4. Origin setting, pending only on the line that holds the code.
+  // Origin setting, pending only on the line that holds the code.
   if (b.OriginSet == 0 && !st.texts.OriginLineText.empty()) {
     if (b.StartDistanceMode != kDistanceNone)
       return run.Fault(Fill(msg::kLateOrigin, "n"_h = run.N(), "G92"_h = run.G(kCodeOrigin)),
@@ -80,7 +80,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
     return true;
   }
 
-  // 5. Sorting by the motion code in force.
+  // Sorting by the motion code in force.
   const bool anyWord = words != 0;
   switch (b.MotionMode) {
     case kMotionCw:
@@ -118,7 +118,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
       break;
   }
 
-  // 6. Distance-mode rules for moves.
+  // Distance-mode rules for moves.
   if (b.DistanceMode == kDistanceNone)
     return run.Fault(Fill(msg::kNoDistance, "n"_h = run.N(), "G90"_h = run.G(kCodeAbsolute),
                           "G91"_h = run.G(kCodeIncremental)),

@@ -36,7 +36,7 @@ bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char
 
   if (!st.texts.OriginLineText.empty() && (slots & originBit))
     return WordFault(run, run.G(kCodeOrigin), msg::kDuplicate, msg::kOriginOnceRule);
-  // Slots 1 to 9; a fault names the lowest that is already in the line.
+  // The codes but the origin setting; a fault names the lowest that is already in the line.
   LineBytes& l = st.bytes.line;
   const unsigned lineCodes = slots & ~static_cast<unsigned>(originBit);
   if (const unsigned again = lineCodes & l.CodeBits)

@@ -38,7 +38,7 @@ struct Run {
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }
   std::string Sym(int slot) const { return s.tables.SymbolTable[static_cast<std::size_t>(slot)]; }
-  // "G" + the code of a CodeTable slot 0 to 9, made once per run.
+  // "G" + the code of a code slot (kCodeOrigin to kCodeYzPlane), made once per run.
   const std::string& G(int slot) const { return codeTexts[static_cast<std::size_t>(slot)]; }
   std::string LineShown() const { return Cp932ToUtf8(st.texts.LineText); }
 
@@ -115,7 +115,7 @@ void WriteSplitOutput(Run& run);
 // file: and syncs the folder); on failure removes it, shows the fault and returns false.
 bool FinishSplitFile(Run& run, bool last);
 // Closes the open split file and removes it: a file cut short never takes its name. On a
-// failed close shows fault M and returns false.
+// failed close shows msg::kCloseLastFailed and returns false.
 bool DiscardSplitFile(Run& run);
 
 }  // namespace kerumo

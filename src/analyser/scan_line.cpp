@@ -59,7 +59,8 @@ bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   return true;
 }
 
-// Rule 6, the head/tail and program-number steps; WordValueText holds the open word's value.
+// A word's end: the head/tail and program-number rules; WordValueText holds the open word's
+// value.
 bool HeadAndProgramRules(Run& run, char ch) {
   AnalysisState& st = run.st;
   const Settings& set = run.s.settings;
@@ -126,8 +127,9 @@ const char* ReadDigitRunBytes(const char* p, DecimalParts& parts) {
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 
-// Rules 1 and 2 inside a comment, from `i` on: the index of the comment's end character
-// (WordLetter becomes that character), the line's length when it ends first, or kFaulted.
+// The printable-character and comment-pair rules inside a comment, from `i` on: the index of the
+// comment's end character (WordLetter becomes that character), the line's length when it ends
+// first, or kFaulted.
 std::size_t CommentEnd(Run& run, std::size_t i) {
   AnalysisState& st = run.st;
   const std::string& line = st.texts.LineText;
@@ -187,10 +189,10 @@ bool ScanLine(Run& run) {
   for (; i < size; ++i) {
     const char ch = text[i];
     switch (kinds[static_cast<unsigned char>(ch)]) {
-      case kScanUnprintable:  // rule 1: printable one-byte characters only
+      case kScanUnprintable:  // printable one-byte characters only
         st.scan.CharIndex = i + 1;
         return run.Fault(Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(line, i)));
-      case kScanDigit: {  // rule 3
+      case kScanDigit: {  // digits: after a letter that may have them
         if (tx.WordLetter == 0) {
           st.scan.CharIndex = i + 1;
           return run.Fault(Fill(msg::kLoneDigit, "n"_h = run.N(), "c"_h = Ch(ch)),
@@ -211,7 +213,7 @@ bool ScanLine(Run& run) {
             1;
         continue;
       }
-      case kScanSign:  // rule 4
+      case kScanSign:  // a sign: first in a value, after a letter that may have one
         st.scan.CharIndex = i + 1;
         if (tx.WordLetter == 0)
           return run.Fault(Fill(msg::kLoneSign, "n"_h = run.N(), "c"_h = Ch(ch)),
@@ -224,7 +226,7 @@ bool ScanLine(Run& run) {
           return false;
         parts.negative = ch == '-';
         continue;
-      case kScanPoint:  // rule 5
+      case kScanPoint:  // a point: once in a value, after a letter that may have one
         st.scan.CharIndex = i + 1;
         if (tx.WordLetter == 0)
           return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
@@ -236,7 +238,7 @@ bool ScanLine(Run& run) {
           return false;
         parts.point = true;
         continue;
-      default: {  // rule 6
+      default: {  // any other character ends the open word and starts the next
         st.scan.CharIndex = i + 1;
         tx.WordValueStart = start;
         tx.WordValueLength = i - start;
