@@ -16,6 +16,29 @@ std::string ShownChar(const std::string& line, std::size_t index) {
       std::string_view(line).substr(index, static_cast<std::size_t>(Cp932CharBytes(c, next))));
 }
 
+// The scan's faults, out of line and away from the loop that passes: one about character
+// `c`, the unprintable character at `index`, and those about the open word's letter.
+[[gnu::noinline, gnu::cold]] bool CharFault(Run& run, TemplateText<"n", "c"> head, char c,
+                                            const char* rule = nullptr) {
+  return run.Fault(Fill(head, "n"_h = run.N(), "c"_h = Ch(c)), rule);
+}
+[[gnu::noinline, gnu::cold]] bool UnprintableFault(Run& run, std::size_t index) {
+  return run.Fault(
+      Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(run.st.texts.LineText, index)));
+}
+[[gnu::noinline, gnu::cold]] bool LonePointFault(Run& run) {
+  return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
+}
+[[gnu::noinline, gnu::cold]] bool TwoPointsFault(Run& run) {
+  return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter)),
+                   msg::kTwoPointsRule);
+}
+[[gnu::noinline, gnu::cold]] bool MidSignFault(Run& run, char c) {
+  return run.Fault(
+      Fill(msg::kMidSign, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter), "c"_h = Ch(c)),
+      msg::kMidSignRule);
+}
+
 // Permission of the open word's letter for digits, a sign or a point, when it is not simply
 // allowed: a fault when forbidden, the question when undecided.
 // `forbidden` and `ask` are the heads, `question` the question.
@@ -43,10 +66,8 @@ inline bool LetterMay(Run& run, int property, LetterHead forbidden, const char* 
 bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   StateTexts& tx = run.st.texts;
   if (ch == run.commentEnd)
-    return run.Fault(Fill(msg::kNoCommentStart, "n"_h = run.N(), "c"_h = Ch(run.commentStart)),
-                     msg::kCommentPair);
-  if (usable >= kClassForbidden)
-    return run.Fault(Fill(msg::kUnusable, "n"_h = run.N(), "c"_h = Ch(ch)), msg::kRebuild);
+    return CharFault(run, msg::kNoCommentStart, run.commentStart, msg::kCommentPair);
+  if (usable >= kClassForbidden) return CharFault(run, msg::kUnusable, ch, msg::kRebuild);
   if (usable == kClassUndecided) {
     if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.N(), "c"_h = Ch(ch)),
                  Fill(msg::kAskUseQ, "c"_h = Ch(ch))))
@@ -90,8 +111,7 @@ bool HeadAndProgramRules(Run& run, char ch) {
       st.bytes.ProgramNumberSeen = 1;
       st.texts.WordLetter = program;
     } else if (ch == program) {
-      return run.Fault(Fill(msg::kSecondProgram, "n"_h = run.N(), "c"_h = Ch(program)),
-                       msg::kSecondProgramRule);
+      return CharFault(run, msg::kSecondProgram, program, msg::kSecondProgramRule);
     } else if (ch != head && ch != ' ' && st.bytes.ProgramNumberSeen == 0) {
       return run.Fault(
           Fill(msg::kBeforeProgram, "n"_h = run.N(), "program"_h = Ch(program), "c"_h = Ch(ch)),
@@ -137,13 +157,12 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
       st.scan.CharIndex = i + 1;
-      run.Fault(Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(line, i)));
+      UnprintableFault(run, i);
       return kFaulted;
     }
     if (ch == run.commentStart) {
       st.scan.CharIndex = i + 1;
-      run.Fault(Fill(msg::kSecondCommentStart, "n"_h = run.N(), "c"_h = Ch(run.commentStart)),
-                msg::kCommentPair);
+      CharFault(run, msg::kSecondCommentStart, run.commentStart, msg::kCommentPair);
       return kFaulted;
     }
     if (ch == run.commentEnd) {
@@ -191,12 +210,11 @@ bool ScanLine(Run& run) {
     switch (kinds[static_cast<unsigned char>(ch)]) {
       case kScanUnprintable:  // printable one-byte characters only
         st.scan.CharIndex = i + 1;
-        return run.Fault(Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(line, i)));
+        return UnprintableFault(run, i);
       case kScanDigit: {  // digits: after a letter that may have them
         if (tx.WordLetter == 0) {
           st.scan.CharIndex = i + 1;
-          return run.Fault(Fill(msg::kLoneDigit, "n"_h = run.N(), "c"_h = Ch(ch)),
-                           msg::kLoneDigitRule);
+          return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
         }
         // Once a letter has passed, it is allowed digits for the rest of the run: the table
         // says so, where a flag of the word's would follow the words.
@@ -215,24 +233,16 @@ bool ScanLine(Run& run) {
       }
       case kScanSign:  // a sign: first in a value, after a letter that may have one
         st.scan.CharIndex = i + 1;
-        if (tx.WordLetter == 0)
-          return run.Fault(Fill(msg::kLoneSign, "n"_h = run.N(), "c"_h = Ch(ch)),
-                           msg::kLoneSignRule);
-        if (i != start)
-          return run.Fault(
-              Fill(msg::kMidSign, "n"_h = run.N(), "letter"_h = Ch(tx.WordLetter), "c"_h = Ch(ch)),
-              msg::kMidSignRule);
+        if (tx.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
+        if (i != start) return MidSignFault(run, ch);
         if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
           return false;
         parts.negative = ch == '-';
         continue;
       case kScanPoint:  // a point: once in a value, after a letter that may have one
         st.scan.CharIndex = i + 1;
-        if (tx.WordLetter == 0)
-          return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
-        if (parts.point)
-          return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.N(), "letter"_h = Ch(tx.WordLetter)),
-                           msg::kTwoPointsRule);
+        if (tx.WordLetter == 0) return LonePointFault(run);
+        if (parts.point) return TwoPointsFault(run);
         if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
                        msg::kAskPointQ))
           return false;
@@ -277,11 +287,10 @@ bool ScanLine(Run& run) {
     tx.ProgramNumberText = tx.WordValueText();
   if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
       tx.ProgramNumberText.empty()) {
-    return run.Fault(Fill(msg::kNoProgramNumber, "n"_h = run.N(), "c"_h = Ch(program)));
+    return CharFault(run, msg::kNoProgramNumber, program);
   }
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
-    return run.Fault(Fill(msg::kNoCommentEnd, "n"_h = run.N(), "c"_h = Ch(commentEnd)),
-                     msg::kCommentPair);
+    return CharFault(run, msg::kNoCommentEnd, commentEnd, msg::kCommentPair);
   st.scan.WordEndCause = 2;
   return CompleteWord(run, parts);
 }
