@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,17 +28,18 @@ struct Hole {
 // True when every hole of `text` is one of `names` and every name is a hole of it.
 // A "{" without its "}" is no text at all.
 constexpr bool HolesMatch(std::string_view text, std::initializer_list<std::string_view> names) {
-  std::size_t used = 0;  // bit k: names[k] has a hole
+  if (names.size() >= 64) return false;
+  std::uint64_t used = 0;  // bit k: names[k] has a hole
   for (std::size_t i = text.find('{'); i != std::string_view::npos; i = text.find('{', i)) {
     const std::size_t end = text.find('}', i);
     if (end == std::string_view::npos) return false;
     const std::string_view hole = text.substr(i + 1, end - i - 1);
     const auto* at = std::find(names.begin(), names.end(), hole);
     if (at == names.end()) return false;
-    used |= std::size_t{1} << (at - names.begin());
+    used |= std::uint64_t{1} << (at - names.begin());
     i = end + 1;
   }
-  return used + 1 == std::size_t{1} << names.size();
+  return used + 1 == std::uint64_t{1} << names.size();
 }
 
 // A message text whose holes are exactly Names; made only from a text known when compiling.

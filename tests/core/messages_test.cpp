@@ -17,6 +17,7 @@ static_assert(HolesMatch("{a}{b}{a}", {"b", "a"}), "a hole may stand twice, in a
 static_assert(!HolesMatch("{n}行目のコード {code}", {"n"}), "a hole left unfilled");
 static_assert(!HolesMatch("{n}行目", {"n", "code"}), "a name with no hole");
 static_assert(!HolesMatch("{n行目", {"n"}), "a hole never closed");
+static_assert(!HolesMatch("{n}行目", {"n", "n"}), "a name given twice");
 static_assert(HolesMatch(msg::kArcNoFeed, {"n", "G2", "G3", "F"}));
 
 TEST(MessageTemplateTest, FillsEachHoleWithItsValue) {
