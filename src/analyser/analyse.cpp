@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxFileNumber = 5;
 
-// Exit 3: the common way out after a fault, a No or a callee's refusal.
+// The common way out after a fault, a No or a callee's refusal.
 void Abort(Run& run) {
   Session& s = run.s;
   AnalysisState& st = run.st;
@@ -23,15 +23,16 @@ void Abort(Run& run) {
   st.bytes.InputFileNumber = 0;
   s.window->SetBusyPointer(false);
   s.boxes.Text2[10].clear();
-  s.Log() += kCrLf + Decimal(st.counters.LineNumber) + msg::kAbortNote;
+  s.Log() += Fill(msg::kAbortNote, "n"_h = Decimal(st.counters.LineNumber));
   if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
   // The files finished before keep their names for good.
   if (!st.SplitFilePath.empty()) s.fs->SyncFolderOf(st.SplitFilePath, ignored);
 }
 
-// Exit 4: the input file could not be opened or read.
+// The way out when the input file could not be opened or read.
 void ReadFailure(Run& run, const std::string& error) {
-  run.s.Message(msg::kInputNotFound + run.s.boxes.Text1[0] + kCrLf + error, kStyleFault);
+  run.s.Message(Fill(msg::kInputNotFound, "file"_h = run.s.boxes.Text1[0]) + kCrLf + error,
+                kStyleFault);
   Abort(run);
 }
 
@@ -93,7 +94,7 @@ void AnalyseLines(Run& run) {
       return;
     }
     if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
-      s.Message(msg::kInputFileNumber + s.boxes.Text1[0], kStyleFault);
+      s.Message(Fill(msg::kInputFileNumber, "file"_h = s.boxes.Text1[0]), kStyleFault);
       Abort(run);
       if (observer) observer->OnRunEnd(false);
       return;
@@ -106,10 +107,12 @@ void AnalyseLines(Run& run) {
     bool ok;
     if (st.counters.LineNumber == INT32_MAX) {
       // The line counter is a signed 32-bit number: one line more is an overflow.
-      s.Message(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown(), kStyleFault);
+      s.Message(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kOverflow) + kCrLf +
+                    run.LineShown(),
+                kStyleFault);
       ok = false;
     } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
-      s.Message(run.N() + msg::kLineTooLong, kStyleFault);
+      s.Message(Fill(msg::kLineTooLong, "n"_h = run.N()), kStyleFault);
       ok = false;
     } else {
       bool originBlock = false;

@@ -21,7 +21,7 @@ enum : std::uint8_t {
 enum : std::uint8_t { kPlaneNone = 0, kPlaneXy = 1, kPlaneZx = 2, kPlaneYz = 3 };
 enum : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 
-// The flags of one line (slots 8 to 26), cleared together after every line.
+// The flags of one line, cleared together after every line.
 struct LineBytes {
   std::uint8_t AbsoCodeInLine = 0;
   std::uint8_t IncCodeInLine = 0;
@@ -41,7 +41,7 @@ struct LineBytes {
   std::uint16_t CodeBits = 0;
   std::uint8_t WordBits = 0;
 
-  // Flag of the G code in CodeTable slot 1 to 9.
+  // Flag of a G code but the origin setting's (kCodeAbsolute to kCodeYzPlane).
   std::uint8_t& CodeFlag(int slot) {
     static constexpr std::uint8_t LineBytes::*kFlags[10] = {nullptr,
                                                             &LineBytes::AbsoCodeInLine,
@@ -101,7 +101,7 @@ struct StateTexts {
   }
 };
 
-// The decoded values of one line (slots 2 to 8), cleared together after every line.
+// The decoded values of one line, cleared together after every line.
 struct LineValues {
   double XValue = 0, YValue = 0, ZValue = 0;
   double IValue = 0, JValue = 0, KValue = 0;  // stored negated: start point about the centre
@@ -120,7 +120,7 @@ struct LineValues {
   }
 };
 
-// Angles and terms of the current arc (slots 11 to 14), cleared after every line.
+// Angles and terms of the current arc, cleared after every line.
 struct ArcTerms {
   double ArcStartAngle = 0, ArcEndAngle = 0;
   double ArcSweepRatio = 0;

@@ -10,15 +10,17 @@ namespace {
 constexpr unsigned kAxisWords = 0x07, kCentreWords = 0x38;
 constexpr unsigned kMotionCodes = 0xFu << kCodeRapid, kPlaneCodes = 0x7u << kCodeXyPlane;
 
-[[gnu::noinline, gnu::cold]] int GroupClash(Run& run, int first, const char* clash,
+using ClashHead = TemplateText<"n", "code">;
+
+[[gnu::noinline, gnu::cold]] int GroupClash(Run& run, int first, ClashHead clash,
                                             const char* advice) {
-  run.Fault(msg::kCode + run.G(first) + clash, advice);
+  run.Fault(Fill(clash, "n"_h = run.N(), "code"_h = run.G(first)), advice);
   return -2;
 }
 
 // The code in force of a group (the slot of its one bit in `codes`), -1 for none, or -2
 // after a fault naming the lowest code when two of the group stand in the line.
-inline int GroupCode(Run& run, unsigned codes, const char* clash, const char* advice) {
+inline int GroupCode(Run& run, unsigned codes, ClashHead clash, const char* advice) {
   if (codes == 0) return -1;
   const int first = std::countr_zero(codes);
   if ((codes & (codes - 1)) == 0) return first;
@@ -34,18 +36,18 @@ bool CheckBlock(Run& run, bool& originBlock) {
   const unsigned codes = l.CodeBits, words = l.WordBits;
   originBlock = false;
 
-  // 1. Distance codes.
+  // Distance codes.
   constexpr unsigned kAbs = 1u << kCodeAbsolute, kInc = 1u << kCodeIncremental;
   if ((codes & (kAbs | kInc)) == (kAbs | kInc))
-    return run.Fault(msg::kBothDistance1 + run.G(kCodeAbsolute) + msg::kBothDistance2 +
-                         run.G(kCodeIncremental) + msg::kBothDistance3,
+    return run.Fault(Fill(msg::kBothDistance, "n"_h = run.N(), "G90"_h = run.G(kCodeAbsolute),
+                          "G91"_h = run.G(kCodeIncremental)),
                      msg::kBothDistanceAdvice);
   if (codes & kAbs)
     b.DistanceMode = kDistanceAbsolute;
   else if (codes & kInc)
     b.DistanceMode = kDistanceIncremental;
 
-  // 2. Motion codes, 3. plane codes.
+  // Motion codes, then plane codes.
   const int motion =
       GroupCode(run, codes & kMotionCodes, msg::kMotionClash, msg::kMotionClashAdvice);
   if (motion == -2) return false;
@@ -54,17 +56,18 @@ bool CheckBlock(Run& run, bool& originBlock) {
   if (plane == -2) return false;
   if (plane >= 0) b.Plane = static_cast<std::uint8_t>(plane - kCodeXyPlane + 1);
 
-  // 4. Origin setting, pending only on the line that holds the code.
+  // Origin setting, pending only on the line that holds the code.
   if (b.OriginSet == 0 && !st.texts.OriginLineText.empty()) {
     if (b.StartDistanceMode != kDistanceNone)
-      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kLateOrigin, msg::kLateOriginAdvice);
+      return run.Fault(Fill(msg::kLateOrigin, "n"_h = run.N(), "G92"_h = run.G(kCodeOrigin)),
+                       msg::kLateOriginAdvice);
     if (words & kCentreWords)
-      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kIn + run.Sym(kSymI) + msg::kOr +
-                           run.Sym(kSymJ) + msg::kOr + run.Sym(kSymK) + msg::kContains,
+      return run.Fault(Fill(msg::kOriginCentre, "n"_h = run.N(), "G92"_h = run.G(kCodeOrigin),
+                            "I"_h = run.Sym(kSymI), "J"_h = run.Sym(kSymJ), "K"_h = run.Sym(kSymK)),
                        msg::kOriginCentreAdvice);
     if ((words & kAxisWords) != kAxisWords)
-      return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kIn + run.Sym(kSymX) + msg::kOr +
-                           run.Sym(kSymY) + msg::kOr + run.Sym(kSymZ) + msg::kNotContains,
+      return run.Fault(Fill(msg::kOriginAxes, "n"_h = run.N(), "G92"_h = run.G(kCodeOrigin),
+                            "X"_h = run.Sym(kSymX), "Y"_h = run.Sym(kSymY), "Z"_h = run.Sym(kSymZ)),
                        msg::kOriginAxesAdvice);
     b.OriginSet = 1;
     b.StartDistanceMode = kDistanceAbsolute;
@@ -77,55 +80,55 @@ bool CheckBlock(Run& run, bool& originBlock) {
     return true;
   }
 
-  // 5. Sorting by the motion code in force.
+  // Sorting by the motion code in force.
   const bool anyWord = words != 0;
   switch (b.MotionMode) {
     case kMotionCw:
     case kMotionCcw:
       if (!anyWord) return true;
       if (st.numbers.FeedRate <= 0)
-        return run.Fault(msg::kCode + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
-                             msg::kNoFeed + run.Sym(kSymFeed) + msg::kNotSet,
+        return run.Fault(Fill(msg::kArcNoFeed, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                              "G3"_h = run.G(kCodeCcwArc), "F"_h = run.Sym(kSymFeed)),
                          msg::kNoFeedAdvice);
       if (b.Plane == kPlaneNone)
-        return run.Fault(msg::kCode + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
-                             msg::kNoPlane + run.G(kCodeXyPlane) + msg::kOr + run.G(kCodeZxPlane) +
-                             msg::kOr + run.G(kCodeYzPlane) + msg::kNotSet,
+        return run.Fault(Fill(msg::kArcNoPlane, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                              "G3"_h = run.G(kCodeCcwArc), "G17"_h = run.G(kCodeXyPlane),
+                              "G18"_h = run.G(kCodeZxPlane), "G19"_h = run.G(kCodeYzPlane)),
                          msg::kNoPlaneAdvice);
       st.scan.MoveKind = kMoveArc;
       break;
     case kMotionNone:
       if (!anyWord) return true;
-      return run.Fault(msg::kNoMotion + run.G(kCodeRapid) + msg::kOr + run.G(kCodeLinear) +
-                           msg::kOr + run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc) +
-                           msg::kNotContains,
+      return run.Fault(Fill(msg::kNoMotion, "n"_h = run.N(), "G0"_h = run.G(kCodeRapid),
+                            "G1"_h = run.G(kCodeLinear), "G2"_h = run.G(kCodeCwArc),
+                            "G3"_h = run.G(kCodeCcwArc)),
                        msg::kNoMotionAdvice);
     default:  // G0 or G1
       if (words & kCentreWords)
-        return run.Fault(msg::kCode + run.G(kCodeRapid) + msg::kOr + run.G(kCodeLinear) + msg::kIn +
-                             run.Sym(kSymI) + msg::kOr + run.Sym(kSymJ) + msg::kOr +
-                             run.Sym(kSymK) + msg::kContains,
+        return run.Fault(Fill(msg::kLinearCentre, "n"_h = run.N(), "G0"_h = run.G(kCodeRapid),
+                              "G1"_h = run.G(kCodeLinear), "I"_h = run.Sym(kSymI),
+                              "J"_h = run.Sym(kSymJ), "K"_h = run.Sym(kSymK)),
                          msg::kLinearCentreAdvice);
       if (!(words & kAxisWords)) return true;
       if (b.MotionMode == kMotionLinear && st.numbers.FeedRate <= 0)
-        return run.Fault(
-            msg::kCode + run.G(kCodeLinear) + msg::kNoFeed + run.Sym(kSymFeed) + msg::kNotSet,
-            msg::kNoFeedAdvice);
+        return run.Fault(Fill(msg::kLinearNoFeed, "n"_h = run.N(), "G1"_h = run.G(kCodeLinear),
+                              "F"_h = run.Sym(kSymFeed)),
+                         msg::kNoFeedAdvice);
       st.scan.MoveKind = kMoveLinear;
       break;
   }
 
-  // 6. Distance-mode rules for moves.
+  // Distance-mode rules for moves.
   if (b.DistanceMode == kDistanceNone)
-    return run.Fault(msg::kNoDistance1 + run.G(kCodeAbsolute) + msg::kNoDistance2 +
-                         run.G(kCodeIncremental) + msg::kNotContains,
+    return run.Fault(Fill(msg::kNoDistance, "n"_h = run.N(), "G90"_h = run.G(kCodeAbsolute),
+                          "G91"_h = run.G(kCodeIncremental)),
                      msg::kNoDistanceAdvice);
   if (b.StartDistanceMode == kDistanceNone && b.DistanceMode == kDistanceAbsolute)
-    return run.Fault(msg::kAbsoluteStart1 + run.G(kCodeAbsolute) + msg::kAbsoluteStart2,
+    return run.Fault(Fill(msg::kAbsoluteStart, "n"_h = run.N(), "G90"_h = run.G(kCodeAbsolute)),
                      msg::kAbsoluteStartAdvice);
   if (b.StartDistanceMode == kDistanceIncremental && b.DistanceMode == kDistanceAbsolute)
-    return run.Fault(msg::kIncToAbs1 + run.G(kCodeIncremental) + msg::kIncToAbs2 +
-                         run.G(kCodeAbsolute) + msg::kIncToAbs3,
+    return run.Fault(Fill(msg::kIncToAbs, "n"_h = run.N(), "G91"_h = run.G(kCodeIncremental),
+                          "G90"_h = run.G(kCodeAbsolute)),
                      msg::kIncToAbsAdvice);
   return true;
 }

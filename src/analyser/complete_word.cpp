@@ -10,10 +10,14 @@ namespace {
 
 std::string Ch(char c) { return std::string(1, c); }
 
-// A fault that names the word's letter; kept out of line, away from the checks that pass.
-[[gnu::noinline, gnu::cold]] bool WordFault(Run& run, char letter, const char* head,
-                                            const char* rule) {
-  return run.Fault(msg::kCode + Ch(letter) + head, rule);
+// A fault that names the word (its letter or its code); kept out of line, away from the
+// checks that pass.
+[[gnu::noinline, gnu::cold]] bool WordFault(Run& run, const std::string& code,
+                                            TemplateText<"n", "code"> head, const char* rule) {
+  return run.Fault(Fill(head, "n"_h = run.N(), "code"_h = code), rule);
+}
+bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char* rule) {
+  return WordFault(run, Ch(letter), head, rule);
 }
 
 // A value text without digits (a sign or a point alone) cannot be converted: it counts as
@@ -31,13 +35,12 @@ std::string Ch(char c) { return std::string(1, c); }
   const std::uint16_t originBit = 1u << kCodeOrigin;
 
   if (!st.texts.OriginLineText.empty() && (slots & originBit))
-    return run.Fault(msg::kCode + run.G(kCodeOrigin) + msg::kDuplicate, msg::kOriginOnceRule);
-  // Slots 1 to 9; a fault names the lowest that is already in the line.
+    return WordFault(run, run.G(kCodeOrigin), msg::kDuplicate, msg::kOriginOnceRule);
+  // The codes but the origin setting; a fault names the lowest that is already in the line.
   LineBytes& l = st.bytes.line;
   const unsigned lineCodes = slots & ~static_cast<unsigned>(originBit);
   if (const unsigned again = lineCodes & l.CodeBits)
-    return run.Fault(msg::kCode + run.G(std::countr_zero(again)) + msg::kDuplicate,
-                     msg::kOncePerLineRule);
+    return WordFault(run, run.G(std::countr_zero(again)), msg::kDuplicate, msg::kOncePerLineRule);
 
   if (slots & originBit) st.texts.OriginLineText = st.texts.LineText;
   l.CodeBits = static_cast<std::uint16_t>(l.CodeBits | lineCodes);
@@ -51,12 +54,13 @@ std::string Ch(char c) { return std::string(1, c); }
   const std::string_view text = st.texts.WordValueText();
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   const double v = DecimalValue(text, parts);
-  if (v <= 0) return run.Fault(msg::kCode + Ch(letter) + msg::kFeedZero, msg::kFeedZeroRule);
+  if (v <= 0) return WordFault(run, letter, msg::kFeedZero, msg::kFeedZeroRule);
   if (run.s.tables.Code(kCodeShortFeed) == 0 && v < 10)
-    return run.Fault(msg::kCode + Ch(letter) + msg::kFeedOneDigit + std::string(text),
-                     msg::kRebuild);
+    return run.Fault(
+        Fill(msg::kFeedOneDigit, "n"_h = run.N(), "code"_h = Ch(letter), "value"_h = text),
+        msg::kRebuild);
   if (st.bytes.line.FeedInLine == 1)
-    return run.Fault(msg::kCode + Ch(letter) + msg::kDuplicate, msg::kOncePerLineRule);
+    return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
   st.numbers.FeedRate = v;
   st.texts.FeedText.assign(text);
   st.bytes.line.FeedInLine = 1;

@@ -31,15 +31,14 @@ void RunEndStep(Run& run) {
 
   if (s.settings.HeadTailCharOption != 0 && st.bytes.HeadTailCharCount != 2) {
     s.boxes.Text2[10].clear();
-    s.Message(msg::kHeadTailMissing1 + run.Sym(kSymHeadTail) + msg::kHeadTailMissing2 + kCrLf +
-                  msg::kHeadTailCount + Decimal(st.bytes.HeadTailCharCount),
+    s.Message(Fill(msg::kHeadTailMissing, "c"_h = run.Sym(kSymHeadTail),
+                   "count"_h = Decimal(st.bytes.HeadTailCharCount)),
               kStyleFault);
     return;
   }
   if (s.settings.ProgramNumberCharOption != 0 && st.bytes.ProgramNumberSeen == 0) {
     s.boxes.Text2[10].clear();
-    s.Message(msg::kProgramMissing1 + run.Sym(kSymProgramNumber) + msg::kProgramMissing2,
-              kStyleFault);
+    s.Message(Fill(msg::kProgramMissing, "c"_h = run.Sym(kSymProgramNumber)), kStyleFault);
     return;
   }
 
@@ -49,15 +48,14 @@ void RunEndStep(Run& run) {
     for (const AxisRow& row : st.axes)
       returned = returned && Format000(row.StartPosition) == Format000(row.CurrentPosition);
     if (!returned)
-      s.Message(std::string(msg::kNotReturned) + kCrLf + msg::kStartPosition +
-                    Position(run, &AxisRow::StartPosition) + kCrLf + msg::kEndPosition +
-                    Position(run, &AxisRow::CurrentPosition),
+      s.Message(Fill(msg::kNotReturned, "start"_h = Position(run, &AxisRow::StartPosition),
+                     "end"_h = Position(run, &AxisRow::CurrentPosition)),
                 kStyleFault);
-    s.Message(msg::kStartPosition + Position(run, &AxisRow::StartPosition) + kCrLf + msg::kMinimum +
-                  Position(run, &AxisRow::MinPosition) + kCrLf + msg::kMaximum +
-                  Position(run, &AxisRow::MaxPosition) + kCrLf + msg::kDistance +
-                  Format0(st.numbers.CuttingDistance) + msg::kMm + kCrLf +
-                  Decimal(st.counters.LineNumber) + msg::kLines,
+    s.Message(Fill(msg::kSummary, "start"_h = Position(run, &AxisRow::StartPosition),
+                   "min"_h = Position(run, &AxisRow::MinPosition),
+                   "max"_h = Position(run, &AxisRow::MaxPosition),
+                   "distance"_h = Format0(st.numbers.CuttingDistance),
+                   "lines"_h = Decimal(st.counters.LineNumber)),
               kStyleReport);
     if (mode == kModeTime && s.settings.ProgramNumberCharOption != 0)
       s.boxes.Text2[1] = st.texts.ProgramNumberText;

@@ -12,7 +12,8 @@ namespace {
 // A move too long for a double (coordinates of hundreds of digits) is an arithmetic
 // failure of its line, reported like the division by zero of an arc.
 [[gnu::noinline]] bool OverflowFault(Run& run) {
-  return run.AbortWith(run.N() + msg::kArcError + msg::kOverflow + kCrLf + run.LineShown());
+  return run.AbortWith(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kOverflow) + kCrLf +
+                       run.LineShown());
 }
 inline bool TotalsFinite(Run& run) {
   const StateNumbers& n = run.st.numbers;

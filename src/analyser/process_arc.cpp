@@ -27,7 +27,12 @@ bool RadiiAgree(double start, double end) {
   return false;
 }
 
-std::string ArcCodes(Run& run) { return run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc); }
+// An arc's fault that ends the run: the head, the line, the advice.
+[[gnu::noinline, gnu::cold]] void ArcFault(Run& run, const std::string& head, const char* advice) {
+  run.AbortWith(head + kCrLf + run.LineShown() + kCrLf + advice);
+}
+
+std::string PlaneCode(Run& run) { return run.G(kCodeXyPlane + run.st.bytes.Plane - 1); }
 
 }  // namespace
 
@@ -51,22 +56,27 @@ void ProcessArc(Run& run) {
   n.ArcEndSecond = e2;
   const double re = std::sqrt(e1 * e1 + e2 * e2);
 
-  const std::string gp = run.G(kCodeXyPlane + st.bytes.Plane - 1);
   if (l.AxisFlag(an, true)) {
-    run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
-                  run.Sym(kSymI + an) + msg::kContains + kCrLf + run.LineShown() + kCrLf +
-                  msg::kArcExtraCentreAdvice);
+    ArcFault(run,
+             Fill(msg::kArcExtraCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                  "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
+                  "centre"_h = run.Sym(kSymI + an)),
+             msg::kArcExtraCentreAdvice);
     return;
   }
   if (!l.AxisFlag(a1, true) && !l.AxisFlag(a2, true)) {
-    run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
-                  run.Sym(kSymI + a1) + msg::kOr + run.Sym(kSymI + a2) + msg::kNotContains +
-                  kCrLf + run.LineShown() + kCrLf + msg::kArcNoCentreAdvice);
+    ArcFault(run,
+             Fill(msg::kArcNoCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                  "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
+                  "centre1"_h = run.Sym(kSymI + a1), "centre2"_h = run.Sym(kSymI + a2)),
+             msg::kArcNoCentreAdvice);
     return;
   }
   if (e1 == 0 && e2 == 0) {
-    run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcEndOnCentre + kCrLf +
-                  run.LineShown() + kCrLf + msg::kArcEndOnCentreAdvice);
+    ArcFault(run,
+             Fill(msg::kArcEndOnCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                  "G3"_h = run.G(kCodeCcwArc)),
+             msg::kArcEndOnCentreAdvice);
     return;
   }
 
@@ -92,11 +102,11 @@ void ProcessArc(Run& run) {
   }
 
   // Radius check: the radii may differ by two units of the last implied digit.
-  if (run.s.tables.AnalysisMode() < kModeTimeOnly && !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
-    run.s.Message(run.N() + msg::kCode + ArcCodes(run) + msg::kArcRadii + kCrLf +
-                      msg::kStartRadius + Format000(r) + msg::kEndRadius + Format000(re) + kCrLf +
-                      run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
-                  kStyleFault);
+  if (run.s.tables.AnalysisMode() < kModeTimeOnly &&
+      !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
+    run.Fault(Fill(msg::kArcRadii, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                   "G3"_h = run.G(kCodeCcwArc), "start"_h = Format000(r), "end"_h = Format000(re)),
+              msg::kArcRadiiAdvice);
 
   double ts;
   if (l.AxisFlag(a1, true) && S(a1) < 0)
@@ -123,20 +133,25 @@ void ProcessArc(Run& run) {
     sweep = ts < te ? te - ts : kTwoPi + te - ts;
   // A zero sweep (a clockwise arc whose ends lie on one ray) is a division by zero.
   if (sweep == 0) {
-    run.AbortWith(run.N() + msg::kArcError + msg::kDivisionByZero + kCrLf + run.LineShown());
+    run.AbortWith(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kDivisionByZero) + kCrLf +
+                  run.LineShown());
     return;
   }
   n.arc.ArcSweepRatio = kTwoPi / sweep;
 
   const bool before = ts < te;
   if (cw && before)
-    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi, ts >= kHalfPi || te <= kHalfPi);
+    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi,
+          ts >= kHalfPi || te <= kHalfPi);
   else if (cw)
-    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi, ts >= kHalfPi && te <= kHalfPi);
+    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi,
+          ts >= kHalfPi && te <= kHalfPi);
   else if (before)
-    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi, ts <= kHalfPi && te >= kHalfPi);
+    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi,
+          ts <= kHalfPi && te >= kHalfPi);
   else
-    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi, ts <= kHalfPi || te >= kHalfPi);
+    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi,
+          ts <= kHalfPi || te >= kHalfPi);
 
   const double ratio = n.arc.ArcSweepRatio;
   n.arc.ArcHelixTerm = move(an) * ratio / 4;

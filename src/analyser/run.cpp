@@ -42,7 +42,7 @@ void Run::PrepareTables() {
 }
 
 bool Run::Fault(const std::string& head, const char* rule) {
-  std::string text = N() + head + kCrLf + LineShown();
+  std::string text = head + kCrLf + LineShown();
   if (rule) {
     text += kCrLf;
     text += rule;
@@ -52,7 +52,7 @@ bool Run::Fault(const std::string& head, const char* rule) {
 }
 
 bool Run::Ask(const std::string& head, const std::string& question) {
-  const std::string text = N() + head + kCrLf + LineShown() + kCrLf + msg::kThisChar + question;
+  const std::string text = head + kCrLf + LineShown() + kCrLf + question;
   st.scan.Answer = s.Message(text, kStyleQuestion);
   if (st.scan.Answer == kAnswerNo) {
     s.Message(msg::kChangeFile, kStyleFault);

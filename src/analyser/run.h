@@ -38,13 +38,15 @@ struct Run {
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }
   std::string Sym(int slot) const { return s.tables.SymbolTable[static_cast<std::size_t>(slot)]; }
-  // "G" + the code of a CodeTable slot 0 to 9, made once per run.
+  // "G" + the code of a code slot (kCodeOrigin to kCodeYzPlane), made once per run.
   const std::string& G(int slot) const { return codeTexts[static_cast<std::size_t>(slot)]; }
   std::string LineShown() const { return Cp932ToUtf8(st.texts.LineText); }
 
-  // The standard fault: head, the line, the rule (when there is one). Always false.
+  // The standard fault: head (with the line number), the line, the rule (when there is one).
+  // Always false.
   bool Fault(const std::string& head, const char* rule = nullptr);
-  // The standard question. True to go on; false after No, which has been reported.
+  // The standard question: head, the line, the question. True to go on; false after No,
+  // which has been reported.
   bool Ask(const std::string& head, const std::string& question);
   // A box empties Text2(10) first (the callees' abort signal), then shows the text.
   bool AbortWith(const std::string& text) {
@@ -113,7 +115,7 @@ void WriteSplitOutput(Run& run);
 // file: and syncs the folder); on failure removes it, shows the fault and returns false.
 bool FinishSplitFile(Run& run, bool last);
 // Closes the open split file and removes it: a file cut short never takes its name. On a
-// failed close shows fault M and returns false.
+// failed close shows msg::kCloseLastFailed and returns false.
 bool DiscardSplitFile(Run& run);
 
 }  // namespace kerumo

@@ -16,20 +16,47 @@ std::string ShownChar(const std::string& line, std::size_t index) {
       std::string_view(line).substr(index, static_cast<std::size_t>(Cp932CharBytes(c, next))));
 }
 
+// The scan's faults, out of line and away from the loop that passes: one about character
+// `c`, the unprintable character at `index`, and those about the open word's letter.
+[[gnu::noinline, gnu::cold]] bool CharFault(Run& run, TemplateText<"n", "c"> head, char c,
+                                            const char* rule = nullptr) {
+  return run.Fault(Fill(head, "n"_h = run.N(), "c"_h = Ch(c)), rule);
+}
+[[gnu::noinline, gnu::cold]] bool UnprintableFault(Run& run, std::size_t index) {
+  return run.Fault(
+      Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(run.st.texts.LineText, index)));
+}
+[[gnu::noinline, gnu::cold]] bool LonePointFault(Run& run) {
+  return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
+}
+[[gnu::noinline, gnu::cold]] bool TwoPointsFault(Run& run) {
+  return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter)),
+                   msg::kTwoPointsRule);
+}
+[[gnu::noinline, gnu::cold]] bool MidSignFault(Run& run, char c) {
+  return run.Fault(
+      Fill(msg::kMidSign, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter), "c"_h = Ch(c)),
+      msg::kMidSignRule);
+}
+
 // Permission of the open word's letter for digits, a sign or a point, when it is not simply
 // allowed: a fault when forbidden, the question when undecided.
-// `forbidden` and `ask` are the heads, `question` the question's tail.
-bool LetterMayAsk(Run& run, std::uint8_t& entry, const char* forbidden, const char* rule,
-                  const char* ask, const char* question) {
-  const char letter = run.st.texts.WordLetter;
-  if (entry >= kClassForbidden) return run.Fault(forbidden + Ch(letter), rule);
-  if (!run.Ask(ask + Ch(letter), Ch(letter) + question)) return false;
+// `forbidden` and `ask` are the heads, `question` the question.
+using LetterHead = TemplateText<"n", "c">;
+using LetterQuestion = TemplateText<"c">;
+bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const char* rule,
+                  LetterHead ask, LetterQuestion question) {
+  const std::string letter = Ch(run.st.texts.WordLetter);
+  if (entry >= kClassForbidden)
+    return run.Fault(Fill(forbidden, "n"_h = run.N(), "c"_h = letter), rule);
+  if (!run.Ask(Fill(ask, "n"_h = run.N(), "c"_h = letter), Fill(question, "c"_h = letter)))
+    return false;
   entry = kClassAllowed;
   return true;
 }
 
-inline bool LetterMay(Run& run, int property, const char* forbidden, const char* rule,
-                      const char* ask, const char* question) {
+inline bool LetterMay(Run& run, int property, LetterHead forbidden, const char* rule,
+                      LetterHead ask, LetterQuestion question) {
   std::uint8_t& entry =
       run.t().Class(property, static_cast<unsigned char>(run.st.texts.WordLetter));
   return entry == kClassAllowed || LetterMayAsk(run, entry, forbidden, rule, ask, question);
@@ -39,11 +66,12 @@ inline bool LetterMay(Run& run, int property, const char* forbidden, const char*
 bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   StateTexts& tx = run.st.texts;
   if (ch == run.commentEnd)
-    return run.Fault(msg::kNoCommentStart1 + Ch(run.commentStart) + msg::kNoCommentStart2,
-                     msg::kCommentPair);
-  if (usable >= kClassForbidden) return run.Fault(msg::kUnusable + Ch(ch), msg::kRebuild);
+    return CharFault(run, msg::kNoCommentStart, run.commentStart, msg::kCommentPair);
+  if (usable >= kClassForbidden) return CharFault(run, msg::kUnusable, ch, msg::kRebuild);
   if (usable == kClassUndecided) {
-    if (!run.Ask(msg::kAskUse + Ch(ch), Ch(ch) + msg::kAskUseQ)) return false;
+    if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.N(), "c"_h = Ch(ch)),
+                 Fill(msg::kAskUseQ, "c"_h = Ch(ch))))
+      return false;
     usable = kClassAllowed;
     tx.WordLetter = ch;
   } else {
@@ -52,7 +80,8 @@ bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
   return true;
 }
 
-// Rule 6, the head/tail and program-number steps; WordValueText holds the open word's value.
+// A word's end: the head/tail and program-number rules; WordValueText holds the open word's
+// value.
 bool HeadAndProgramRules(Run& run, char ch) {
   AnalysisState& st = run.st;
   const Settings& set = run.s.settings;
@@ -67,11 +96,13 @@ bool HeadAndProgramRules(Run& run, char ch) {
       count = 2;
     } else if (ch != ' ') {
       if (count == 0)
-        return run.Fault(msg::kBeforeHead1 + Ch(head) + msg::kBeforeHead2 + Ch(ch),
-                         msg::kHeadTailRule);
+        return run.Fault(
+            Fill(msg::kBeforeHead, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
+            msg::kHeadTailRule);
       if (count == 2)
-        return run.Fault(msg::kAfterTail1 + Ch(head) + msg::kAfterTail2 + Ch(ch),
-                         msg::kHeadTailRule);
+        return run.Fault(
+            Fill(msg::kAfterTail, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
+            msg::kHeadTailRule);
     }
   }
 
@@ -80,11 +111,11 @@ bool HeadAndProgramRules(Run& run, char ch) {
       st.bytes.ProgramNumberSeen = 1;
       st.texts.WordLetter = program;
     } else if (ch == program) {
-      return run.Fault(msg::kSecondProgram1 + Ch(program) + msg::kSecondProgram2,
-                       msg::kSecondProgramRule);
+      return CharFault(run, msg::kSecondProgram, program, msg::kSecondProgramRule);
     } else if (ch != head && ch != ' ' && st.bytes.ProgramNumberSeen == 0) {
-      return run.Fault(msg::kBeforeProgram1 + Ch(program) + msg::kBeforeProgram2 + Ch(ch),
-                       msg::kBeforeProgramRule);
+      return run.Fault(
+          Fill(msg::kBeforeProgram, "n"_h = run.N(), "program"_h = Ch(program), "c"_h = Ch(ch)),
+          msg::kBeforeProgramRule);
     } else if (st.texts.WordLetter == program) {
       st.texts.ProgramNumberText = st.texts.WordValueText();
     }
@@ -116,8 +147,9 @@ const char* ReadDigitRunBytes(const char* p, DecimalParts& parts) {
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 
-// Rules 1 and 2 inside a comment, from `i` on: the index of the comment's end character
-// (WordLetter becomes that character), the line's length when it ends first, or kFaulted.
+// The printable-character and comment-pair rules inside a comment, from `i` on: the index of the
+// comment's end character (WordLetter becomes that character), the line's length when it ends
+// first, or kFaulted.
 std::size_t CommentEnd(Run& run, std::size_t i) {
   AnalysisState& st = run.st;
   const std::string& line = st.texts.LineText;
@@ -125,14 +157,12 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
       st.scan.CharIndex = i + 1;
-      run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
-                    kStyleFault);
+      UnprintableFault(run, i);
       return kFaulted;
     }
     if (ch == run.commentStart) {
       st.scan.CharIndex = i + 1;
-      run.Fault(msg::kSecondCommentStart1 + Ch(run.commentStart) + msg::kSecondCommentStart2,
-                msg::kCommentPair);
+      CharFault(run, msg::kSecondCommentStart, run.commentStart, msg::kCommentPair);
       return kFaulted;
     }
     if (ch == run.commentEnd) {
@@ -178,15 +208,13 @@ bool ScanLine(Run& run) {
   for (; i < size; ++i) {
     const char ch = text[i];
     switch (kinds[static_cast<unsigned char>(ch)]) {
-      case kScanUnprintable:  // rule 1: printable one-byte characters only
+      case kScanUnprintable:  // printable one-byte characters only
         st.scan.CharIndex = i + 1;
-        run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
-                      kStyleFault);
-        return false;
-      case kScanDigit: {  // rule 3
+        return UnprintableFault(run, i);
+      case kScanDigit: {  // digits: after a letter that may have them
         if (tx.WordLetter == 0) {
           st.scan.CharIndex = i + 1;
-          return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
+          return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
         }
         // Once a letter has passed, it is allowed digits for the rest of the run: the table
         // says so, where a flag of the word's would follow the words.
@@ -203,28 +231,24 @@ bool ScanLine(Run& run) {
             1;
         continue;
       }
-      case kScanSign:  // rule 4
+      case kScanSign:  // a sign: first in a value, after a letter that may have one
         st.scan.CharIndex = i + 1;
-        if (tx.WordLetter == 0) return run.Fault(msg::kLoneSign + Ch(ch), msg::kLoneSignRule);
-        if (i != start)
-          return run.Fault(msg::kMidSign1 + Ch(tx.WordLetter) + msg::kMidSign2 + Ch(ch),
-                           msg::kMidSignRule);
+        if (tx.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
+        if (i != start) return MidSignFault(run, ch);
         if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
           return false;
         parts.negative = ch == '-';
         continue;
-      case kScanPoint:  // rule 5
+      case kScanPoint:  // a point: once in a value, after a letter that may have one
         st.scan.CharIndex = i + 1;
-        if (tx.WordLetter == 0) return run.Fault(msg::kLonePoint, msg::kLonePointRule);
-        if (parts.point)
-          return run.Fault(msg::kTwoPoints1 + Ch(tx.WordLetter) + msg::kTwoPoints2,
-                           msg::kTwoPointsRule);
+        if (tx.WordLetter == 0) return LonePointFault(run);
+        if (parts.point) return TwoPointsFault(run);
         if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
                        msg::kAskPointQ))
           return false;
         parts.point = true;
         continue;
-      default: {  // rule 6
+      default: {  // any other character ends the open word and starts the next
         st.scan.CharIndex = i + 1;
         tx.WordValueStart = start;
         tx.WordValueLength = i - start;
@@ -263,13 +287,10 @@ bool ScanLine(Run& run) {
     tx.ProgramNumberText = tx.WordValueText();
   if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
       tx.ProgramNumberText.empty()) {
-    run.s.Message(run.N() + msg::kNoProgramNumber1 + Ch(program) + msg::kNoProgramNumber2 + kCrLf +
-                      run.LineShown(),
-                  kStyleFault);
-    return false;
+    return CharFault(run, msg::kNoProgramNumber, program);
   }
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
-    return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2, msg::kCommentPair);
+    return CharFault(run, msg::kNoCommentEnd, commentEnd, msg::kCommentPair);
   st.scan.WordEndCause = 2;
   return CompleteWord(run, parts);
 }

@@ -23,6 +23,7 @@
 #include "commands/commands.h"
 #include "geometry/plot.h"
 #include "platform/interrupt.h"
+#include "platform/template.h"
 #include "settings/session.h"
 
 #ifndef KERUMO_VERSION
@@ -48,6 +49,24 @@ constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 constexpr char kInterrupted[] = "分割は中断されました。";
 // More jobs than this would only cost threads.
 constexpr unsigned kMaxJobs = 1024;
+
+// The usage errors, as whole templates (filled by Fill).
+constexpr const char* kNoCommand = "no command given";
+constexpr const char* kUnknownCommand = "unknown command \"{command}\"";
+constexpr const char* kTwoPrograms = "more than one program given (\"{first}\", \"{second}\")";
+constexpr const char* kUnknownOption = "unknown option {option}";
+constexpr const char* kNotOptionOf = "option {option} is not an option of {command}";
+constexpr const char* kNeedsValue = "option {option} needs a value";
+constexpr const char* kTakesNoValue = "option {option} takes no value";
+constexpr const char* kNoPath = "no path given";
+constexpr const char* kNoProgram = "no program given";
+constexpr const char* kNeedsOption = "{command} needs {option}";
+constexpr const char* kNotOnOff = "expected on or off, got \"{value}\"";
+constexpr const char* kNotYesNo = "--answer expects yes or no, got \"{value}\"";
+constexpr const char* kTooManyProgramNumbers = "at most nine --program-number";
+constexpr const char* kNoSvgName = "--svg expects a file name";
+constexpr const char* kNotView = "--view expects xy, zx, yz or iso, got \"{value}\"";
+constexpr const char* kNotJobs = "--jobs expects a whole number from 1 to {max}, got \"{value}\"";
 
 constexpr char kUsage[] =
     "usage: kerumo-cli time    PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
@@ -163,7 +182,7 @@ struct Option {
 
 bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error) {
   if (value != "on" && value != "off") {
-    error = "expected on or off, got \"" + value + "\"";
+    error = Fill(kNotOnOff, "value"_h = value);
     return false;
   }
   target = value == "on";
@@ -188,7 +207,7 @@ constexpr Option kOptions[] = {
     {"--answer", true, kCommonOptions,
      [](Request& r, const std::string& v, std::string& error) {
        if (v != "yes" && v != "no") {
-         error = "--answer expects yes or no, got \"" + v + "\"";
+         error = Fill(kNotYesNo, "value"_h = v);
          return false;
        }
        r.answers.push_back(v == "yes" ? kAnswerYes : kAnswerNo);
@@ -233,7 +252,7 @@ constexpr Option kOptions[] = {
     {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
        if (r.programNumbers.size() == kProgramNumberBoxes) {
-         error = "at most nine --program-number";
+         error = kTooManyProgramNumbers;
          return false;
        }
        r.programNumbers.push_back(v);
@@ -247,7 +266,7 @@ constexpr Option kOptions[] = {
     {"--svg", true, kPlotOptions,
      [](Request& r, const std::string& v, std::string& error) {
        if (v.empty()) {
-         error = "--svg expects a file name";
+         error = kNoSvgName;
          return false;
        }
        r.svg = v;
@@ -257,7 +276,7 @@ constexpr Option kOptions[] = {
      [](Request& r, const std::string& v, std::string& error) {
        const std::optional<ToolpathView> view = ParseToolpathView(v);
        if (!view) {
-         error = "--view expects xy, zx, yz or iso, got \"" + v + "\"";
+         error = Fill(kNotView, "value"_h = v);
          return false;
        }
        r.view = *view;
@@ -269,8 +288,7 @@ constexpr Option kOptions[] = {
        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), jobs);
        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || jobs < 1 ||
            jobs > kMaxJobs) {
-         error = "--jobs expects a whole number from 1 to " + std::to_string(kMaxJobs) +
-                 ", got \"" + v + "\"";
+         error = Fill(kNotJobs, "max"_h = std::to_string(kMaxJobs), "value"_h = v);
          return false;
        }
        r.jobs = jobs;
@@ -359,14 +377,14 @@ const Option* FindOption(std::string_view name) {
 Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, Request& request,
              std::string& error) {
   if (args.empty()) {
-    error = "no command given";
+    error = kNoCommand;
     return Parsed::UsageError;
   }
   if (args[0] == "--help" || args[0] == "-h") return Parsed::Help;
   if (args[0] == "--version") return Parsed::Version;
   command = FindSubcommand(args[0]);
   if (!command) {
-    error = "unknown command \"" + args[0] + "\"";
+    error = Fill(kUnknownCommand, "command"_h = args[0]);
     return Parsed::UsageError;
   }
   const unsigned groups = kCommonOptions | command->optionGroups;
@@ -380,7 +398,7 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
         continue;
       }
       if (request.program) {
-        error = "more than one program given (\"" + *request.program + "\", \"" + arg + "\")";
+        error = Fill(kTwoPrograms, "first"_h = *request.program, "second"_h = arg);
         return Parsed::UsageError;
       }
       request.program = arg;
@@ -395,11 +413,11 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
     const std::string name = arg.substr(0, equals);
     const Option* option = FindOption(name);
     if (!option) {
-      error = "unknown option " + name;
+      error = Fill(kUnknownOption, "option"_h = name);
       return Parsed::UsageError;
     }
     if (!(option->group & groups)) {
-      error = "option " + name + " is not an option of " + std::string(command->name);
+      error = Fill(kNotOptionOf, "option"_h = name, "command"_h = command->name);
       return Parsed::UsageError;
     }
     std::string value;
@@ -409,25 +427,25 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        error = "option " + name + " needs a value";
+        error = Fill(kNeedsValue, "option"_h = name);
         return Parsed::UsageError;
       }
     } else if (equals != std::string::npos) {
-      error = "option " + name + " takes no value";
+      error = Fill(kTakesNoValue, "option"_h = name);
       return Parsed::UsageError;
     }
     if (!option->apply(request, value, error)) return Parsed::UsageError;
   }
   if (command->batch && request.paths.empty()) {
-    error = "no path given";
+    error = kNoPath;
     return Parsed::UsageError;
   }
   if (!command->batch && !request.program) {
-    error = "no program given";
+    error = kNoProgram;
     return Parsed::UsageError;
   }
   if (command->requiredValue && !(request.*command->requiredValue)) {
-    error = std::string(command->name) + " needs " + std::string(command->requiredOption);
+    error = Fill(kNeedsOption, "command"_h = command->name, "option"_h = command->requiredOption);
     return Parsed::UsageError;
   }
   return Parsed::Run;

@@ -1,3 +1,4 @@
+#include "analyser/messages.h"
 #include "commands/commands.h"
 
 namespace kerumo {
@@ -5,7 +6,7 @@ namespace kerumo {
 bool CheckNcFile(Session& s, const char* closingLine) {
   const std::string& path = s.boxes.Text1[0];
   if (path.empty()) {
-    s.Message(std::string("ファイル名 が指定されていません。") + kCrLf + closingLine, kStyleFault);
+    s.Message(std::string(command_msg::kNoInputFile) + kCrLf + closingLine, kStyleFault);
     return false;
   }
   std::string error;
@@ -13,22 +14,20 @@ bool CheckNcFile(Session& s, const char* closingLine) {
     case Lookup::Found:
       return true;
     case Lookup::Error:
-      s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + path + kCrLf + error + kCrLf +
-                    closingLine,
+      s.Message(Fill(msg::kInputNotFound, "file"_h = path) + kCrLf + error + kCrLf + closingLine,
                 kStyleFault);
       return false;
     case Lookup::NotFound:
       break;
   }
-  s.Message("ファイル名 で指定したファイルが見つかりません。⇒" + path + kCrLf + closingLine,
-            kStyleFault);
+  s.Message(Fill(msg::kInputNotFound, "file"_h = path) + kCrLf + closingLine, kStyleFault);
   return false;
 }
 
 void ShowOutOfMemory(Session& s, const char* closingLine) {
   s.tables.SetAnalysisMode(kModeTime);
   s.boxes.Text2[10].clear();
-  s.Message(std::string("メモリが不足しました。") + kCrLf + closingLine, kStyleFault);
+  s.Message(std::string(command_msg::kOutOfMemory) + kCrLf + closingLine, kStyleFault);
 }
 
 }  // namespace kerumo

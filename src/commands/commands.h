@@ -5,14 +5,10 @@
 #include <new>
 #include <string>
 
+#include "commands/command_messages.h"
 #include "settings/session.h"
 
 namespace kerumo {
-
-// Closing lines of the three commands.
-inline constexpr const char* kClosingTime = "加工時間の計算はできません。";
-inline constexpr const char* kClosingListing = "アブソ座標の表示はできません。";
-inline constexpr const char* kClosingSplit = "ファイルの分割はできません。";
 
 // The fault box of a command that ran out of memory: the text and `closingLine`.
 void ShowOutOfMemory(Session& session, const char* closingLine);

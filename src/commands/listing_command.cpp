@@ -40,23 +40,23 @@ void ListingCommand(Session& s) {
 
   ListingWindow& w = *s.listing;
   w.Show();
-  w.SetCaption("アブソ-ケルモ　" + s.boxes.Text1[0]);
+  w.SetCaption(Fill(command_msg::kListingCaption, "file"_h = s.boxes.Text1[0]));
   w.SetBounds(s.window->LeftTwips(), s.window->TopTwips(), kListingWidth, kListingHeight);
 
   if (w.Rows() < kDesignedRows) w.SetRows(kDesignedRows);
   for (int c = 0; c < kColumns; ++c) w.CentreFixedCells(c);
   for (int c = 0; c < kColumns; ++c)
     w.SetColumnWidth(c, kColumnWidths[static_cast<std::size_t>(c)]);
-  w.SetCell(0, 0, "行");
-  w.SetCell(0, 1, "データ");
+  w.SetCell(0, 0, command_msg::kListingLineHeading);
+  w.SetCell(0, 1, command_msg::kListingDataHeading);
   w.SetCell(0, 2, s.tables.SymbolTable[kSymX]);
   w.SetCell(0, 3, s.tables.SymbolTable[kSymY]);
   w.SetCell(0, 4, s.tables.SymbolTable[kSymZ]);
-  w.SetCell(0, 5, "半径");
-  w.SetCell(1, 0, "開始位置");
+  w.SetCell(0, 5, command_msg::kListingRadiusHeading);
+  w.SetCell(1, 0, command_msg::kListingStartRow);
 
   AnalyseNcProgram(s);
-  if (s.boxes.Text2[10].empty()) s.Message("アブソ座標の表示は中断されました。", kStyleFault);
+  if (s.boxes.Text2[10].empty()) s.Message(command_msg::kListingStopped, kStyleFault);
   s.tables.SetAnalysisMode(kModeTime);
 }
 
@@ -112,7 +112,8 @@ void AddAbsoRow(Run& run) {
     w.SetCell(r, 5, empty);
 
   if (r == limit + 1) {
-    const int answer = s.Message("次の" + Decimal(limit) + "行を表示しますか。？", kStyleQuestion);
+    const int answer =
+        s.Message(Fill(command_msg::kListingNextRows, "rows"_h = Decimal(limit)), kStyleQuestion);
     if (answer == kAnswerNo) s.boxes.Text2[10].clear();
   }
 

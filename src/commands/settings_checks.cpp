@@ -17,18 +17,18 @@ namespace {
 constexpr const char* kNumberNames[5] = {"切込量", "切込量送り速度", "早送りの送り速度",
                                          "小数点位置", "アブソ表示の行数"};
 constexpr const char* kExtensionNames[2] = {"データ拡張子", "ファイル拡張子"};
-constexpr const char* kEditorName = "エディタ名";
 
-constexpr const char* kNotEntered = " が入力されていません。";
+// The refusals: {label} is the box's name, {text} what it holds. The number boxes share two
+// with the split command.
+constexpr const char* kNotEntered = "{label} が入力されていません。";
 constexpr const char* kEnterIt = "入力して下さい。";
 constexpr const char* kEnterAgain = "入力し直して下さい。";
-constexpr const char* kNotThreeChars = " が三文字以内ではありません。⇒";
-constexpr const char* kNotLowerCase = " に英字小文字以外の文字が含まれています。⇒";
-constexpr const char* kNotNumberHead = "入力した ";
-constexpr const char* kNotNumberTail = " の値が大き過ぎるか、数値ではありません。⇒";
-constexpr const char* kNotPositiveWhole = " にはゼロ超過の整数を入力して下さい。⇒";
-constexpr const char* kOverRowLimit = " には16000以下の整数を入力して下さい。⇒";
-constexpr const char* kEditorNotFound = " で指定したファイルが見つかりません。";
+constexpr const char* kNotThreeChars = "{label} が三文字以内ではありません。⇒{text}";
+constexpr const char* kNotLowerCase = "{label} に英字小文字以外の文字が含まれています。⇒{text}";
+using command_msg::kNotNumber;
+using command_msg::kNotPositiveWhole;
+constexpr const char* kOverRowLimit = "{label} には16000以下の整数を入力して下さい。⇒{text}";
+constexpr const char* kEditorNotFound = "エディタ名 で指定したファイルが見つかりません。";
 
 constexpr int kRowLimitBox = 4;
 constexpr long long kRowLimitMax = 16000;
@@ -66,28 +66,31 @@ bool AllLowerCase(const std::string& text) {
 
 bool CheckExtension(Session& session, int index, const std::string& text,
                     SettingsRefusal* refusal) {
-  const std::string name = kExtensionNames[index];
+  const char* name = kExtensionNames[index];
   const std::string reset = *ExtensionSetting(session.settings, index);
   const int box = kFirstExtensionBox + index;
   if (text.empty())
-    return Refuse(session, name + kNotEntered + kCrLf + kEnterIt, kStyleFault, box, reset, refusal);
+    return Refuse(session, Fill(kNotEntered, "label"_h = name) + kCrLf + kEnterIt, kStyleFault, box,
+                  reset, refusal);
   if (Utf8Length(text) > 3)
-    return Refuse(session, name + kNotThreeChars + text + kCrLf + kEnterAgain, kStyleFault, box,
-                  reset, refusal);
+    return Refuse(session,
+                  Fill(kNotThreeChars, "label"_h = name, "text"_h = text) + kCrLf + kEnterAgain,
+                  kStyleFault, box, reset, refusal);
   if (!AllLowerCase(text))
-    return Refuse(session, name + kNotLowerCase + text + kCrLf + kEnterAgain, kStyleFault, box,
-                  reset, refusal);
+    return Refuse(session,
+                  Fill(kNotLowerCase, "label"_h = name, "text"_h = text) + kCrLf + kEnterAgain,
+                  kStyleFault, box, reset, refusal);
   return true;
 }
 
 // On success leaves the whole number in `value`.
 bool CheckNumber(Session& session, int index, const std::string& text, std::int32_t& value,
                  SettingsRefusal* refusal) {
-  const std::string name = kNumberNames[index];
+  const char* name = kNumberNames[index];
   const std::string reset = Decimal(*NumberSetting(session.settings, index));
   if (text.empty())
-    return Refuse(session, name + kNotEntered + kCrLf + kEnterIt, kStyleFault, index, reset,
-                  refusal);
+    return Refuse(session, Fill(kNotEntered, "label"_h = name) + kCrLf + kEnterIt, kStyleFault,
+                  index, reset, refusal);
   const std::optional<double> number = ParseNumberText(text);
   std::optional<long long> whole;
   if (number)
@@ -95,22 +98,25 @@ bool CheckNumber(Session& session, int index, const std::string& text, std::int3
                                  std::numeric_limits<std::int32_t>::max());
   // Within the 32-bit range the single-precision conversion cannot fail either.
   if (!whole)
-    return Refuse(session, kNotNumberHead + name + kNotNumberTail + text + kCrLf + kEnterAgain,
+    return Refuse(session,
+                  Fill(kNotNumber, "label"_h = name, "text"_h = text) + kCrLf + kEnterAgain,
                   kStyleFault, index, reset, refusal);
   const double single = static_cast<double>(static_cast<float>(*number));
   if (static_cast<double>(*whole) != single || *whole < 1)
-    return Refuse(session, name + kNotPositiveWhole + text + kCrLf + kEnterAgain, kStyleFault,
-                  index, reset, refusal);
+    return Refuse(session,
+                  Fill(kNotPositiveWhole, "label"_h = name, "text"_h = text) + kCrLf + kEnterAgain,
+                  kStyleFault, index, reset, refusal);
   if (index == kRowLimitBox && *whole > kRowLimitMax)
-    return Refuse(session, name + kOverRowLimit + text + kCrLf + kEnterAgain, kStyleFault, index,
-                  reset, refusal);
+    return Refuse(session,
+                  Fill(kOverRowLimit, "label"_h = name, "text"_h = text) + kCrLf + kEnterAgain,
+                  kStyleFault, index, reset, refusal);
   value = static_cast<std::int32_t>(*whole);
   return true;
 }
 
 bool CheckEditor(Session& session, const std::string& path, SettingsRefusal* refusal) {
   const std::string reset = session.settings.EditorPath;
-  const std::string notFound = std::string(kEditorName) + kEditorNotFound + kCrLf + kEnterAgain;
+  const std::string notFound = std::string(kEditorNotFound) + kCrLf + kEnterAgain;
   std::string error;
   switch (session.fs->FileExists(path, error)) {
     case Lookup::Found:

@@ -12,10 +12,10 @@ namespace kerumo {
 
 namespace {
 
-constexpr const char* kRetype = "入力し直して下さい。ファイルの分割はできません。";
-constexpr const char* kBoxLabels[10] = {"分割時間",   "プロ番号１", "プロ番号２", "プロ番号３",
-                                        "プロ番号４", "プロ番号５", "プロ番号６", "プロ番号７",
-                                        "プロ番号８", "プロ番号９"};
+using namespace split_msg;
+using command_msg::kNotNumber;
+using command_msg::kNotPositiveWhole;
+
 // The number of files is an unsigned 8-bit value.
 constexpr long long kMaxFiles = 255;
 constexpr int kLogWidth = 7500, kLogHeight = 4000;
@@ -27,40 +27,40 @@ void RefuseAt(Session& s, const std::string& text, int focus) {
 }
 
 // Existence test of a header or footer file named in a box (empty: nothing to test).
-bool CheckAttached(Session& s, const std::string& path, const char* notFound) {
+bool CheckAttached(Session& s, const std::string& path, TemplateText<"path"> notFound) {
   if (path.empty()) return true;
   std::string error;
   switch (s.fs->FileExists(path, error)) {
     case Lookup::Found:
       return true;
     case Lookup::Error:
-      Refuse(s, notFound + path + kCrLf + error + kCrLf + kClosingSplit);
+      Refuse(s, Fill(notFound, "path"_h = path) + kCrLf + error + kCrLf + kClosingSplit);
       return false;
     case Lookup::NotFound:
       break;
   }
-  Refuse(s, notFound + path + kCrLf + kClosingSplit);
+  Refuse(s, Fill(notFound, "path"_h = path) + kCrLf + kClosingSplit);
   return false;
 }
 
 bool CheckWriteFolder(Session& s) {
   const std::string& folder = s.boxes.Text1[3];
   if (folder.empty()) {
-    Refuse(s, std::string("書き込みフォルダ が指定されていません。") + kCrLf + kClosingSplit);
+    Refuse(s, std::string(kNoWriteFolder) + kCrLf + kClosingSplit);
     return false;
   }
   std::string error;
-  const char* notFound = "書き込みフォルダ で指定したフォルダが見つかりません。⇒";
   switch (s.fs->FileOrFolderExists(folder, error)) {
     case Lookup::Found:
       return true;
     case Lookup::Error:
-      Refuse(s, notFound + folder + kCrLf + error + kCrLf + kClosingSplit);
+      Refuse(s,
+             Fill(kWriteFolderNotFound, "path"_h = folder) + kCrLf + error + kCrLf + kClosingSplit);
       return false;
     case Lookup::NotFound:
       break;
   }
-  Refuse(s, notFound + folder + kCrLf + kClosingSplit);
+  Refuse(s, Fill(kWriteFolderNotFound, "path"_h = folder) + kCrLf + kClosingSplit);
   return false;
 }
 
@@ -68,27 +68,25 @@ bool CheckWriteFolder(Session& s) {
 bool CheckBox(Session& s, int i) {
   const auto& box = s.boxes.Text2;
   const std::string& text = box[static_cast<std::size_t>(i)];
-  const std::string label = kBoxLabels[i];
+  const char* label = kBoxLabels[i];
   // As a signed 16-bit whole number (halves to even) and as a single-precision number.
   const auto value = ParseNumberText(text);
   const auto whole = value ? RoundHalfEvenInRange(*value, -32768, 32767) : std::nullopt;
   if (!whole) {
-    RefuseAt(
-        s,
-        "入力した " + label + " の値が大き過ぎるか、数値ではありません。⇒" + text + kCrLf + kRetype,
-        i);
+    RefuseAt(s, Fill(kNotNumber, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
     return false;
   }
   const float single = static_cast<float>(*value);
   if (static_cast<double>(*whole) != static_cast<double>(single) || *whole < 1) {
-    RefuseAt(s, label + " にはゼロ超過の整数を入力して下さい。⇒" + text + kCrLf + kRetype, i);
+    RefuseAt(s, Fill(kNotPositiveWhole, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
     return false;
   }
   if (i == 0) return true;
   // Every later box counts, empty ones and those behind a gap too.
   for (int j = i + 1; j <= 9; ++j) {
     if (box[static_cast<std::size_t>(j)] == text) {
-      RefuseAt(s, label + "と " + kBoxLabels[j] + "が同じになっています。" + kCrLf + kRetype, j);
+      RefuseAt(s, Fill(kSameNumber, "label"_h = label, "other"_h = kBoxLabels[j]) + kCrLf + kRetype,
+               j);
       return false;
     }
   }
@@ -96,7 +94,7 @@ bool CheckBox(Session& s, int i) {
                            s.settings.DataExtension;
   std::string error;
   if (s.fs->FileExists(path, error) == Lookup::Found) {
-    RefuseAt(s, label + " で指定したファイルがすでにあります。⇒" + path + kCrLf + kRetype, i);
+    RefuseAt(s, Fill(kNumberFileExists, "label"_h = label, "path"_h = path) + kCrLf + kRetype, i);
     return false;
   }
   return true;
@@ -110,19 +108,11 @@ int CheckInputs(Session& s) {
   if (!CheckWriteFolder(s)) return 0;
   const auto& box = s.boxes.Text2;
   if (box[1].empty()) {
-    RefuseAt(s,
-             std::string("プロ番号１ が入力されていません。プロ番号１は必ず入力して下さい。") +
-                 kCrLf + kClosingSplit,
-             1);
+    RefuseAt(s, std::string(kNoFirstNumber) + kCrLf + kClosingSplit, 1);
     return 0;
   }
   if (box[0].empty() && box[2].empty()) {
-    RefuseAt(
-        s,
-        std::string(
-            "分割時間 か プロ番号２ を入力して下さい。ケルモ.txtのファイルを参照して下さい。") +
-            kCrLf + kClosingSplit,
-        0);
+    RefuseAt(s, std::string(kNoTimeNorSecond) + kCrLf + kClosingSplit, 0);
     return 0;
   }
   int end = 10;
@@ -147,19 +137,13 @@ bool Plan(Session& s, int programNumbers) {
       if (time) {
         const double ratio = *time / *ParseNumberText(box[0]);
         if (ratio <= 1) {
-          RefuseAt(s,
-                   std::string("分割時間 には分割数が２以上になる値を入力して下さい。") + kCrLf +
-                       kRetype,
-                   0);
+          RefuseAt(s, std::string(kTooFewFiles) + kCrLf + kRetype, 0);
           return false;
         }
         // Compared as a double: a machining time of hundreds of digits does not fit n.
         const double files = CeilWhole(ratio);
         if (files > kMaxFiles) {
-          RefuseAt(s,
-                   std::string("分割時間 には分割数が２５５以下になる値を入力して下さい。") +
-                       kCrLf + kRetype,
-                   0);
+          RefuseAt(s, std::string(kTooManyFiles) + kCrLf + kRetype, 0);
           return false;
         }
         n = static_cast<long long>(files);
@@ -178,8 +162,7 @@ bool Plan(Session& s, int programNumbers) {
 
 void ShowLog(Session& s) {
   std::string& log = s.Log();
-  if (s.boxes.Text2[10].empty())
-    log = std::string("ファイルの分割はできませんでした。") + kCrLf + log;
+  if (s.boxes.Text2[10].empty()) log = Fill(kLogFailed, "log"_h = log);
   CreatedFilesWindow* form = s.createdFiles;
   if (!form) return;
   form->Show();
@@ -205,14 +188,14 @@ void SplitCommand(Session& s) {
     s.tables.SetAnalysisMode(kModeTime);
     if (PendingInterrupt() != 0) return;
     if (box[10].empty()) {
-      Refuse(s, "加工時間の計算ができない為にファイルの分割はできません。");
+      Refuse(s, kNoMachiningTime);
       return;
     }
   }
   if (!Plan(s, programNumbers)) return;
 
   s.tables.SetAnalysisMode(kModeSplit);
-  s.Log() = "作成ファイル";
+  s.Log() = kLogHead;
   AnalyseNcProgram(s);
   ShowLog(s);
   s.tables.SetAnalysisMode(kModeTime);

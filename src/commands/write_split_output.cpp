@@ -16,34 +16,26 @@ namespace {
 
 constexpr int kMaxFileNumber = 5;
 
-constexpr const char* kOutputExists = "ファイルがすでにあります。⇒";
-constexpr const char* kOutputOpenFailed = "作成ファイル を開くことに失敗しました。⇒";
-constexpr const char* kOutputWriteFailed = "作成ファイル への書き込みことに失敗しました。⇒";
-constexpr const char* kOutputNumber =
-    "作成ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒";
-constexpr const char* kOutputCloseFailed =
-    "作成ファイル を閉じることに失敗しました。Ｗｉｎｄｏｗｓを再起動して下さい。⇒";
+using namespace split_msg;
+
+// A file's refusal: the text with its path.
+using PathText = TemplateText<"path">;
+std::string WithPath(PathText text, const std::string& path) { return Fill(text, "path"_h = path); }
+std::string WithPath(PathText text, const std::string& path, const std::string& error) {
+  return WithPath(text, path) + kCrLf + error;
+}
 
 // The refusals about a header or a footer file.
 struct AttachedTexts {
-  const char* notFound;
-  const char* openFailed;
-  const char* readFailed;
-  const char* number;
+  PathText notFound;
+  PathText openFailed;
+  PathText readFailed;
+  PathText number;
 };
-constexpr AttachedTexts kHeaderTexts{
-    kHeaderNotFound, "先頭ファイル を開くことに失敗しました。⇒",
-    "先頭ファイル を読込むことに失敗しました。⇒",
-    "先頭ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒"};
-constexpr AttachedTexts kFooterTexts{
-    kFooterNotFound, "最後ファイル を開くことに失敗しました。⇒",
-    "最後ファイル を読込むことに失敗しました。⇒",
-    "最後ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒"};
-
-// The reader keeps a bounded part of each line; a longer header or footer line would be
-// copied cut short, so it is refused instead.
-const std::string kLineTooLong =
-    std::to_string(LineRead::kKeptBytes) + "バイトを越える行があります。";
+constexpr AttachedTexts kHeaderTexts{kHeaderNotFound, kHeaderOpenFailed, kHeaderReadFailed,
+                                     kHeaderNumber};
+constexpr AttachedTexts kFooterTexts{kFooterNotFound, kFooterOpenFailed, kFooterReadFailed,
+                                     kFooterNumber};
 
 // A program-number box as a whole number (the command has checked it).
 long long ProgramNumberValue(const std::string& text) {
@@ -115,11 +107,11 @@ class Writer {
     const std::string path = OutputPath(k);
     std::string error;
     if (s_.fs->FileExists(path, error) == Lookup::Found)
-      return run_.AbortWith(kOutputExists + path);
+      return run_.AbortWith(WithPath(command_msg::kFileExists, path));
     std::string temporary;
     const int number = s_.files.CreateTemporaryOutput(*s_.fs, path, temporary, error);
-    if (number == 0) return run_.AbortWith(kOutputOpenFailed + path + kCrLf + error);
-    s_.Log() += std::string(kCrLf) + "　" + path;
+    if (number == 0) return run_.AbortWith(WithPath(kOutputOpenFailed, path, error));
+    s_.Log() += WithPath(kLogFile, path);
     st_.bytes.SplitFileNumber = static_cast<std::uint8_t>(number);
     st_.bytes.SplitFileOpen = 1;
     st_.SplitFilePath = path;
@@ -130,11 +122,12 @@ class Writer {
   // One write: the text and CR LF.
   bool Write(std::string_view text) {
     const std::string& path = st_.SplitFilePath;
-    if (st_.bytes.SplitFileNumber > kMaxFileNumber) return run_.AbortWith(kOutputNumber + path);
+    if (st_.bytes.SplitFileNumber > kMaxFileNumber)
+      return run_.AbortWith(WithPath(kOutputNumber, path));
     TextOutput* out = s_.files.Output(st_.bytes.SplitFileNumber);
     std::string error;
     if (!out->WriteLine(text, error))
-      return run_.AbortWith(kOutputWriteFailed + path + kCrLf + error);
+      return run_.AbortWith(WithPath(kOutputWriteFailed, path, error));
     return true;
   }
 
@@ -142,7 +135,8 @@ class Writer {
   // itself would refuse, or one with a value that has no finite form, ends the run instead.
   bool Break() {
     if (!copied_ && (unwritable_ || Cp932Length(line_) > kLongestLine))
-      return run_.AbortWith(run_.N() + msg::kArcError + msg::kOverflow + kCrLf + run_.LineShown());
+      return run_.AbortWith(Fill(msg::kLineError, "n"_h = run_.N(), "error"_h = msg::kOverflow) +
+                            kCrLf + run_.LineShown());
     copied_ = false;
     const bool ok = Write(line_);
     line_.clear();
@@ -157,12 +151,12 @@ class Writer {
       case Lookup::Found:
         break;
       case Lookup::Error:
-        return run_.AbortWith(texts.notFound + path + kCrLf + error);
+        return run_.AbortWith(WithPath(texts.notFound, path, error));
       case Lookup::NotFound:
-        return run_.AbortWith(texts.notFound + path);
+        return run_.AbortWith(WithPath(texts.notFound, path));
     }
     const int number = s_.files.OpenInput(*s_.fs, path, error);
-    if (number == 0) return run_.AbortWith(texts.openFailed + path + kCrLf + error);
+    if (number == 0) return run_.AbortWith(WithPath(texts.openFailed, path, error));
     auto refuse = [&](const std::string& message) {
       std::string ignored;
       s_.files.Close(number, ignored);
@@ -173,8 +167,8 @@ class Writer {
     for (;;) {
       error.clear();
       if (input->AtEnd(error)) break;
-      if (!error.empty()) return refuse(texts.readFailed + path + kCrLf + error);
-      if (number > kMaxFileNumber) return refuse(texts.number + path);
+      if (!error.empty()) return refuse(WithPath(texts.readFailed, path, error));
+      if (number > kMaxFileNumber) return refuse(WithPath(texts.number, path));
       if (!Break()) {
         std::string ignored;
         s_.files.Close(number, ignored);
@@ -182,9 +176,13 @@ class Writer {
       }
       copied_ = true;
       if (!input->ReadLine(line_, length, error))
-        return refuse(texts.readFailed + path + kCrLf + error);
+        return refuse(WithPath(texts.readFailed, path, error));
+      // The reader keeps a bounded part of each line; a longer header or footer line would
+      // be copied cut short, so it is refused instead.
       if (Cp932Length(line_) < length)
-        return refuse(texts.readFailed + path + kCrLf + kLineTooLong);
+        return refuse(
+            WithPath(texts.readFailed, path,
+                     Fill(kAttachedLineTooLong, "bytes"_h = std::to_string(LineRead::kKeptBytes))));
     }
     std::string ignored;
     s_.files.Close(number, ignored);
@@ -290,9 +288,10 @@ class Writer {
 }  // namespace
 
 std::string SplitSummary(const AnalysisState& st) {
-  return "　加工時間 " + Format0(st.numbers.MachiningTime - st.numbers.SplitStartTime) + "分　" +
-         "切削距離長 " + Format0(st.numbers.CuttingDistance - st.numbers.SplitStartDistance) +
-         "mm　" + Decimal(st.counters.LineNumber - st.counters.SplitStartLine) + "行";
+  return Fill(split_msg::kSummary,
+              "minutes"_h = Format0(st.numbers.MachiningTime - st.numbers.SplitStartTime),
+              "mm"_h = Format0(st.numbers.CuttingDistance - st.numbers.SplitStartDistance),
+              "lines"_h = Decimal(st.counters.LineNumber - st.counters.SplitStartLine));
 }
 
 void WriteSplitOutput(Run& run) { Writer(run).Line(); }
@@ -313,23 +312,25 @@ bool FinishSplitFile(Run& run, bool last) {
     st.SplitTemporaryPath.clear();
     return run.AbortWith(text);
   };
-  const std::string closeFailed =
-      last ? std::string(msg::kCloseLastFailed) + kCrLf : kOutputCloseFailed + path + kCrLf;
+  auto closeFailed = [&](const std::string& error) {
+    return last ? std::string(msg::kCloseLastFailed) + kCrLf + error
+                : WithPath(split_msg::kOutputCloseFailed, path, error);
+  };
   // Flushed and synced first, so that a full disk is reported as a failed write.
   if (!s.files.Output(st.bytes.SplitFileNumber)->Sync(error))
-    return fail(last ? closeFailed + error : kOutputWriteFailed + path + kCrLf + error);
+    return fail(last ? closeFailed(error) : WithPath(split_msg::kOutputWriteFailed, path, error));
   const bool closed = s.files.Close(st.bytes.SplitFileNumber, error);
   st.bytes.SplitFileOpen = 0;
   st.bytes.SplitFileNumber = 0;
-  if (!closed) return fail(closeFailed + error);
+  if (!closed) return fail(closeFailed(error));
   // Never over a file that appeared under the name since the test.
   switch (s.fs->PublishAs(temporary, path, error)) {
     case Publish::Done:
       break;
     case Publish::NameTaken:
-      return fail(kOutputExists + path);
+      return fail(WithPath(command_msg::kFileExists, path));
     case Publish::Failed:
-      return fail(closeFailed + error);
+      return fail(closeFailed(error));
   }
   st.SplitTemporaryPath.clear();
   if (last) s.fs->SyncFolderOf(path, error);

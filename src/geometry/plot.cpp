@@ -14,10 +14,10 @@ namespace kerumo {
 
 namespace {
 
-constexpr const char* kSvgExists = "ファイルがすでにあります。⇒";
-constexpr const char* kSvgOpenFailed = "ＳＶＧファイル を作成することに失敗しました。⇒";
-constexpr const char* kSvgWriteFailed = "ＳＶＧファイル への書き込みに失敗しました。⇒";
-constexpr const char* kSvgCloseFailed = "ＳＶＧファイル を閉じることに失敗しました。⇒";
+constexpr const char* kSvgExists = command_msg::kFileExists;
+constexpr const char* kSvgOpenFailed = "ＳＶＧファイル を作成することに失敗しました。⇒{path}";
+constexpr const char* kSvgWriteFailed = "ＳＶＧファイル への書き込みに失敗しました。⇒{path}";
+constexpr const char* kSvgCloseFailed = "ＳＶＧファイル を閉じることに失敗しました。⇒{path}";
 
 // Hands every event to the collector, then to the watcher and to the observer the session
 // already had (either may be missing).
@@ -94,9 +94,9 @@ bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathColl
 bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
                           const ToolpathCollector& collector,
                           const std::vector<SplitMarker>& markers) {
-  auto refuse = [&s, &path](const char* text, const std::string& error) {
+  auto refuse = [&s, &path](TemplateText<"path"> text, const std::string& error) {
     s.boxes.Text2[10].clear();
-    s.Message(text + path + (error.empty() ? "" : kCrLf + error), kStyleFault);
+    s.Message(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error), kStyleFault);
     return false;
   };
   // Made first: a picture that cannot be written leaves no file behind.
@@ -110,7 +110,7 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
   std::string error, temporary;
   std::unique_ptr<ByteSink> sink = s.fs->CreateTemporary(path, temporary, error);
   if (!sink) return refuse(kSvgOpenFailed, error);
-  auto drop = [&](const char* message) {
+  auto drop = [&](TemplateText<"path"> message) {
     sink.reset();
     s.fs->Remove(temporary, ignored);
     return refuse(message, error);
