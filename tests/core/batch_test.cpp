@@ -22,6 +22,7 @@
 
 #include "cli/cli.h"
 #include "core/fake_windows.h"
+#include "core/temp_stream.h"
 
 namespace kerumo::test {
 namespace {
@@ -47,9 +48,9 @@ std::string ReadAll(std::FILE* f) {
 // `interactive`: standard input a terminal, which batch never asks.
 Output RunCliCall(const std::vector<std::string>& args, bool interactive = true) {
   CliStreams io;
-  io.out = std::tmpfile();
-  io.err = std::tmpfile();
-  io.in = std::tmpfile();
+  io.out = TempStream();
+  io.err = TempStream();
+  io.in = TempStream();
   io.interactive = interactive;
   Output r;
   r.status = RunCli(args, io);
@@ -320,7 +321,7 @@ TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
   ASSERT_NE(full, nullptr);
   CliStreams io;
   io.out = full;
-  io.err = std::tmpfile();
+  io.err = TempStream();
   // Enough programs that the first write fails long before the last is run.
   std::vector<std::string> args{"batch", "--jobs", "4", "--answer", "yes"};
   args.insert(args.end(), 2000, valid);
@@ -341,7 +342,7 @@ TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
   std::FILE* terminal = std::fopen(::ptsname(master), "w");
   ASSERT_NE(terminal, nullptr);
   CliStreams io;
-  io.out = std::tmpfile();
+  io.out = TempStream();
   io.err = terminal;
   EXPECT_EQ(RunCli({"batch", "--answer", "yes", valid, valid, valid}, io), 0);
   EXPECT_EQ(JsonLines(ReadAll(io.out)).size(), 3u);
@@ -396,8 +397,8 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
     return cli::ProgramResult{i % 7 == 3 ? 1 : 0,
                               "{\"event\":\"end\",\"i\":" + std::to_string(i) + "}\n"};
   };
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  std::FILE* out = TempStream();
+  std::FILE* err = TempStream();
   const int status = cli::RunBatch(programs, run, {kJobs, false, out, err});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(seenWhileFirstWaited, window - 1);

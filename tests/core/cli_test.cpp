@@ -23,6 +23,7 @@
 #include "commands/commands.h"
 #include "core/fake_windows.h"
 #include "core/system_text.h"
+#include "core/temp_stream.h"
 
 namespace kerumo::test {
 namespace {
@@ -62,19 +63,6 @@ std::string ReadBack(std::FILE* f) {
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
   std::fclose(f);
   return s;
-}
-
-// A file that is gone when closed. The Windows C runtime's tmpfile puts its files in the
-// root of the drive under names that other test processes may take at the same moment.
-std::FILE* TempStream() {
-#ifdef _WIN32
-  static int count = 0;
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("kerumo-cli-" + std::to_string(::_getpid()) + "-" + std::to_string(++count));
-  return ::_wfopen(path.wstring().c_str(), L"w+bD");
-#else
-  return std::tmpfile();
-#endif
 }
 
 CliResult Cli(const std::vector<std::string>& args, const std::string& input = "",
