@@ -92,7 +92,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
                              msg::kNoPlane + run.G(kCodeXyPlane) + msg::kOr + run.G(kCodeZxPlane) +
                              msg::kOr + run.G(kCodeYzPlane) + msg::kNotSet,
                          msg::kNoPlaneAdvice);
-      st.scan.MoveKind = kMoveArc;
+      st.scan.Move = kMoveArc;
       break;
     case kMotionNone:
       if (!anyWord) return true;
@@ -111,7 +111,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
         return run.Fault(
             msg::kCode + run.G(kCodeLinear) + msg::kNoFeed + run.Sym(kSymFeed) + msg::kNotSet,
             msg::kNoFeedAdvice);
-      st.scan.MoveKind = kMoveLinear;
+      st.scan.Move = kMoveLinear;
       break;
   }
 

@@ -2,7 +2,6 @@
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
-#include "commands/split_log.h"
 
 namespace kerumo {
 
@@ -24,22 +23,15 @@ void RunEndStep(Run& run) {
   Session& s = run.s;
   AnalysisState& st = run.st;
 
-  if (st.bytes.SplitFileOpen == 1) {
-    if (!FinishSplitFile(run, true)) return;
-    s.Log() += SplitSummary(st);
-  }
+  if (run.consumer && !run.consumer->OnLastLine(run.accepted)) return;
 
   if (s.settings.HeadTailCharOption != 0 && st.bytes.HeadTailCharCount != 2) {
-    s.boxes.Text2[10].clear();
-    s.Message(msg::kHeadTailMissing1 + run.Sym(kSymHeadTail) + msg::kHeadTailMissing2 + kCrLf +
-                  msg::kHeadTailCount + Decimal(st.bytes.HeadTailCharCount),
-              kStyleFault);
+    s.AbortWith(msg::kHeadTailMissing1 + run.Sym(kSymHeadTail) + msg::kHeadTailMissing2 + kCrLf +
+                msg::kHeadTailCount + Decimal(st.bytes.HeadTailCharCount));
     return;
   }
   if (s.settings.ProgramNumberCharOption != 0 && st.bytes.ProgramNumberSeen == 0) {
-    s.boxes.Text2[10].clear();
-    s.Message(msg::kProgramMissing1 + run.Sym(kSymProgramNumber) + msg::kProgramMissing2,
-              kStyleFault);
+    s.AbortWith(msg::kProgramMissing1 + run.Sym(kSymProgramNumber) + msg::kProgramMissing2);
     return;
   }
 

@@ -11,7 +11,6 @@ namespace {
 // The constants as the arc rules are written.
 constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
-constexpr double kTwoPi = 6.28318530717958;
 
 // The radii in units of the last implied digit agree when the start radius, formatted "0",
 // equals the end radius - 2 ... + 2, each formatted "0".
@@ -31,7 +30,7 @@ std::string ArcCodes(Run& run) { return run.G(kCodeCwArc) + msg::kOr + run.G(kCo
 
 }  // namespace
 
-void ProcessArc(Run& run) {
+bool ProcessArc(Run& run) {
   AnalysisState& st = run.st;
   const LineBytes& l = st.bytes.line;
   StateNumbers& n = st.numbers;
@@ -56,18 +55,18 @@ void ProcessArc(Run& run) {
     run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
                   run.Sym(kSymI + an) + msg::kContains + kCrLf + run.LineShown() + kCrLf +
                   msg::kArcExtraCentreAdvice);
-    return;
+    return false;
   }
   if (!l.AxisFlag(a1, true) && !l.AxisFlag(a2, true)) {
     run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcPlane + gp + msg::kArcWith +
-                  run.Sym(kSymI + a1) + msg::kOr + run.Sym(kSymI + a2) + msg::kNotContains +
-                  kCrLf + run.LineShown() + kCrLf + msg::kArcNoCentreAdvice);
-    return;
+                  run.Sym(kSymI + a1) + msg::kOr + run.Sym(kSymI + a2) + msg::kNotContains + kCrLf +
+                  run.LineShown() + kCrLf + msg::kArcNoCentreAdvice);
+    return false;
   }
   if (e1 == 0 && e2 == 0) {
     run.AbortWith(run.N() + msg::kCode + ArcCodes(run) + msg::kArcEndOnCentre + kCrLf +
                   run.LineShown() + kCrLf + msg::kArcEndOnCentreAdvice);
-    return;
+    return false;
   }
 
   auto widen = [&](bool pi, bool zero, bool minusHalf, bool plusHalf) {
@@ -88,11 +87,12 @@ void ProcessArc(Run& run) {
     n.MachiningTime += length / n.FeedRate;
     n.CuttingDistance += length;
     widen(true, true, true, true);
-    return;
+    return true;
   }
 
   // Radius check: the radii may differ by two units of the last implied digit.
-  if (run.s.tables.AnalysisMode() < kModeTimeOnly && !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
+  if (run.s.tables.AnalysisMode() < kModeTimeOnly &&
+      !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
     run.s.Message(run.N() + msg::kCode + ArcCodes(run) + msg::kArcRadii + kCrLf +
                       msg::kStartRadius + Format000(r) + msg::kEndRadius + Format000(re) + kCrLf +
                       run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
@@ -113,8 +113,6 @@ void ProcessArc(Run& run) {
     te = std::atan(e2 / e1);
   else
     te = e2 > 0 ? kHalfPi : -kHalfPi;
-  n.arc.ArcStartAngle = ts;
-  n.arc.ArcEndAngle = te;
 
   double sweep;
   if (cw)
@@ -124,25 +122,30 @@ void ProcessArc(Run& run) {
   // A zero sweep (a clockwise arc whose ends lie on one ray) is a division by zero.
   if (sweep == 0) {
     run.AbortWith(run.N() + msg::kArcError + msg::kDivisionByZero + kCrLf + run.LineShown());
-    return;
+    return false;
   }
   n.arc.ArcSweepRatio = kTwoPi / sweep;
 
   const bool before = ts < te;
   if (cw && before)
-    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi, ts >= kHalfPi || te <= kHalfPi);
+    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi,
+          ts >= kHalfPi || te <= kHalfPi);
   else if (cw)
-    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi, ts >= kHalfPi && te <= kHalfPi);
+    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi,
+          ts >= kHalfPi && te <= kHalfPi);
   else if (before)
-    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi, ts <= kHalfPi && te >= kHalfPi);
+    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi,
+          ts <= kHalfPi && te >= kHalfPi);
   else
-    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi, ts <= kHalfPi || te >= kHalfPi);
+    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi,
+          ts <= kHalfPi || te >= kHalfPi);
 
   const double ratio = n.arc.ArcSweepRatio;
   n.arc.ArcHelixTerm = move(an) * ratio / 4;
   const double turn = kPi * std::sqrt(4 * r * r + 2 * n.arc.ArcHelixTerm * n.arc.ArcHelixTerm);
   n.MachiningTime += turn / (ratio * n.FeedRate);
   n.CuttingDistance += turn / ratio;
+  return true;
 }
 
 }  // namespace kerumo

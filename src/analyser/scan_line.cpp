@@ -116,21 +116,20 @@ const char* ReadDigitRunBytes(const char* p, DecimalParts& parts) {
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 
-// Rules 1 and 2 inside a comment, from `i` on: the index of the comment's end character
-// (WordLetter becomes that character), the line's length when it ends first, or kFaulted.
+// The printable-character and comment-pair checks inside a comment, from `i` on: the index of the
+// comment's end character (WordLetter becomes that character), the line's length when it ends
+// first, or kFaulted.
 std::size_t CommentEnd(Run& run, std::size_t i) {
   AnalysisState& st = run.st;
   const std::string& line = st.texts.LineText;
   for (; i < line.size(); ++i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
-      st.scan.CharIndex = i + 1;
       run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
                     kStyleFault);
       return kFaulted;
     }
     if (ch == run.commentStart) {
-      st.scan.CharIndex = i + 1;
       run.Fault(msg::kSecondCommentStart1 + Ch(run.commentStart) + msg::kSecondCommentStart2,
                 msg::kCommentPair);
       return kFaulted;
@@ -178,20 +177,17 @@ bool ScanLine(Run& run) {
   for (; i < size; ++i) {
     const char ch = text[i];
     switch (kinds[static_cast<unsigned char>(ch)]) {
-      case kScanUnprintable:  // rule 1: printable one-byte characters only
-        st.scan.CharIndex = i + 1;
+      case kScanUnprintable:  // printable one-byte characters only
         run.s.Message(run.N() + msg::kNotPrintable + ShownChar(line, i) + kCrLf + run.LineShown(),
                       kStyleFault);
         return false;
-      case kScanDigit: {  // rule 3
+      case kScanDigit: {  // a digit belongs to a letter that may have digits
         if (tx.WordLetter == 0) {
-          st.scan.CharIndex = i + 1;
           return run.Fault(msg::kLoneDigit + Ch(ch), msg::kLoneDigitRule);
         }
         // Once a letter has passed, it is allowed digits for the rest of the run: the table
         // says so, where a flag of the word's would follow the words.
         if (digitsRow[static_cast<unsigned char>(tx.WordLetter) - 32] != kClassAllowed) {
-          st.scan.CharIndex = i + 1;
           if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
                          msg::kAskDigitsQ))
             return false;
@@ -203,8 +199,7 @@ bool ScanLine(Run& run) {
             1;
         continue;
       }
-      case kScanSign:  // rule 4
-        st.scan.CharIndex = i + 1;
+      case kScanSign:  // a sign right after a letter that may have one
         if (tx.WordLetter == 0) return run.Fault(msg::kLoneSign + Ch(ch), msg::kLoneSignRule);
         if (i != start)
           return run.Fault(msg::kMidSign1 + Ch(tx.WordLetter) + msg::kMidSign2 + Ch(ch),
@@ -213,8 +208,7 @@ bool ScanLine(Run& run) {
           return false;
         parts.negative = ch == '-';
         continue;
-      case kScanPoint:  // rule 5
-        st.scan.CharIndex = i + 1;
+      case kScanPoint:  // one point, after a letter that may have one
         if (tx.WordLetter == 0) return run.Fault(msg::kLonePoint, msg::kLonePointRule);
         if (parts.point)
           return run.Fault(msg::kTwoPoints1 + Ch(tx.WordLetter) + msg::kTwoPoints2,
@@ -224,8 +218,7 @@ bool ScanLine(Run& run) {
           return false;
         parts.point = true;
         continue;
-      default: {  // rule 6
-        st.scan.CharIndex = i + 1;
+      default: {  // a letter ends the open word and starts the next
         tx.WordValueStart = start;
         tx.WordValueLength = i - start;
         if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
@@ -234,7 +227,6 @@ bool ScanLine(Run& run) {
         } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
           tx.ProgramNumberText = tx.WordValueText();
         }
-        st.scan.WordEndCause = 1;
         if (!CompleteWord(run, parts)) return false;
         // StartWord.
         std::uint8_t& usable = usableRow[static_cast<unsigned char>(ch) - 32];
@@ -270,7 +262,6 @@ bool ScanLine(Run& run) {
   }
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
     return run.Fault(msg::kNoCommentEnd1 + Ch(commentEnd) + msg::kNoCommentEnd2, msg::kCommentPair);
-  st.scan.WordEndCause = 2;
   return CompleteWord(run, parts);
 }
 

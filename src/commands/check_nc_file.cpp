@@ -26,8 +26,7 @@ bool CheckNcFile(Session& s, const char* closingLine) {
 }
 
 void ShowOutOfMemory(Session& s, const char* closingLine) {
-  s.tables.SetAnalysisMode(kModeTime);
-  s.boxes.Text2[10].clear();
+  s.MarkAborted();
   s.Message(std::string("メモリが不足しました。") + kCrLf + closingLine, kStyleFault);
 }
 

@@ -5,6 +5,8 @@
 #include "analyser/analyser.h"
 #include "commands/commands.h"
 #include "commands/split_messages.h"
+#include "commands/split_writer.h"
+#include "geometry/split_rule.h"
 #include "platform/interrupt.h"
 #include "platform/numbers.h"
 
@@ -16,8 +18,6 @@ constexpr const char* kRetype = "入力し直して下さい。ファイルの�
 constexpr const char* kBoxLabels[10] = {"分割時間",   "プロ番号１", "プロ番号２", "プロ番号３",
                                         "プロ番号４", "プロ番号５", "プロ番号６", "プロ番号７",
                                         "プロ番号８", "プロ番号９"};
-// The number of files is an unsigned 8-bit value.
-constexpr long long kMaxFiles = 255;
 constexpr int kLogWidth = 7500, kLogHeight = 4000;
 
 void Refuse(Session& s, const std::string& text) { s.Message(text, kStyleFault); }
@@ -154,8 +154,8 @@ bool Plan(Session& s, int programNumbers) {
           return false;
         }
         // Compared as a double: a machining time of hundreds of digits does not fit n.
-        const double files = CeilWhole(ratio);
-        if (files > kMaxFiles) {
+        const double files = SplitFileCount(ratio);
+        if (files > kMostSplitFiles) {
           RefuseAt(s,
                    std::string("分割時間 には分割数が２５５以下になる値を入力して下さい。") +
                        kCrLf + kRetype,
@@ -165,12 +165,12 @@ bool Plan(Session& s, int programNumbers) {
         n = static_cast<long long>(files);
       } else {
         // Time unknown: files are started as long as the split time demands.
-        n = kMaxFiles;
+        n = kMostSplitFiles;
       }
     }
   } else {
     // Plain decimal digits of any size (the time may not fit a whole-number type).
-    box[0] = Format0(CeilWhole(*time / static_cast<double>(n)));
+    box[0] = Format0(SplitTimeFor(*time, static_cast<int>(n)));
   }
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(n);
   return true;
@@ -200,9 +200,7 @@ void SplitCommand(Session& s) {
   auto& box = s.boxes.Text2;
   // The split time is worked out from the machining time, which an earlier run may have left.
   if (box[0].empty() && !ParseNumberText(box[10])) {
-    s.tables.SetAnalysisMode(kModeTimeOnly);
-    AnalyseNcProgram(s);
-    s.tables.SetAnalysisMode(kModeTime);
+    AnalyseNcProgram(s, kModeTimeOnly);
     if (PendingInterrupt() != 0) return;
     if (box[10].empty()) {
       Refuse(s, "加工時間の計算ができない為にファイルの分割はできません。");
@@ -211,11 +209,10 @@ void SplitCommand(Session& s) {
   }
   if (!Plan(s, programNumbers)) return;
 
-  s.tables.SetAnalysisMode(kModeSplit);
   s.Log() = "作成ファイル";
-  AnalyseNcProgram(s);
+  SplitWriter writer(s);
+  AnalyseNcProgram(s, kModeSplit, &writer);
   ShowLog(s);
-  s.tables.SetAnalysisMode(kModeTime);
 }
 
 }  // namespace
