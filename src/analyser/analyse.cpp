@@ -48,6 +48,54 @@ void Stop(Run& run) {
   if (run.observer) run.observer->OnRunEnd(false);
 }
 
+// Only what the run has already worked out, copied: the record costs a few stores a line.
+inline const AcceptedLine& Accepted(Run& run) {
+  const AnalysisState& st = run.st;
+  AcceptedLine& a = run.accepted;
+  const StateBytes& b = st.bytes;
+  const StateNumbers& n = st.numbers;
+  a.number = st.counters.LineNumber;
+  a.text = st.texts.LineText;
+  a.originText = st.texts.OriginLineText;
+  a.move = st.scan.Move;
+  a.distance = b.DistanceMode;
+  a.motion = b.MotionMode;
+  a.plane = b.Plane;
+  constexpr unsigned kPlaneCodes = 1u << kCodeXyPlane | 1u << kCodeZxPlane | 1u << kCodeYzPlane;
+  constexpr unsigned kMotionCodes =
+      1u << kCodeRapid | 1u << kCodeLinear | 1u << kCodeCwArc | 1u << kCodeCcwArc;
+  a.statesPlane = (b.line.CodeBits & kPlaneCodes) != 0;
+  a.statesMotion = (b.line.CodeBits & kMotionCodes) != 0;
+  a.statesFeed = b.line.FeedInLine;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const AxisRow& row = st.axes[k];
+    a.start[k] = row.CurrentPosition - row.BlockMove;
+    a.end[k] = row.CurrentPosition;
+    a.startPosition[k] = row.StartPosition;
+    a.min[k] = row.MinPosition;
+    a.max[k] = row.MaxPosition;
+  }
+  a.radius = n.values.ArcRadius;
+  if (a.move == kMoveArc) {
+    const LineBytes& l = b.line;
+    a.firstAxis = l.ArcFirstAxis;
+    a.secondAxis = l.ArcSecondAxis;
+    a.normalAxis = l.ArcNormalAxis;
+    a.centreFirst = a.end[a.firstAxis] - n.ArcEndFirst;
+    a.centreSecond = a.end[a.secondAxis] - n.ArcEndSecond;
+    a.rise = st.axes[a.normalAxis].BlockMove;
+    a.fullCircle = st.axes[a.firstAxis].BlockMove == 0 && st.axes[a.secondAxis].BlockMove == 0;
+    // The arc rules keep the ratio of a full turn to the sweep; this undoes it.
+    const double ratio = n.arc.ArcSweepRatio;
+    a.sweep = a.fullCircle || ratio <= 0 ? kTwoPi : kTwoPi / ratio;
+  }
+  a.feedRate = n.FeedRate;
+  a.feedText = st.texts.FeedText;
+  a.minutes = n.MachiningTime;
+  a.millimetres = n.CuttingDistance;
+  return a;
+}
+
 // The checks of the line in LineText, then its consumers; false when the run stops.
 bool AcceptLine(Run& run) {
   Session& s = run.s;
@@ -65,7 +113,8 @@ bool AcceptLine(Run& run) {
   if (!ScanLine(run) || !CheckBlock(run, originBlock) || !(originBlock || AccountMotion(run)))
     return false;
   UpdateExtents(st);
-  const AcceptedLine& line = run.Accepted();
+  if (!run.recordLines) return true;
+  const AcceptedLine& line = Accepted(run);
   if (run.observer) run.observer->OnLineAccepted(line);
   return !run.consumer || run.consumer->OnLine(line);
 }
@@ -132,6 +181,7 @@ void AnalyseNcProgram(Session& s, std::uint8_t mode, LineConsumer* consumer,
   Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
   run.consumer = consumer;
   run.observer = observer;
+  run.recordLines = consumer || (observer && observer->WatchesLines());
   run.PrepareTables();
   try {
     AnalyseAll(run, mode);

@@ -24,7 +24,8 @@ inline constexpr const char* kRunning = "計算中";
 inline constexpr const char* kNotPrintable = "行目に英数・記号でない文字が含まれています。⇒";
 inline constexpr const char* kSecondCommentStart1 = "行目に注記開始文字 ";
 inline constexpr const char* kSecondCommentStart2 = " が２つ以上あります。";
-inline constexpr const char* kCommentPair = "注記開始文字と注記終了文字は一対でなければなりません。(同行)";
+inline constexpr const char* kCommentPair =
+    "注記開始文字と注記終了文字は一対でなければなりません。(同行)";
 inline constexpr const char* kLoneDigit = "行目に単独の数値が有ります。⇒";
 inline constexpr const char* kLoneDigitRule = "数値の前に英文字・記号が必要です。";
 inline constexpr const char* kNoDigits = "行目に数値を持てない文字が有ります。⇒";

@@ -13,6 +13,9 @@ class AnalysisObserver {
   // A line passed every check and was accounted for (after the extents, before the run's
   // consumer).
   virtual void OnLineAccepted(const AcceptedLine& /*line*/) {}
+  // False when OnLineAccepted does nothing: the run then makes no record for it. Asked once
+  // a run.
+  virtual bool WatchesLines() const { return true; }
   // The listing wrote this line's row into the grid at `row` (the page question, if any,
   // has been answered).
   virtual void OnRowAdded(const AcceptedLine& /*line*/, int /*row*/) {}

@@ -61,48 +61,4 @@ bool Run::Ask(const std::string& head, const std::string& question) {
   return true;
 }
 
-const AcceptedLine& Run::Accepted() {
-  AcceptedLine& a = accepted;
-  const StateBytes& b = st.bytes;
-  const StateNumbers& n = st.numbers;
-  a.number = st.counters.LineNumber;
-  a.text = st.texts.LineText;
-  a.originText = st.texts.OriginLineText;
-  a.move = st.scan.Move;
-  a.distance = b.DistanceMode;
-  a.motion = b.MotionMode;
-  a.plane = b.Plane;
-  a.statesPlane = b.line.XyPlaneCodeInLine || b.line.ZxPlaneCodeInLine || b.line.YzPlaneCodeInLine;
-  a.statesMotion = b.line.RapidCodeInLine || b.line.LinearCodeInLine || b.line.CwArcCodeInLine ||
-                   b.line.CcwArcCodeInLine;
-  a.statesFeed = b.line.FeedInLine;
-  for (std::size_t k = 0; k < 3; ++k) {
-    const AxisRow& row = st.axes[k];
-    a.start[k] = row.CurrentPosition - row.BlockMove;
-    a.end[k] = row.CurrentPosition;
-    a.startPosition[k] = row.StartPosition;
-    a.min[k] = row.MinPosition;
-    a.max[k] = row.MaxPosition;
-  }
-  a.radius = n.values.ArcRadius;
-  if (a.move == kMoveArc) {
-    const LineBytes& l = b.line;
-    a.firstAxis = l.ArcFirstAxis;
-    a.secondAxis = l.ArcSecondAxis;
-    a.normalAxis = l.ArcNormalAxis;
-    a.centreFirst = a.end[a.firstAxis] - n.ArcEndFirst;
-    a.centreSecond = a.end[a.secondAxis] - n.ArcEndSecond;
-    a.rise = st.axes[a.normalAxis].BlockMove;
-    a.fullCircle = st.axes[a.firstAxis].BlockMove == 0 && st.axes[a.secondAxis].BlockMove == 0;
-    // The arc rules keep the ratio of a full turn to the sweep; this undoes it.
-    const double ratio = n.arc.ArcSweepRatio;
-    a.sweep = a.fullCircle || ratio <= 0 ? kTwoPi : kTwoPi / ratio;
-  }
-  a.feedRate = n.FeedRate;
-  a.feedText = st.texts.FeedText;
-  a.minutes = n.MachiningTime;
-  a.millimetres = n.CuttingDistance;
-  return a;
-}
-
 }  // namespace kerumo

@@ -34,9 +34,10 @@ struct Run {
   // Given by the command: who gets each accepted line, and who watches.
   LineConsumer* consumer = nullptr;
   AnalysisObserver* observer = nullptr;
+  // Someone reads the accepted-line record.
+  bool recordLines = false;
+  // The last accepted line as the consumers saw it.
   AcceptedLine accepted{};
-  // Fills `accepted` from the state after the line's extents.
-  const AcceptedLine& Accepted();
 
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }

@@ -119,6 +119,7 @@ class CliObserver : public AnalysisObserver {
 
   void OnRunStart(int mode) override;
   void OnLineAccepted(const AcceptedLine& line) override;
+  bool WatchesLines() const override { return next_ && next_->WatchesLines(); }
   void OnRowAdded(const AcceptedLine& line, int row) override;
   void OnRunEnd(bool success) override;
 
