@@ -70,7 +70,7 @@ bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<Split
 
   Observers all(collector, watcher, s.observer);
   AnalyseNcProgram(s, kModeTimeOnly, nullptr, &all);
-  if (s.boxes.Text2[10].empty()) return false;
+  if (s.Aborted()) return false;
 
   const std::optional<double> minutes =
       ParseNumberText(timeBefore.empty() ? s.boxes.Text2[10] : timeBefore);

@@ -92,8 +92,8 @@ bool CheckBox(Session& s, int i) {
       return false;
     }
   }
-  const std::string path = s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] + text + "." +
-                           s.settings.DataExtension;
+  // Box i is filled: the file takes the number typed in it.
+  const std::string path = SplitFilePath(s, i);
   std::string error;
   if (s.fs->FileExists(path, error) == Lookup::Found) {
     RefuseAt(s, label + " で指定したファイルがすでにあります。⇒" + path + kCrLf + kRetype, i);
@@ -202,7 +202,7 @@ void SplitCommand(Session& s) {
   if (box[0].empty() && !ParseNumberText(box[10])) {
     AnalyseNcProgram(s, kModeTimeOnly);
     if (PendingInterrupt() != 0) return;
-    if (box[10].empty()) {
+    if (s.Aborted()) {
       Refuse(s, "加工時間の計算ができない為にファイルの分割はできません。");
       return;
     }

@@ -93,15 +93,9 @@ class SplitFileLines {
   }
   bool Absolute() const { return a_.distance == kDistanceAbsolute; }
 
-  // Text1(3) + "O" + the number of file k + "." + extension.
-  std::string OutputPath(int k) const {
-    return s_.boxes.Text1[3] + Sym(kSymProgramNumber) + SplitFileProgramNumber(s_.boxes, k) + "." +
-           s_.settings.DataExtension;
-  }
-
   // The file is written under a hidden temporary name and takes its own name only whole.
   bool StartFile(int k) {
-    const std::string path = OutputPath(k);
+    const std::string path = SplitFilePath(s_, k);
     std::string error;
     if (s_.fs->FileExists(path, error) == Lookup::Found) return s_.AbortWith(kOutputExists + path);
     std::string temporary;

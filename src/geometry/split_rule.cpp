@@ -14,4 +14,9 @@ std::string SplitFileProgramNumber(const MainBoxes& boxes, int file) {
   return Decimal(ProgramNumberValue(boxes.Text2[1]) + file - 1);
 }
 
+std::string SplitFilePath(const Session& s, int file) {
+  return s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] +
+         SplitFileProgramNumber(s.boxes, file) + "." + s.settings.DataExtension;
+}
+
 }  // namespace kerumo

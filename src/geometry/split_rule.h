@@ -8,6 +8,7 @@
 #include "analyser/analysis_state.h"
 #include "platform/numbers.h"
 #include "platform/window_interfaces.h"
+#include "settings/session.h"
 
 namespace kerumo {
 
@@ -40,5 +41,7 @@ long long ProgramNumberValue(const std::string& text);
 // The program number that names file `file`: the text of Text2(file) when there is such a
 // box and it is not empty, else program number 1 + file - 1.
 std::string SplitFileProgramNumber(const MainBoxes& boxes, int file);
+// Text1(3) + "O" + the program number of file `file` + "." + the data extension.
+std::string SplitFilePath(const Session& session, int file);
 
 }  // namespace kerumo
