@@ -26,6 +26,20 @@ bool RadiiAgree(double start, double end) {
   return false;
 }
 
+// The angles of the arc's start and end about its centre, as the arc rules work them out:
+// the start from the centre words (s1 only when its word is given), the end from the end
+// point relative to the centre.
+double StartAngle(bool s1Given, double s1, double s2) {
+  if (s1Given && s1 < 0) return s2 > 0 ? kPi + std::atan(s2 / s1) : std::atan(s2 / s1) - kPi;
+  if (s1Given && s1 > 0) return std::atan(s2 / s1);
+  return s2 > 0 ? kHalfPi : -kHalfPi;
+}
+double EndAngle(double e1, double e2) {
+  if (e1 < 0) return e2 >= 0 ? kPi + std::atan(e2 / e1) : std::atan(e2 / e1) - kPi;
+  if (e1 > 0) return std::atan(e2 / e1);
+  return e2 > 0 ? kHalfPi : -kHalfPi;
+}
+
 std::string ArcCodes(Run& run) { return run.G(kCodeCwArc) + msg::kOr + run.G(kCodeCcwArc); }
 
 }  // namespace
@@ -98,21 +112,9 @@ bool ProcessArc(Run& run) {
                       run.LineShown() + kCrLf + msg::kArcRadiiAdvice,
                   kStyleFault);
 
-  double ts;
-  if (l.AxisFlag(a1, true) && S(a1) < 0)
-    ts = S(a2) > 0 ? kPi + std::atan(S(a2) / S(a1)) : std::atan(S(a2) / S(a1)) - kPi;
-  else if (l.AxisFlag(a1, true) && S(a1) > 0)
-    ts = std::atan(S(a2) / S(a1));
-  else
-    ts = S(a2) > 0 ? kHalfPi : -kHalfPi;
+  const double ts = StartAngle(l.AxisFlag(a1, true), S(a1), S(a2));
 
-  double te;
-  if (e1 < 0)
-    te = e2 >= 0 ? kPi + std::atan(e2 / e1) : std::atan(e2 / e1) - kPi;
-  else if (e1 > 0)
-    te = std::atan(e2 / e1);
-  else
-    te = e2 > 0 ? kHalfPi : -kHalfPi;
+  const double te = EndAngle(e1, e2);
 
   double sweep;
   if (cw)
