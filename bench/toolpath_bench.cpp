@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "geometry/plot.h"
+#include "commands/plot.h"
 #include "platform/window_interfaces.h"
 #include "ui/form1.h"
 #include "ui/form4.h"

@@ -12,167 +12,190 @@ namespace kerumo {
 
 namespace {
 
-constexpr int kMaxFileNumber = 5;
+// Holds the run's mode in the AnalysisMode slot, where the rules read it, and puts the slot
+// back however the run ends.
+class ModeScope {
+ public:
+  ModeScope(Tables& tables, std::uint8_t mode) : tables_(tables), before_(tables.AnalysisMode()) {
+    tables_.SetAnalysisMode(mode);
+  }
+  ~ModeScope() { tables_.SetAnalysisMode(before_); }
+  ModeScope(const ModeScope&) = delete;
+  ModeScope& operator=(const ModeScope&) = delete;
 
-// The common way out after a fault, a No or a callee's refusal.
-void Abort(Run& run) {
+ private:
+  Tables& tables_;
+  std::uint8_t before_;
+};
+
+// The input file could not be opened or read; always false.
+bool ReadFailure(Run& run, const std::string& error) {
+  run.s.Message(Fill(msg::kInputNotFound, "file"_h = run.s.boxes.Text1[0]) + kCrLf + error,
+                kStyleFault);
+  return false;
+}
+
+// The one way out before the end of the file, after a fault, a No, a refusal or an interrupt.
+void Stop(Run& run) {
   Session& s = run.s;
   AnalysisState& st = run.st;
   std::string ignored;
   if (st.bytes.InputFileNumber != 0) s.files.Close(st.bytes.InputFileNumber, ignored);
   st.bytes.InputFileNumber = 0;
   s.window->SetBusyPointer(false);
-  s.boxes.Text2[10].clear();
+  s.MarkAborted();
   s.Log() += Fill(msg::kAbortNote, "n"_h = Decimal(st.counters.LineNumber));
-  if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
-  // The files finished before keep their names for good.
-  if (!st.SplitFilePath.empty()) s.fs->SyncFolderOf(st.SplitFilePath, ignored);
+  if (run.consumer) run.consumer->OnStop();
+  if (run.observer) run.observer->OnRunEnd(false);
 }
 
-// The way out when the input file could not be opened or read.
-void ReadFailure(Run& run, const std::string& error) {
-  run.s.Message(Fill(msg::kInputNotFound, "file"_h = run.s.boxes.Text1[0]) + kCrLf + error,
-                kStyleFault);
-  Abort(run);
-}
-
-}  // namespace
-
-bool DiscardSplitFile(Run& run) {
-  AnalysisState& st = run.st;
-  std::string error;
-  const bool ok = run.s.files.Close(st.bytes.SplitFileNumber, error);
-  st.bytes.SplitFileOpen = 0;
-  st.bytes.SplitFileNumber = 0;
-  std::string ignored;
-  if (!st.SplitTemporaryPath.empty()) run.s.fs->Remove(st.SplitTemporaryPath, ignored);
-  st.SplitTemporaryPath.clear();
-  if (!ok) {
-    run.s.boxes.Text2[10].clear();
-    run.s.Message(std::string(msg::kCloseLastFailed) + kCrLf + error, kStyleFault);
+// Only what the run has already worked out, copied: the record costs a few stores a line.
+inline const AcceptedLine& Accepted(Run& run) {
+  const AnalysisState& st = run.st;
+  AcceptedLine& a = run.accepted;
+  const StateBytes& b = st.bytes;
+  const StateNumbers& n = st.numbers;
+  a.number = st.counters.LineNumber;
+  a.text = st.texts.LineText;
+  a.originText = st.texts.OriginLineText;
+  a.move = st.scan.Move;
+  a.distance = b.DistanceMode;
+  a.motion = b.MotionMode;
+  a.plane = b.Plane;
+  constexpr unsigned kPlaneCodes = 1u << kCodeXyPlane | 1u << kCodeZxPlane | 1u << kCodeYzPlane;
+  constexpr unsigned kMotionCodes =
+      1u << kCodeRapid | 1u << kCodeLinear | 1u << kCodeCwArc | 1u << kCodeCcwArc;
+  a.statesPlane = (b.line.CodeBits & kPlaneCodes) != 0;
+  a.statesMotion = (b.line.CodeBits & kMotionCodes) != 0;
+  a.statesFeed = b.line.FeedInLine;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const AxisRow& row = st.axes[k];
+    a.start[k] = row.CurrentPosition - row.BlockMove;
+    a.end[k] = row.CurrentPosition;
+    a.startPosition[k] = row.StartPosition;
+    a.min[k] = row.MinPosition;
+    a.max[k] = row.MaxPosition;
   }
-  return ok;
+  a.radius = n.values.ArcRadius;
+  if (a.move == kMoveArc) {
+    const LineBytes& l = b.line;
+    a.firstAxis = l.ArcFirstAxis;
+    a.secondAxis = l.ArcSecondAxis;
+    a.normalAxis = l.ArcNormalAxis;
+    a.centreFirst = a.end[a.firstAxis] - n.ArcEndFirst;
+    a.centreSecond = a.end[a.secondAxis] - n.ArcEndSecond;
+    a.rise = st.axes[a.normalAxis].BlockMove;
+    a.fullCircle = st.axes[a.firstAxis].BlockMove == 0 && st.axes[a.secondAxis].BlockMove == 0;
+    // The arc rules keep the ratio of a full turn to the sweep; this undoes it.
+    const double ratio = n.arc.ArcSweepRatio;
+    a.sweep = a.fullCircle || ratio <= 0 ? kTwoPi : kTwoPi / ratio;
+  }
+  a.feedRate = n.FeedRate;
+  a.feedText = st.texts.FeedText;
+  a.minutes = n.MachiningTime;
+  a.millimetres = n.CuttingDistance;
+  return a;
 }
 
-namespace {
-
-// The run from the opening of the program to the end step.
-void AnalyseLines(Run& run) {
+// The checks of the line in LineText, then its consumers; false when the run stops.
+bool AcceptLine(Run& run) {
   Session& s = run.s;
   AnalysisState& st = run.st;
-  AnalysisObserver* observer = s.observer;
+  if (st.counters.LineNumber == INT32_MAX) {
+    // The line counter is a signed 32-bit number: one line more is an overflow.
+    s.Message(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kOverflow) + kCrLf +
+                  run.LineShown(),
+              kStyleFault);
+    return false;
+  }
+  if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
+    s.Message(Fill(msg::kLineTooLong, "n"_h = run.N()), kStyleFault);
+    return false;
+  }
+  bool originBlock = false;
+  if (!ScanLine(run) || !CheckBlock(run, originBlock) || !(originBlock || AccountMotion(run)))
+    return false;
+  UpdateExtents(st);
+  if (!run.recordLines) return true;
+  const AcceptedLine& line = Accepted(run);
+  if (run.observer) run.observer->OnLineAccepted(line);
+  return !run.consumer || run.consumer->OnLine(line);
+}
+
+// From the opening of the program to the end of its last line; false when the run stops.
+bool AnalyseLines(Run& run, std::uint8_t mode) {
+  Session& s = run.s;
+  AnalysisState& st = run.st;
 
   std::string error;
   const int number = s.files.OpenInput(*s.fs, s.boxes.Text1[0], error);
-  if (number == 0) {
-    ReadFailure(run, error);
-    if (observer) observer->OnRunEnd(false);
-    return;
-  }
+  if (number == 0) return ReadFailure(run, error);
   st.bytes.InputFileNumber = static_cast<std::uint8_t>(number);
   s.boxes.Text2[10] = msg::kRunning;
   s.window->RefreshMainWindow();
   s.window->SetBusyPointer(true);
-  if (observer) observer->OnRunStart(s.tables.AnalysisMode());
+  if (run.observer) run.observer->OnRunStart(mode);
 
-  const std::uint8_t mode = s.tables.AnalysisMode();
   // Room past the longest kept line, for the scan's eight-byte reads.
   st.texts.LineText.reserve(LineRead::kKeptBytes + 8);
   for (;;) {
     // An interrupt stops a split between lines: the file being written goes, the finished
     // ones stay.
-    if (mode == kModeSplit && PendingInterrupt() != 0) {
-      Abort(run);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
+    if (mode == kModeSplit && PendingInterrupt() != 0) return false;
     TextInput* input = s.files.Input(st.bytes.InputFileNumber);
-    if (input->AtEnd(error)) break;
-    if (!error.empty()) {
-      ReadFailure(run, error);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
-    if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kMaxFileNumber) {
+    if (input->AtEnd(error)) return true;
+    if (!error.empty()) return ReadFailure(run, error);
+    if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kHighestFileNumber) {
       s.Message(Fill(msg::kInputFileNumber, "file"_h = s.boxes.Text1[0]), kStyleFault);
-      Abort(run);
-      if (observer) observer->OnRunEnd(false);
-      return;
+      return false;
     }
-    if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error)) {
-      ReadFailure(run, error);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
-    bool ok;
-    if (st.counters.LineNumber == INT32_MAX) {
-      // The line counter is a signed 32-bit number: one line more is an overflow.
-      s.Message(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kOverflow) + kCrLf +
-                    run.LineShown(),
-                kStyleFault);
-      ok = false;
-    } else if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
-      s.Message(Fill(msg::kLineTooLong, "n"_h = run.N()), kStyleFault);
-      ok = false;
-    } else {
-      bool originBlock = false;
-      ok = ScanLine(run) && CheckBlock(run, originBlock) && (originBlock || AccountMotion(run));
-    }
-    if (!ok) {
-      Abort(run);
-      if (observer) observer->OnRunEnd(false);
-      return;
-    }
-
-    // Per-line tail.
-    UpdateExtents(st);
-    if (observer) observer->OnLineAccepted(st);
-    if (mode == kModeListing) {
-      AddAbsoRow(run);
-      if (run.Aborted()) {
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-    } else if (mode == kModeSplit) {
-      WriteSplitOutput(run);
-      if (run.Aborted()) {
-        Abort(run);
-        if (observer) observer->OnRunEnd(false);
-        return;
-      }
-    }
+    if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error))
+      return ReadFailure(run, error);
+    if (!AcceptLine(run)) return false;
     if (st.counters.LineNumber % 1000 == 0) {
       s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
       s.window->RefreshMainWindow();
     }
     st.ResetLine();
   }
+}
 
+void AnalyseAll(Run& run, std::uint8_t mode) {
+  Session& s = run.s;
+  AnalysisState& st = run.st;
+  if (!AnalyseLines(run, mode)) {
+    Stop(run);
+    return;
+  }
   std::string ignored;
   s.files.Close(st.bytes.InputFileNumber, ignored);
   st.bytes.InputFileNumber = 0;
   s.window->SetBusyPointer(false);
   RunEndStep(run);
-  if (observer) observer->OnRunEnd(!s.boxes.Text2[10].empty());
+  if (run.observer) run.observer->OnRunEnd(!s.Aborted());
 }
 
 }  // namespace
 
-void AnalyseNcProgram(Session& s) {
+void AnalyseNcProgram(Session& s, std::uint8_t mode, LineConsumer* consumer,
+                      AnalysisObserver* observer) {
+  const ModeScope scope(s.tables, mode);
   AnalysisState st;
   Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
+  run.consumer = consumer;
+  run.observer = observer;
+  run.recordLines = consumer || (observer && observer->WatchesLines());
   run.PrepareTables();
   try {
-    AnalyseLines(run);
+    AnalyseAll(run, mode);
   } catch (const std::bad_alloc&) {
     // Out of memory: nothing half written stays; the command shows the fault.
     std::string ignored;
     if (st.bytes.InputFileNumber != 0) s.files.Close(st.bytes.InputFileNumber, ignored);
     st.bytes.InputFileNumber = 0;
-    if (st.bytes.SplitFileOpen == 1) DiscardSplitFile(run);
+    if (consumer) consumer->OnStop();
     s.window->SetBusyPointer(false);
-    if (s.observer) s.observer->OnRunEnd(false);
+    if (observer) observer->OnRunEnd(false);
     throw;
   }
 }

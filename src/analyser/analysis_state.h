@@ -20,6 +20,8 @@ enum : std::uint8_t {
 };
 enum : std::uint8_t { kPlaneNone = 0, kPlaneXy = 1, kPlaneZx = 2, kPlaneYz = 3 };
 enum : int { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+// A full turn as the arc rules write it.
+inline constexpr double kTwoPi = 6.28318530717958;
 
 // The flags of one line, cleared together after every line.
 struct LineBytes {
@@ -79,14 +81,10 @@ struct StateBytes {
   std::uint8_t MotionMode = kMotionNone;
   std::uint8_t Plane = kPlaneNone;
   LineBytes line;
-  std::uint8_t SplitFileIndex = 1;
-  std::uint8_t SplitFileOpen = 0;
-  std::uint8_t SplitFileNumber = 0;
 };
 
 struct StateTexts {
   std::string LineText;  // the line as read (bytes)
-  std::string CurrentChar;
   std::string ProgramNumberText;
   std::string OriginLineText;
   // Value text of the last F word: its whole part is written back exactly, at any size.
@@ -122,7 +120,6 @@ struct LineValues {
 
 // Angles and terms of the current arc, cleared after every line.
 struct ArcTerms {
-  double ArcStartAngle = 0, ArcEndAngle = 0;
   double ArcSweepRatio = 0;
   double ArcHelixTerm = 0;
 };
@@ -134,8 +131,6 @@ struct StateNumbers {
   double ArcEndFirst = 0, ArcEndSecond = 0;
   ArcTerms arc;
   double CuttingDistance = 0;  // mm
-  double SplitStartTime = 0;
-  double SplitStartDistance = 0;
 };
 
 struct AxisRow {
@@ -149,18 +144,15 @@ using AxisTable = std::array<AxisRow, 3>;
 
 struct LineCounters {
   std::int32_t LineNumber = 0;
-  std::int32_t SplitStartLine = 0;
 };
 
 // Scalars of the line scan.
+enum MoveKind : std::uint8_t { kMoveNone = 0, kMoveLinear = 1, kMoveArc = 2 };
 struct ScanState {
-  std::size_t CharIndex = 0;  // 1-based
   std::size_t LineLength = 0;
-  int WordEndCause = 0;  // 1 a new word starts, 2 end of line
-  int MoveKind = 0;      // 0 none, 1 linear, 2 arc
+  MoveKind Move = kMoveNone;
   int Answer = 0;
 };
-enum : int { kMoveNone = 0, kMoveLinear = 1, kMoveArc = 2 };
 
 struct AnalysisState {
   StateBytes bytes;
@@ -169,8 +161,6 @@ struct AnalysisState {
   AxisTable axes;
   LineCounters counters;
   ScanState scan;
-  std::string SplitFilePath;       // path of the open split output file
-  std::string SplitTemporaryPath;  // where it is written until it is whole
 
   // Clears the per-line slots after a completed line.
   void ResetLine() {
@@ -180,7 +170,7 @@ struct AnalysisState {
     texts.WordValueStart = texts.WordValueLength = 0;
     numbers.values = LineValues{};
     numbers.arc = ArcTerms{};
-    scan.MoveKind = kMoveNone;
+    scan.Move = kMoveNone;
   }
 };
 

@@ -95,7 +95,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
                               "G3"_h = run.G(kCodeCcwArc), "G17"_h = run.G(kCodeXyPlane),
                               "G18"_h = run.G(kCodeZxPlane), "G19"_h = run.G(kCodeYzPlane)),
                          msg::kNoPlaneAdvice);
-      st.scan.MoveKind = kMoveArc;
+      st.scan.Move = kMoveArc;
       break;
     case kMotionNone:
       if (!anyWord) return true;
@@ -114,7 +114,7 @@ bool CheckBlock(Run& run, bool& originBlock) {
         return run.Fault(Fill(msg::kLinearNoFeed, "n"_h = run.N(), "G1"_h = run.G(kCodeLinear),
                               "F"_h = run.Sym(kSymFeed)),
                          msg::kNoFeedAdvice);
-      st.scan.MoveKind = kMoveLinear;
+      st.scan.Move = kMoveLinear;
       break;
   }
 

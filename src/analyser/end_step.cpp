@@ -2,7 +2,6 @@
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
-#include "commands/split_log.h"
 
 namespace kerumo {
 
@@ -24,21 +23,15 @@ void RunEndStep(Run& run) {
   Session& s = run.s;
   AnalysisState& st = run.st;
 
-  if (st.bytes.SplitFileOpen == 1) {
-    if (!FinishSplitFile(run, true)) return;
-    s.Log() += SplitSummary(st);
-  }
+  if (run.consumer && !run.consumer->OnLastLine(run.accepted)) return;
 
   if (s.settings.HeadTailCharOption != 0 && st.bytes.HeadTailCharCount != 2) {
-    s.boxes.Text2[10].clear();
-    s.Message(Fill(msg::kHeadTailMissing, "c"_h = run.Sym(kSymHeadTail),
-                   "count"_h = Decimal(st.bytes.HeadTailCharCount)),
-              kStyleFault);
+    s.AbortWith(Fill(msg::kHeadTailMissing, "c"_h = run.Sym(kSymHeadTail),
+                     "count"_h = Decimal(st.bytes.HeadTailCharCount)));
     return;
   }
   if (s.settings.ProgramNumberCharOption != 0 && st.bytes.ProgramNumberSeen == 0) {
-    s.boxes.Text2[10].clear();
-    s.Message(Fill(msg::kProgramMissing, "c"_h = run.Sym(kSymProgramNumber)), kStyleFault);
+    s.AbortWith(Fill(msg::kProgramMissing, "c"_h = run.Sym(kSymProgramNumber)));
     return;
   }
 

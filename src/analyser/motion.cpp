@@ -34,7 +34,7 @@ bool AccountMotion(Run& run) {
   StateBytes& b = st.bytes;
   LineBytes& l = b.line;
   LineValues& v = st.numbers.values;
-  if (st.scan.MoveKind == kMoveNone) return true;
+  if (st.scan.Move == kMoveNone) return true;
 
   // Centre words of value 0 are dropped.
   for (int a = 0; a < 3; ++a)
@@ -59,7 +59,7 @@ bool AccountMotion(Run& run) {
     row.CurrentPosition = Select(given, next, current);
   }
 
-  if (st.scan.MoveKind == kMoveLinear) {
+  if (st.scan.Move == kMoveLinear) {
     const double dx = st.axes[0].BlockMove, dy = st.axes[1].BlockMove, dz = st.axes[2].BlockMove;
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (b.MotionMode == kMotionLinear) {
@@ -72,12 +72,11 @@ bool AccountMotion(Run& run) {
   }
 
   const Tables& t = run.s.tables;
-  const int p = b.Plane;
-  l.ArcFirstAxis = t.Code(3 * p + 7);
-  l.ArcSecondAxis = t.Code(3 * p + 8);
-  l.ArcNormalAxis = t.Code(3 * p + 9);
-  ProcessArc(run);
-  return !run.Aborted() && TotalsFinite(run);
+  const int axes = kCodePlaneAxes + 3 * (b.Plane - kPlaneXy);
+  l.ArcFirstAxis = t.Code(axes);
+  l.ArcSecondAxis = t.Code(axes + 1);
+  l.ArcNormalAxis = t.Code(axes + 2);
+  return ProcessArc(run) && TotalsFinite(run);
 }
 
 void UpdateExtents(AnalysisState& st) {

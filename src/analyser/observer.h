@@ -1,21 +1,24 @@
 // Watches a run without changing it.
 #pragma once
 
-namespace kerumo {
+#include "analyser/accepted_line.h"
 
-struct AnalysisState;
+namespace kerumo {
 
 class AnalysisObserver {
  public:
   virtual ~AnalysisObserver() = default;
   // A run starts (after set-up) in the given mode.
   virtual void OnRunStart(int /*mode*/) {}
-  // A line passed every check and was accounted for (after the extents, before the
-  // listing or the split writer).
-  virtual void OnLineAccepted(const AnalysisState& /*state*/) {}
+  // A line passed every check and was accounted for (after the extents, before the run's
+  // consumer).
+  virtual void OnLineAccepted(const AcceptedLine& /*line*/) {}
+  // False when OnLineAccepted does nothing: the run then makes no record for it. Asked once
+  // a run.
+  virtual bool WatchesLines() const { return true; }
   // The listing wrote this line's row into the grid at `row` (the page question, if any,
   // has been answered).
-  virtual void OnRowAdded(const AnalysisState& /*state*/, int /*row*/) {}
+  virtual void OnRowAdded(const AcceptedLine& /*line*/, int /*row*/) {}
   // The run ended; `success` when Text2(10) holds the time.
   virtual void OnRunEnd(bool /*success*/) {}
 };

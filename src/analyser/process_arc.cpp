@@ -11,7 +11,6 @@ namespace {
 // The constants as the arc rules are written.
 constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
-constexpr double kTwoPi = 6.28318530717958;
 
 // The radii in units of the last implied digit agree when the start radius, formatted "0",
 // equals the end radius - 2 ... + 2, each formatted "0".
@@ -27,16 +26,30 @@ bool RadiiAgree(double start, double end) {
   return false;
 }
 
-// An arc's fault that ends the run: the head, the line, the advice.
-[[gnu::noinline, gnu::cold]] void ArcFault(Run& run, const std::string& head, const char* advice) {
-  run.AbortWith(head + kCrLf + run.LineShown() + kCrLf + advice);
+// An arc's fault that ends the run: the head, the line, the advice. Always false.
+[[gnu::noinline, gnu::cold]] bool ArcFault(Run& run, const std::string& head, const char* advice) {
+  return run.AbortWith(head + kCrLf + run.LineShown() + kCrLf + advice);
 }
 
 std::string PlaneCode(Run& run) { return run.G(kCodeXyPlane + run.st.bytes.Plane - 1); }
 
+// The angles of the arc's start and end about its centre, as the arc rules work them out:
+// the start from the centre words (s1 only when its word is given), the end from the end
+// point relative to the centre.
+double StartAngle(bool s1Given, double s1, double s2) {
+  if (s1Given && s1 < 0) return s2 > 0 ? kPi + std::atan(s2 / s1) : std::atan(s2 / s1) - kPi;
+  if (s1Given && s1 > 0) return std::atan(s2 / s1);
+  return s2 > 0 ? kHalfPi : -kHalfPi;
+}
+double EndAngle(double e1, double e2) {
+  if (e1 < 0) return e2 >= 0 ? kPi + std::atan(e2 / e1) : std::atan(e2 / e1) - kPi;
+  if (e1 > 0) return std::atan(e2 / e1);
+  return e2 > 0 ? kHalfPi : -kHalfPi;
+}
+
 }  // namespace
 
-void ProcessArc(Run& run) {
+bool ProcessArc(Run& run) {
   AnalysisState& st = run.st;
   const LineBytes& l = st.bytes.line;
   StateNumbers& n = st.numbers;
@@ -57,27 +70,24 @@ void ProcessArc(Run& run) {
   const double re = std::sqrt(e1 * e1 + e2 * e2);
 
   if (l.AxisFlag(an, true)) {
-    ArcFault(run,
-             Fill(msg::kArcExtraCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                  "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
-                  "centre"_h = run.Sym(kSymI + an)),
-             msg::kArcExtraCentreAdvice);
-    return;
+    return ArcFault(run,
+                    Fill(msg::kArcExtraCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                         "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
+                         "centre"_h = run.Sym(kSymI + an)),
+                    msg::kArcExtraCentreAdvice);
   }
   if (!l.AxisFlag(a1, true) && !l.AxisFlag(a2, true)) {
-    ArcFault(run,
-             Fill(msg::kArcNoCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                  "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
-                  "centre1"_h = run.Sym(kSymI + a1), "centre2"_h = run.Sym(kSymI + a2)),
-             msg::kArcNoCentreAdvice);
-    return;
+    return ArcFault(run,
+                    Fill(msg::kArcNoCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                         "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
+                         "centre1"_h = run.Sym(kSymI + a1), "centre2"_h = run.Sym(kSymI + a2)),
+                    msg::kArcNoCentreAdvice);
   }
   if (e1 == 0 && e2 == 0) {
-    ArcFault(run,
-             Fill(msg::kArcEndOnCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                  "G3"_h = run.G(kCodeCcwArc)),
-             msg::kArcEndOnCentreAdvice);
-    return;
+    return ArcFault(run,
+                    Fill(msg::kArcEndOnCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
+                         "G3"_h = run.G(kCodeCcwArc)),
+                    msg::kArcEndOnCentreAdvice);
   }
 
   auto widen = [&](bool pi, bool zero, bool minusHalf, bool plusHalf) {
@@ -98,7 +108,7 @@ void ProcessArc(Run& run) {
     n.MachiningTime += length / n.FeedRate;
     n.CuttingDistance += length;
     widen(true, true, true, true);
-    return;
+    return true;
   }
 
   // Radius check: the radii may differ by two units of the last implied digit.
@@ -108,23 +118,9 @@ void ProcessArc(Run& run) {
                    "G3"_h = run.G(kCodeCcwArc), "start"_h = Format000(r), "end"_h = Format000(re)),
               msg::kArcRadiiAdvice);
 
-  double ts;
-  if (l.AxisFlag(a1, true) && S(a1) < 0)
-    ts = S(a2) > 0 ? kPi + std::atan(S(a2) / S(a1)) : std::atan(S(a2) / S(a1)) - kPi;
-  else if (l.AxisFlag(a1, true) && S(a1) > 0)
-    ts = std::atan(S(a2) / S(a1));
-  else
-    ts = S(a2) > 0 ? kHalfPi : -kHalfPi;
+  const double ts = StartAngle(l.AxisFlag(a1, true), S(a1), S(a2));
 
-  double te;
-  if (e1 < 0)
-    te = e2 >= 0 ? kPi + std::atan(e2 / e1) : std::atan(e2 / e1) - kPi;
-  else if (e1 > 0)
-    te = std::atan(e2 / e1);
-  else
-    te = e2 > 0 ? kHalfPi : -kHalfPi;
-  n.arc.ArcStartAngle = ts;
-  n.arc.ArcEndAngle = te;
+  const double te = EndAngle(e1, e2);
 
   double sweep;
   if (cw)
@@ -135,7 +131,7 @@ void ProcessArc(Run& run) {
   if (sweep == 0) {
     run.AbortWith(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kDivisionByZero) + kCrLf +
                   run.LineShown());
-    return;
+    return false;
   }
   n.arc.ArcSweepRatio = kTwoPi / sweep;
 
@@ -158,6 +154,7 @@ void ProcessArc(Run& run) {
   const double turn = kPi * std::sqrt(4 * r * r + 2 * n.arc.ArcHelixTerm * n.arc.ArcHelixTerm);
   n.MachiningTime += turn / (ratio * n.FeedRate);
   n.CuttingDistance += turn / ratio;
+  return true;
 }
 
 }  // namespace kerumo

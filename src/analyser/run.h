@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "analyser/accepted_line.h"
 #include "analyser/analysis_state.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "settings/session.h"
 
 namespace kerumo {
+
+class AnalysisObserver;
 
 struct Run {
   Session& s;
@@ -28,12 +31,13 @@ struct Run {
 
   void PrepareTables();
 
-  // What the listing last wrote into row 1 of the grid during this run.
-  struct ListedStartRow {
-    bool valid = false;
-    std::string origin;
-    std::array<double, 3> start{};
-  } listedStartRow{};
+  // Given by the command: who gets each accepted line, and who watches.
+  LineConsumer* consumer = nullptr;
+  AnalysisObserver* observer = nullptr;
+  // Someone reads the accepted-line record.
+  bool recordLines = false;
+  // The last accepted line as the consumers saw it.
+  AcceptedLine accepted{};
 
   Tables& t() { return s.tables; }
   std::string N() const { return Decimal(st.counters.LineNumber); }
@@ -48,13 +52,8 @@ struct Run {
   // The standard question: head, the line, the question. True to go on; false after No,
   // which has been reported.
   bool Ask(const std::string& head, const std::string& question);
-  // A box empties Text2(10) first (the callees' abort signal), then shows the text.
-  bool AbortWith(const std::string& text) {
-    s.boxes.Text2[10].clear();
-    s.Message(text, kStyleFault);
-    return false;
-  }
-  bool Aborted() const { return s.boxes.Text2[10].empty(); }
+  bool AbortWith(const std::string& text) { return s.AbortWith(text); }
+  bool Aborted() const { return s.Aborted(); }
 };
 
 enum WordKind : std::uint8_t {
@@ -104,18 +103,8 @@ inline bool CompleteWord(Run& run, const DecimalParts& parts) {
 bool CheckBlock(Run& run, bool& originBlock);
 bool AccountMotion(Run& run);
 void UpdateExtents(AnalysisState& st);
-void ProcessArc(Run& run);
-// The end of the file: the last split file, the whole-file checks, the report, the time.
+bool ProcessArc(Run& run);
+// The end of the file: the consumer's last line, the whole-file checks, the report, the time.
 void RunEndStep(Run& run);
-
-// Used by the listing and the split writer (in commands/).
-void AddAbsoRow(Run& run);
-void WriteSplitOutput(Run& run);
-// Flushes, syncs and closes the open split file and gives it its output name (the last
-// file: and syncs the folder); on failure removes it, shows the fault and returns false.
-bool FinishSplitFile(Run& run, bool last);
-// Closes the open split file and removes it: a file cut short never takes its name. On a
-// failed close shows msg::kCloseLastFailed and returns false.
-bool DiscardSplitFile(Run& run);
 
 }  // namespace kerumo

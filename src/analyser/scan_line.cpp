@@ -156,12 +156,10 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
   for (; i < line.size(); ++i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
-      st.scan.CharIndex = i + 1;
       UnprintableFault(run, i);
       return kFaulted;
     }
     if (ch == run.commentStart) {
-      st.scan.CharIndex = i + 1;
       CharFault(run, msg::kSecondCommentStart, run.commentStart, msg::kCommentPair);
       return kFaulted;
     }
@@ -209,17 +207,14 @@ bool ScanLine(Run& run) {
     const char ch = text[i];
     switch (kinds[static_cast<unsigned char>(ch)]) {
       case kScanUnprintable:  // printable one-byte characters only
-        st.scan.CharIndex = i + 1;
         return UnprintableFault(run, i);
       case kScanDigit: {  // digits: after a letter that may have them
         if (tx.WordLetter == 0) {
-          st.scan.CharIndex = i + 1;
           return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
         }
         // Once a letter has passed, it is allowed digits for the rest of the run: the table
         // says so, where a flag of the word's would follow the words.
         if (digitsRow[static_cast<unsigned char>(tx.WordLetter) - 32] != kClassAllowed) {
-          st.scan.CharIndex = i + 1;
           if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
                          msg::kAskDigitsQ))
             return false;
@@ -232,7 +227,6 @@ bool ScanLine(Run& run) {
         continue;
       }
       case kScanSign:  // a sign: first in a value, after a letter that may have one
-        st.scan.CharIndex = i + 1;
         if (tx.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
         if (i != start) return MidSignFault(run, ch);
         if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
@@ -240,7 +234,6 @@ bool ScanLine(Run& run) {
         parts.negative = ch == '-';
         continue;
       case kScanPoint:  // a point: once in a value, after a letter that may have one
-        st.scan.CharIndex = i + 1;
         if (tx.WordLetter == 0) return LonePointFault(run);
         if (parts.point) return TwoPointsFault(run);
         if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
@@ -249,7 +242,6 @@ bool ScanLine(Run& run) {
         parts.point = true;
         continue;
       default: {  // any other character ends the open word and starts the next
-        st.scan.CharIndex = i + 1;
         tx.WordValueStart = start;
         tx.WordValueLength = i - start;
         if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
@@ -258,7 +250,6 @@ bool ScanLine(Run& run) {
         } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
           tx.ProgramNumberText = tx.WordValueText();
         }
-        st.scan.WordEndCause = 1;
         if (!CompleteWord(run, parts)) return false;
         // StartWord.
         std::uint8_t& usable = usableRow[static_cast<unsigned char>(ch) - 32];
@@ -291,7 +282,6 @@ bool ScanLine(Run& run) {
   }
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
     return CharFault(run, msg::kNoCommentEnd, commentEnd, msg::kCommentPair);
-  st.scan.WordEndCause = 2;
   return CompleteWord(run, parts);
 }
 

@@ -21,7 +21,7 @@
 #include "cli/cli_windows.h"
 #include "cli/output.h"
 #include "commands/commands.h"
-#include "geometry/plot.h"
+#include "commands/plot.h"
 #include "platform/interrupt.h"
 #include "platform/template.h"
 #include "settings/session.h"

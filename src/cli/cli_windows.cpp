@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "analyser/analysis_state.h"
+#include "analyser/accepted_line.h"
 
 namespace kerumo::cli {
 
@@ -118,13 +118,13 @@ void CliObserver::OnRunStart(int mode) {
   if (next_) next_->OnRunStart(mode);
 }
 
-void CliObserver::OnLineAccepted(const AnalysisState& state) {
-  if (next_) next_->OnLineAccepted(state);
+void CliObserver::OnLineAccepted(const AcceptedLine& line) {
+  if (next_) next_->OnLineAccepted(line);
 }
 
-void CliObserver::OnRowAdded(const AnalysisState& state, int row) {
-  printer_.Row(state.counters.LineNumber, grid_.RowCells(row));
-  if (next_) next_->OnRowAdded(state, row);
+void CliObserver::OnRowAdded(const AcceptedLine& line, int row) {
+  printer_.Row(line.number, grid_.RowCells(row));
+  if (next_) next_->OnRowAdded(line, row);
 }
 
 void CliObserver::OnRunEnd(bool success) {

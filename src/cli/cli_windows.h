@@ -118,8 +118,9 @@ class CliObserver : public AnalysisObserver {
   void SetNext(AnalysisObserver* next) { next_ = next; }
 
   void OnRunStart(int mode) override;
-  void OnLineAccepted(const AnalysisState& state) override;
-  void OnRowAdded(const AnalysisState& state, int row) override;
+  void OnLineAccepted(const AcceptedLine& line) override;
+  bool WatchesLines() const override { return next_ && next_->WatchesLines(); }
+  void OnRowAdded(const AcceptedLine& line, int row) override;
   void OnRunEnd(bool success) override;
 
   int RunsEnded() const { return runsEnded_; }

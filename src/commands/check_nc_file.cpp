@@ -25,8 +25,7 @@ bool CheckNcFile(Session& s, const char* closingLine) {
 }
 
 void ShowOutOfMemory(Session& s, const char* closingLine) {
-  s.tables.SetAnalysisMode(kModeTime);
-  s.boxes.Text2[10].clear();
+  s.MarkAborted();
   s.Message(std::string(command_msg::kOutOfMemory) + kCrLf + closingLine, kStyleFault);
 }
 

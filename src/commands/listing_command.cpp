@@ -1,9 +1,12 @@
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "analyser/analyser.h"
 #include "analyser/observer.h"
-#include "analyser/run.h"
 #include "commands/commands.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
 
 namespace kerumo {
 
@@ -22,21 +25,96 @@ int RowOfLine(std::int32_t lineNumber, std::int32_t limit) {
   return remainder == 0 ? limit + 1 : remainder + 1;
 }
 
-// Writes line text into a cell; pure ASCII goes in as read, without a decoded copy.
-void SetLineCell(ListingWindow& w, int row, int column, const std::string& bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      w.SetCell(row, column, Cp932ToUtf8(bytes));
-      return;
+// The rows of the listing: one for every accepted line, in pages of AbsoRowLimit rows, and
+// row 1 for the start position.
+class ListingRows : public LineConsumer {
+ public:
+  ListingRows(Session& s, AnalysisObserver* observer) : s_(s), observer_(observer) {}
+
+  bool OnLine(const AcceptedLine& line) override {
+    Session& s = s_;
+    ListingWindow& w = *s.listing;
+    WriteStartRow(w, line);
+
+    const std::int32_t limit = s.settings.AbsoRowLimit;
+    const int r = RowOfLine(line.number, limit);
+    w.SetRows(r + 1);
+
+    // Row r may still hold a line of the previous page (or of an earlier listing): every
+    // cell is written, the ones this line has no value for as empty.
+    w.SetCell(r, 0, Decimal(line.number));
+    SetLineCell(w, r, 1, line.text);
+    const std::uint8_t motion = line.motion;
+    const std::string empty;
+    for (int a = kAxisX; a <= kAxisZ; ++a) {
+      if (motion < kMotionNone)
+        w.SetCell(r, 2 + a, Format000(line.end[static_cast<std::size_t>(a)]));
+      else
+        w.SetCell(r, 2 + a, empty);
+    }
+    if (motion == kMotionCw || motion == kMotionCcw)
+      w.SetCell(r, 5, Format000(line.radius));
+    else
+      w.SetCell(r, 5, empty);
+
+    bool more = true;
+    if (r == limit + 1) {
+      const int answer =
+          s.Message(Fill(command_msg::kListingNextRows, "rows"_h = Decimal(limit)), kStyleQuestion);
+      if (answer == kAnswerNo) {
+        s.MarkAborted();
+        more = false;
+      }
+    }
+
+    if (observer_) observer_->OnRowAdded(line, r);
+    return more;
+  }
+
+ private:
+  // Row 1 changes only at the origin-setting line: after the first line of the run it is
+  // rewritten only where it differs. The first line writes it whatever it holds, so no
+  // origin line of an earlier listing stays in it.
+  void WriteStartRow(ListingWindow& w, const AcceptedLine& line) {
+    const bool unchangedSince = written_;
+    written_ = true;
+    if (!(unchangedSince && origin_ == line.originText)) {
+      SetLineCell(w, 1, 1, line.originText);
+      origin_ = line.originText;
+    }
+    for (int a = kAxisX; a <= kAxisZ; ++a) {
+      const double start = line.startPosition[static_cast<std::size_t>(a)];
+      double& written = start_[static_cast<std::size_t>(a)];
+      if (unchangedSince && written == start) continue;
+      w.SetCell(1, 2 + a, Format000(start));
+      written = start;
     }
   }
-  w.SetCell(row, column, bytes);
-}
+
+  // Writes line text into a cell; pure ASCII goes in as read, without a decoded copy.
+  void SetLineCell(ListingWindow& w, int row, int column, std::string_view bytes) {
+    for (const char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        w.SetCell(row, column, Cp932ToUtf8(bytes));
+        return;
+      }
+    }
+    cell_.assign(bytes);
+    w.SetCell(row, column, cell_);
+  }
+
+  Session& s_;
+  AnalysisObserver* observer_;
+  std::string cell_;  // reused, so that a row costs no allocation of its own
+  // What the listing last wrote into row 1 during this run.
+  bool written_ = false;
+  std::string origin_;
+  std::array<double, 3> start_{};
+};
 
 void ListingCommand(Session& s) {
   if (!CheckNcFile(s, kClosingListing)) return;
   ApplyCharOptions(s.settings, s.tables);
-  s.tables.SetAnalysisMode(kModeListing);
 
   ListingWindow& w = *s.listing;
   w.Show();
@@ -55,69 +133,15 @@ void ListingCommand(Session& s) {
   w.SetCell(0, 5, command_msg::kListingRadiusHeading);
   w.SetCell(1, 0, command_msg::kListingStartRow);
 
-  AnalyseNcProgram(s);
+  ListingRows rows(s, s.observer);
+  AnalyseNcProgram(s, kModeListing, &rows);
   if (s.boxes.Text2[10].empty()) s.Message(command_msg::kListingStopped, kStyleFault);
-  s.tables.SetAnalysisMode(kModeTime);
 }
 
 }  // namespace
 
 void RunListingCommand(Session& s) {
   RunGuarded(s, kClosingListing, [&s] { ListingCommand(s); });
-}
-
-void AddAbsoRow(Run& run) {
-  Session& s = run.s;
-  const AnalysisState& st = run.st;
-  ListingWindow& w = *s.listing;
-
-  // Row 1 changes only at the origin-setting line: after the first line of the run it is
-  // rewritten only where it differs. The first line writes it whatever it holds, so no
-  // origin line of an earlier listing stays in it.
-  Run::ListedStartRow& last = run.listedStartRow;
-  const bool unchangedSince = last.valid;
-  last.valid = true;
-  const std::string& origin = st.texts.OriginLineText;
-  if (!(unchangedSince && last.origin == origin)) {
-    SetLineCell(w, 1, 1, origin);
-    last.origin = origin;
-  }
-  for (int a = kAxisX; a <= kAxisZ; ++a) {
-    const double start = st.axes[static_cast<std::size_t>(a)].StartPosition;
-    double& written = last.start[static_cast<std::size_t>(a)];
-    if (unchangedSince && written == start) continue;
-    w.SetCell(1, 2 + a, Format000(start));
-    written = start;
-  }
-
-  const std::int32_t limit = s.settings.AbsoRowLimit;
-  const int r = RowOfLine(st.counters.LineNumber, limit);
-  w.SetRows(r + 1);
-
-  // Row r may still hold a line of the previous page (or of an earlier listing): every
-  // cell is written, the ones this line has no value for as empty.
-  w.SetCell(r, 0, Decimal(st.counters.LineNumber));
-  SetLineCell(w, r, 1, st.texts.LineText);
-  const std::uint8_t motion = st.bytes.MotionMode;
-  const std::string empty;
-  for (int a = kAxisX; a <= kAxisZ; ++a) {
-    if (motion < kMotionNone)
-      w.SetCell(r, 2 + a, Format000(st.axes[static_cast<std::size_t>(a)].CurrentPosition));
-    else
-      w.SetCell(r, 2 + a, empty);
-  }
-  if (motion == kMotionCw || motion == kMotionCcw)
-    w.SetCell(r, 5, Format000(st.numbers.values.ArcRadius));
-  else
-    w.SetCell(r, 5, empty);
-
-  if (r == limit + 1) {
-    const int answer =
-        s.Message(Fill(command_msg::kListingNextRows, "rows"_h = Decimal(limit)), kStyleQuestion);
-    if (answer == kAnswerNo) s.boxes.Text2[10].clear();
-  }
-
-  if (s.observer) s.observer->OnRowAdded(st, r);
 }
 
 }  // namespace kerumo

@@ -5,6 +5,8 @@
 #include "analyser/analyser.h"
 #include "commands/commands.h"
 #include "commands/split_messages.h"
+#include "commands/split_writer.h"
+#include "geometry/split_rule.h"
 #include "platform/interrupt.h"
 #include "platform/numbers.h"
 
@@ -15,9 +17,6 @@ namespace {
 using namespace split_msg;
 using command_msg::kNotNumber;
 using command_msg::kNotPositiveWhole;
-
-// The number of files is an unsigned 8-bit value.
-constexpr long long kMaxFiles = 255;
 constexpr int kLogWidth = 7500, kLogHeight = 4000;
 
 void Refuse(Session& s, const std::string& text) { s.Message(text, kStyleFault); }
@@ -90,8 +89,8 @@ bool CheckBox(Session& s, int i) {
       return false;
     }
   }
-  const std::string path = s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] + text + "." +
-                           s.settings.DataExtension;
+  // Box i is filled: the file takes the number typed in it.
+  const std::string path = SplitFilePath(s, i);
   std::string error;
   if (s.fs->FileExists(path, error) == Lookup::Found) {
     RefuseAt(s, Fill(kNumberFileExists, "label"_h = label, "path"_h = path) + kCrLf + kRetype, i);
@@ -141,20 +140,20 @@ bool Plan(Session& s, int programNumbers) {
           return false;
         }
         // Compared as a double: a machining time of hundreds of digits does not fit n.
-        const double files = CeilWhole(ratio);
-        if (files > kMaxFiles) {
+        const double files = SplitFileCount(ratio);
+        if (files > kMostSplitFiles) {
           RefuseAt(s, std::string(kTooManyFiles) + kCrLf + kRetype, 0);
           return false;
         }
         n = static_cast<long long>(files);
       } else {
         // Time unknown: files are started as long as the split time demands.
-        n = kMaxFiles;
+        n = kMostSplitFiles;
       }
     }
   } else {
     // Plain decimal digits of any size (the time may not fit a whole-number type).
-    box[0] = Format0(CeilWhole(*time / static_cast<double>(n)));
+    box[0] = Format0(SplitTimeFor(*time, static_cast<int>(n)));
   }
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(n);
   return true;
@@ -183,22 +182,19 @@ void SplitCommand(Session& s) {
   auto& box = s.boxes.Text2;
   // The split time is worked out from the machining time, which an earlier run may have left.
   if (box[0].empty() && !ParseNumberText(box[10])) {
-    s.tables.SetAnalysisMode(kModeTimeOnly);
-    AnalyseNcProgram(s);
-    s.tables.SetAnalysisMode(kModeTime);
+    AnalyseNcProgram(s, kModeTimeOnly);
     if (PendingInterrupt() != 0) return;
-    if (box[10].empty()) {
+    if (s.Aborted()) {
       Refuse(s, kNoMachiningTime);
       return;
     }
   }
   if (!Plan(s, programNumbers)) return;
 
-  s.tables.SetAnalysisMode(kModeSplit);
   s.Log() = kLogHead;
-  AnalyseNcProgram(s);
+  SplitWriter writer(s);
+  AnalyseNcProgram(s, kModeSplit, &writer);
   ShowLog(s);
-  s.tables.SetAnalysisMode(kModeTime);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@ namespace {
 void TimeCommand(Session& s) {
   if (!CheckNcFile(s, kClosingTime)) return;
   ApplyCharOptions(s.settings, s.tables);
-  // Runs in the mode at rest (kModeTime): every command that changes the mode puts it back.
   AnalyseNcProgram(s);
   if (s.boxes.Text2[10].empty()) s.Message(command_msg::kTimeFailed, kStyleFault);
 }

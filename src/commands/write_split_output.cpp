@@ -1,20 +1,16 @@
-// The split writer: copies every accepted line of a split run into the current output file,
-// starts each continuation file with the moves that bring the tool back to where the
-// previous file stopped, and ends a file with the return move and the footer.
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "analyser/messages.h"
-#include "analyser/run.h"
-#include "commands/split_log.h"
 #include "commands/split_messages.h"
+#include "commands/split_writer.h"
+#include "geometry/split_rule.h"
+#include "platform/text.h"
 
 namespace kerumo {
 
 namespace {
-
-constexpr int kMaxFileNumber = 5;
 
 using namespace split_msg;
 
@@ -37,13 +33,6 @@ constexpr AttachedTexts kHeaderTexts{kHeaderNotFound, kHeaderOpenFailed, kHeader
 constexpr AttachedTexts kFooterTexts{kFooterNotFound, kFooterOpenFailed, kFooterReadFailed,
                                      kFooterNumber};
 
-// A program-number box as a whole number (the command has checked it).
-long long ProgramNumberValue(const std::string& text) {
-  const auto value = ParseNumberText(text);
-  if (!value) return 0;
-  return RoundHalfEvenInRange(*value, -32768, 32767).value_or(0);
-}
-
 // The whole part of a positive value text (optional sign, digits, optional point) in plain
 // digits. Taken from the text, not the double, so that F12345678901234567, past the
 // doubles' whole numbers, comes back as written.
@@ -56,27 +45,32 @@ std::string WholePart(std::string_view value) {
 
 // Generated texts of one output file. Lines go out one at a time through the output
 // buffer, so a header or footer of any size never has to fit in memory.
-class Writer {
- public:
-  explicit Writer(Run& run) : run_(run), s_(run.s), st_(run.st) {}
+}  // namespace
 
-  void Line() {
-    const int k = st_.bytes.SplitFileIndex;
-    if (st_.bytes.SplitFileOpen == 1) {
-      if (!Write(st_.texts.LineText)) return;
+class SplitFileLines {
+ public:
+  SplitFileLines(SplitWriter& writer, const AcceptedLine& line)
+      : writer_(writer), s_(writer.s_), f_(writer.file_), a_(line) {}
+
+  bool Line() {
+    const int k = f_.index;
+    if (f_.open) {
+      if (!Write(a_.text)) return false;
     } else {
-      if (!StartFile(k)) return;
+      if (!StartFile(k)) return false;
       if (k == 1) {
-        if (!Write(st_.texts.LineText)) return;
+        if (!Write(a_.text)) return false;
       } else if (!Continuation(k)) {
-        return;
+        return false;
       }
     }
-    if (SplitsHere(k)) EndFile(k);
+    return !SplitsHere(k) || EndFile(k);
   }
 
  private:
-  std::string Sym(int slot) const { return run_.Sym(slot); }
+  std::string Sym(int slot) const { return s_.tables.SymbolTable[static_cast<std::size_t>(slot)]; }
+  std::string N() const { return Decimal(a_.number); }
+  std::string LineShown() const { return Cp932ToUtf8(a_.text); }
   // "G" + the code of a CodeTable slot, at least two digits.
   std::string Code(int slot) const { return Sym(kSymCode) + Format00(s_.tables.Code(slot)); }
   // A coordinate in mm in the implied-decimal form of the program; a value that has no
@@ -89,45 +83,33 @@ class Writer {
     }
     return Format0(value);
   }
-  bool Absolute() const { return st_.bytes.DistanceMode == kDistanceAbsolute; }
-
-  // Text1(3) + "O" + the number of file k + "." + extension: the text typed in box k, or
-  // program number 1 + k - 1 when there is no such box or it is empty.
-  std::string OutputPath(int k) const {
-    std::string number;
-    if (k <= 9 && !s_.boxes.Text2[static_cast<std::size_t>(k)].empty())
-      number = s_.boxes.Text2[static_cast<std::size_t>(k)];
-    else
-      number = Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
-    return s_.boxes.Text1[3] + Sym(kSymProgramNumber) + number + "." + s_.settings.DataExtension;
-  }
+  bool Absolute() const { return a_.distance == kDistanceAbsolute; }
 
   // The file is written under a hidden temporary name and takes its own name only whole.
   bool StartFile(int k) {
-    const std::string path = OutputPath(k);
+    const std::string path = SplitFilePath(s_, k);
     std::string error;
     if (s_.fs->FileExists(path, error) == Lookup::Found)
-      return run_.AbortWith(WithPath(command_msg::kFileExists, path));
+      return s_.AbortWith(WithPath(command_msg::kFileExists, path));
     std::string temporary;
     const int number = s_.files.CreateTemporaryOutput(*s_.fs, path, temporary, error);
-    if (number == 0) return run_.AbortWith(WithPath(kOutputOpenFailed, path, error));
+    if (number == 0) return s_.AbortWith(WithPath(kOutputOpenFailed, path, error));
     s_.Log() += WithPath(kLogFile, path);
-    st_.bytes.SplitFileNumber = static_cast<std::uint8_t>(number);
-    st_.bytes.SplitFileOpen = 1;
-    st_.SplitFilePath = path;
-    st_.SplitTemporaryPath = temporary;
+    f_.number = number;
+    f_.open = true;
+    f_.path = path;
+    f_.temporaryPath = temporary;
     return true;
   }
 
   // One write: the text and CR LF.
   bool Write(std::string_view text) {
-    const std::string& path = st_.SplitFilePath;
-    if (st_.bytes.SplitFileNumber > kMaxFileNumber)
-      return run_.AbortWith(WithPath(kOutputNumber, path));
-    TextOutput* out = s_.files.Output(st_.bytes.SplitFileNumber);
+    const std::string& path = f_.path;
+    if (f_.number > kHighestFileNumber) return s_.AbortWith(WithPath(kOutputNumber, path));
+    TextOutput* out = s_.files.Output(f_.number);
     std::string error;
     if (!out->WriteLine(text, error))
-      return run_.AbortWith(WithPath(kOutputWriteFailed, path, error));
+      return s_.AbortWith(WithPath(kOutputWriteFailed, path, error));
     return true;
   }
 
@@ -135,8 +117,8 @@ class Writer {
   // itself would refuse, or one with a value that has no finite form, ends the run instead.
   bool Break() {
     if (!copied_ && (unwritable_ || Cp932Length(line_) > kLongestLine))
-      return run_.AbortWith(Fill(msg::kLineError, "n"_h = run_.N(), "error"_h = msg::kOverflow) +
-                            kCrLf + run_.LineShown());
+      return s_.AbortWith(Fill(msg::kLineError, "n"_h = N(), "error"_h = msg::kOverflow) + kCrLf +
+                          LineShown());
     copied_ = false;
     const bool ok = Write(line_);
     line_.clear();
@@ -151,16 +133,16 @@ class Writer {
       case Lookup::Found:
         break;
       case Lookup::Error:
-        return run_.AbortWith(WithPath(texts.notFound, path, error));
+        return s_.AbortWith(WithPath(texts.notFound, path, error));
       case Lookup::NotFound:
-        return run_.AbortWith(WithPath(texts.notFound, path));
+        return s_.AbortWith(WithPath(texts.notFound, path));
     }
     const int number = s_.files.OpenInput(*s_.fs, path, error);
-    if (number == 0) return run_.AbortWith(WithPath(texts.openFailed, path, error));
+    if (number == 0) return s_.AbortWith(WithPath(texts.openFailed, path, error));
     auto refuse = [&](const std::string& message) {
       std::string ignored;
       s_.files.Close(number, ignored);
-      return run_.AbortWith(message);
+      return s_.AbortWith(message);
     };
     TextInput* input = s_.files.Input(number);
     std::size_t length = 0;
@@ -168,7 +150,7 @@ class Writer {
       error.clear();
       if (input->AtEnd(error)) break;
       if (!error.empty()) return refuse(WithPath(texts.readFailed, path, error));
-      if (number > kMaxFileNumber) return refuse(WithPath(texts.number, path));
+      if (number > kHighestFileNumber) return refuse(WithPath(texts.number, path));
       if (!Break()) {
         std::string ignored;
         s_.files.Close(number, ignored);
@@ -199,20 +181,17 @@ class Writer {
       line_ += Sym(kSymProgramNumber) + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
     }
     if (!s_.boxes.Text1[1].empty() && !CopyAttached(s_.boxes.Text1[1], kHeaderTexts)) return false;
-    if (!st_.texts.OriginLineText.empty()) {
+    if (!a_.originText.empty()) {
       if (!Break()) return false;
-      line_ += st_.texts.OriginLineText;
+      line_ += a_.originText;
     }
 
     // Back over the start of this line's move, down to the cut depth above it, then in.
-    double p[3];
-    for (int a = 0; a < 3; ++a)
-      p[a] = st_.axes[static_cast<std::size_t>(a)].CurrentPosition -
-             st_.axes[static_cast<std::size_t>(a)].BlockMove;
-    const double x = Absolute() ? p[kAxisX] : p[kAxisX] - st_.axes[kAxisX].StartPosition;
-    const double y = Absolute() ? p[kAxisY] : p[kAxisY] - st_.axes[kAxisY].StartPosition;
-    const double z =
-        (Absolute() ? p[kAxisZ] : p[kAxisZ] - st_.axes[kAxisZ].StartPosition) + set.CutDepth;
+    const Position3& p = a_.start;
+    const Position3& home = a_.startPosition;
+    const double x = Absolute() ? p[kAxisX] : p[kAxisX] - home[kAxisX];
+    const double y = Absolute() ? p[kAxisY] : p[kAxisY] - home[kAxisY];
+    const double z = (Absolute() ? p[kAxisZ] : p[kAxisZ] - home[kAxisZ]) + set.CutDepth;
     const double zc = Absolute() ? p[kAxisZ] : -static_cast<double>(set.CutDepth);
     if (!Break()) return false;
     line_ = Code(kCodeRapid) + Code(Absolute() ? kCodeAbsolute : kCodeIncremental) + Sym(kSymX) +
@@ -224,104 +203,120 @@ class Writer {
         Code(kCodeLinear) + Sym(kSymZ) + Coordinate(zc) + Sym(kSymFeed) + Decimal(set.PlungeFeed);
 
     // The first line gets the modal plane, motion and feed that it does not state itself.
-    const LineBytes& in = st_.bytes.line;
     if (!Break()) return false;
-    if (st_.bytes.Plane != kPlaneNone && !in.XyPlaneCodeInLine && !in.ZxPlaneCodeInLine &&
-        !in.YzPlaneCodeInLine)
-      line_ += Code(kCodeXyPlane + st_.bytes.Plane - kPlaneXy);
-    if (st_.bytes.MotionMode < kMotionNone && !in.RapidCodeInLine && !in.LinearCodeInLine &&
-        !in.CwArcCodeInLine && !in.CcwArcCodeInLine)
-      line_ += Code(kCodeRapid + st_.bytes.MotionMode);
-    line_ += st_.texts.LineText;
-    if (st_.numbers.FeedRate > 0 && !in.FeedInLine)
-      line_ += Sym(kSymFeed) + WholePart(st_.texts.FeedText);
+    if (a_.plane != kPlaneNone && !a_.statesPlane)
+      line_ += Code(kCodeXyPlane + a_.plane - kPlaneXy);
+    if (a_.motion < kMotionNone && !a_.statesMotion) line_ += Code(kCodeRapid + a_.motion);
+    line_ += a_.text;
+    if (a_.feedRate > 0 && !a_.statesFeed) line_ += Sym(kSymFeed) + WholePart(a_.feedText);
     return Break();
   }
 
-  // The file ends after this line when the time has passed the next multiple of the split
-  // time, more files are planned, and the line leaves the machine in a cutting mode.
   bool SplitsHere(int k) const {
     const auto splitTime = ParseNumberText(s_.boxes.Text2[0]);
-    if (!splitTime) return false;
-    return st_.numbers.MachiningTime > *splitTime * k && k < s_.tables.Code(kCodeSplitFiles) &&
-           st_.bytes.MotionMode != kMotionRapid;
+    return splitTime &&
+           EndsSplitFile(a_.minutes, a_.motion, *splitTime, k, s_.tables.Code(kCodeSplitFiles));
   }
 
   // Return move and footer, the file finished and named, summary; the next call starts
   // file k + 1.
-  void EndFile(int k) {
-    const AxisTable& ax = st_.axes;
+  bool EndFile(int k) {
+    const Position3& home = a_.startPosition;
+    const Position3& at = a_.end;
     if (Absolute()) {
-      line_ = Code(kCodeRapid) + Code(kCodeAbsolute) + Sym(kSymZ) +
-              Coordinate(ax[kAxisZ].StartPosition);
-      if (!Break()) return;
-      line_ = Sym(kSymX) + Coordinate(ax[kAxisX].StartPosition) + Sym(kSymY) +
-              Coordinate(ax[kAxisY].StartPosition);
+      line_ = Code(kCodeRapid) + Code(kCodeAbsolute) + Sym(kSymZ) + Coordinate(home[kAxisZ]);
+      if (!Break()) return false;
+      line_ = Sym(kSymX) + Coordinate(home[kAxisX]) + Sym(kSymY) + Coordinate(home[kAxisY]);
     } else {
       line_ = Code(kCodeRapid) + Code(kCodeIncremental) + Sym(kSymZ) +
-              Coordinate(ax[kAxisZ].StartPosition - ax[kAxisZ].CurrentPosition);
-      if (!Break()) return;
-      line_ = Sym(kSymX) + Coordinate(ax[kAxisX].StartPosition - ax[kAxisX].CurrentPosition) +
-              Sym(kSymY) + Coordinate(ax[kAxisY].StartPosition - ax[kAxisY].CurrentPosition);
+              Coordinate(home[kAxisZ] - at[kAxisZ]);
+      if (!Break()) return false;
+      line_ = Sym(kSymX) + Coordinate(home[kAxisX] - at[kAxisX]) + Sym(kSymY) +
+              Coordinate(home[kAxisY] - at[kAxisY]);
     }
-    if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return;
-    if (!Break()) return;
-    if (!FinishSplitFile(run_, false)) return;
-    s_.Log() += SplitSummary(st_);
-    st_.numbers.SplitStartTime = st_.numbers.MachiningTime;
-    st_.numbers.SplitStartDistance = st_.numbers.CuttingDistance;
-    st_.bytes.SplitFileIndex = static_cast<std::uint8_t>(k + 1);
-    st_.counters.SplitStartLine = st_.counters.LineNumber;
+    if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return false;
+    if (!Break()) return false;
+    if (!writer_.Finish(false)) return false;
+    s_.Log() += writer_.Summary(a_);
+    f_.startMinutes = a_.minutes;
+    f_.startMillimetres = a_.millimetres;
+    f_.index = k + 1;
+    f_.startLine = a_.number;
+    return true;
   }
 
   // The longest line the program accepts.
   static constexpr std::size_t kLongestLine = 254;
 
-  Run& run_;
+  SplitWriter& writer_;
   Session& s_;
-  AnalysisState& st_;
+  SplitFile& f_;
+  const AcceptedLine& a_;
   std::string line_;         // the line being built
   bool copied_ = false;      // it is a header or footer line, copied as it is
   bool unwritable_ = false;  // a value in it has no finite form
 };
 
-}  // namespace
-
-std::string SplitSummary(const AnalysisState& st) {
-  return Fill(split_msg::kSummary,
-              "minutes"_h = Format0(st.numbers.MachiningTime - st.numbers.SplitStartTime),
-              "mm"_h = Format0(st.numbers.CuttingDistance - st.numbers.SplitStartDistance),
-              "lines"_h = Decimal(st.counters.LineNumber - st.counters.SplitStartLine));
+std::string SplitWriter::Summary(const AcceptedLine& line) const {
+  return Fill(split_msg::kSummary, "minutes"_h = Format0(line.minutes - file_.startMinutes),
+              "mm"_h = Format0(line.millimetres - file_.startMillimetres),
+              "lines"_h = Decimal(line.number - file_.startLine));
 }
 
-void WriteSplitOutput(Run& run) { Writer(run).Line(); }
+bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this, line).Line(); }
 
-bool FinishSplitFile(Run& run, bool last) {
-  Session& s = run.s;
-  AnalysisState& st = run.st;
-  const std::string path = st.SplitFilePath;
-  const std::string temporary = st.SplitTemporaryPath;
+bool SplitWriter::OnLastLine(const AcceptedLine& line) {
+  if (!file_.open) return true;
+  if (!Finish(true)) return false;
+  s_.Log() += Summary(line);
+  return true;
+}
+
+void SplitWriter::OnStop() {
+  if (file_.open) Discard();
+  // The files finished before keep their names for good.
+  std::string ignored;
+  if (!file_.path.empty()) s_.fs->SyncFolderOf(file_.path, ignored);
+}
+
+bool SplitWriter::Discard() {
+  std::string error;
+  const bool ok = s_.files.Close(file_.number, error);
+  file_.open = false;
+  file_.number = 0;
+  std::string ignored;
+  if (!file_.temporaryPath.empty()) s_.fs->Remove(file_.temporaryPath, ignored);
+  file_.temporaryPath.clear();
+  if (!ok) s_.AbortWith(std::string(msg::kCloseLastFailed) + kCrLf + error);
+  return ok;
+}
+
+bool SplitWriter::Finish(bool last) {
+  Session& s = s_;
+  SplitFile& f = file_;
+  const std::string path = f.path;
+  const std::string temporary = f.temporaryPath;
   std::string error;
   // Whatever went wrong, the file under its temporary name goes.
   auto fail = [&](const std::string& text) {
     std::string ignored;
-    if (st.bytes.SplitFileOpen == 1) s.files.Close(st.bytes.SplitFileNumber, ignored);
-    st.bytes.SplitFileOpen = 0;
-    st.bytes.SplitFileNumber = 0;
+    if (f.open) s.files.Close(f.number, ignored);
+    f.open = false;
+    f.number = 0;
     s.fs->Remove(temporary, ignored);
-    st.SplitTemporaryPath.clear();
-    return run.AbortWith(text);
+    f.temporaryPath.clear();
+    return s.AbortWith(text);
   };
   auto closeFailed = [&](const std::string& error) {
     return last ? std::string(msg::kCloseLastFailed) + kCrLf + error
                 : WithPath(split_msg::kOutputCloseFailed, path, error);
   };
   // Flushed and synced first, so that a full disk is reported as a failed write.
-  if (!s.files.Output(st.bytes.SplitFileNumber)->Sync(error))
+  if (!s.files.Output(f.number)->Sync(error))
     return fail(last ? closeFailed(error) : WithPath(split_msg::kOutputWriteFailed, path, error));
-  const bool closed = s.files.Close(st.bytes.SplitFileNumber, error);
-  st.bytes.SplitFileOpen = 0;
-  st.bytes.SplitFileNumber = 0;
+  const bool closed = s.files.Close(f.number, error);
+  f.open = false;
+  f.number = 0;
   if (!closed) return fail(closeFailed(error));
   // Never over a file that appeared under the name since the test.
   switch (s.fs->PublishAs(temporary, path, error)) {
@@ -332,7 +327,7 @@ bool FinishSplitFile(Run& run, bool last) {
     case Publish::Failed:
       return fail(closeFailed(error));
   }
-  st.SplitTemporaryPath.clear();
+  f.temporaryPath.clear();
   if (last) s.fs->SyncFolderOf(path, error);
   return true;
 }

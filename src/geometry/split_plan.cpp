@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/split_rule.h"
 #include "platform/numbers.h"
 
 namespace kerumo {
 
 namespace {
 
-constexpr int kMostSplitFiles = 255;
-constexpr int kProgramNumberBoxes = 9;
-
 bool IsWholeMinutes(double minutes) { return minutes >= 1 && std::floor(minutes) == minutes; }
-
-// The whole part, plus 1 when there is a fraction.
-double RoundUp(double value) { return std::ceil(value); }
 
 }  // namespace
 
@@ -28,10 +23,9 @@ std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, doubl
   const std::vector<SplitCandidate>& c = collector.SplitCandidates();
   std::size_t next = 0;  // first candidate after the line that ended the previous file
   for (int k = 1; k < files; ++k) {
-    const double threshold = splitTime * k;
-    const auto past = std::upper_bound(
-        c.begin(), c.end(), threshold,
-        [](double t, const SplitCandidate& candidate) { return t < candidate.minutes; });
+    const auto past = std::partition_point(c.begin(), c.end(), [&](const SplitCandidate& x) {
+      return !PastSplitTime(x.minutes, splitTime, k);
+    });
     const std::size_t at = std::max(next, static_cast<std::size_t>(past - c.begin()));
     if (at >= c.size()) break;
     const SplitCandidate& end = c[at];
@@ -61,7 +55,7 @@ std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
     } else if (machiningTime) {
       const double ratio = *machiningTime / request.splitTime;
       if (ratio <= 1) return std::nullopt;
-      request.files = static_cast<int>(std::min<double>(RoundUp(ratio), kMostSplitFiles));
+      request.files = static_cast<int>(std::min<double>(SplitFileCount(ratio), kMostSplitFiles));
     } else {
       request.files = kMostSplitFiles;
     }
@@ -69,18 +63,9 @@ std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
   }
   if (numbers < 2 || !machiningTime) return std::nullopt;
   request.files = numbers;
-  request.splitTime = RoundUp(*machiningTime / numbers);
+  request.splitTime = SplitTimeFor(*machiningTime, numbers);
   if (!IsWholeMinutes(request.splitTime)) return std::nullopt;
   return request;
-}
-
-std::string SplitFileProgramNumber(const MainBoxes& boxes, int file) {
-  if (file <= kProgramNumberBoxes && !boxes.Text2[static_cast<std::size_t>(file)].empty())
-    return boxes.Text2[static_cast<std::size_t>(file)];
-  // Program number 1 as a 16-bit whole number, as the split writer reads it.
-  const std::optional<double> first = ParseNumberText(boxes.Text2[1]);
-  const long long value = first ? RoundHalfEvenInRange(*first, -32768, 32767).value_or(0) : 0;
-  return Decimal(value + file - 1);
 }
 
 }  // namespace kerumo

@@ -1,6 +1,5 @@
-// Where each file of a split starts, found from a collected run by the split writer's rule:
-// file k (k < n) ends after the first line in a cutting mode (not G0) at which the machining
-// time exceeds S x k; file k + 1 starts with the next line, if there is one.
+// Where each file of a split starts, found from a collected run by the split rule
+// (EndsSplitFile); file k + 1 starts with the line after the one that ended file k, if any.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/split_rule.h"
 #include "geometry/toolpath.h"
 #include "platform/window_interfaces.h"
 
@@ -36,9 +36,5 @@ struct SplitRequest {
 };
 std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
                                                   std::optional<double> machiningTime);
-
-// The program number that names file k, as the split writer names it: the text of Text2(k)
-// when k is 9 or less and that box is not empty, else program number 1 + k - 1.
-std::string SplitFileProgramNumber(const MainBoxes& boxes, int file);
 
 }  // namespace kerumo

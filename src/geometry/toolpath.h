@@ -92,7 +92,7 @@ class ToolpathCollector : public AnalysisObserver {
   explicit ToolpathCollector(Budget budget);
 
   void OnRunStart(int mode) override;
-  void OnLineAccepted(const AnalysisState& state) override;
+  void OnLineAccepted(const AcceptedLine& line) override;
   void OnRunEnd(bool success) override;
 
   // True while every move is kept (Moves()); false once the level of detail took over

@@ -1,19 +1,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyser/analysis_state.h"
+#include "analyser/accepted_line.h"
+#include "geometry/split_rule.h"
 #include "geometry/toolpath.h"
 
 namespace kerumo {
 
 namespace {
 
-// The arc rules' own value of a full turn, so that sweep = 2 pi / ratio undoes their ratio.
-constexpr double kTwoPi = 6.28318530717958;
 // The level of detail draws arcs with pieces of at most 10 degrees.
 constexpr double kLodArcStep = kTwoPi / 36;
-// A split makes at most this many files (the number of files is one byte).
-constexpr int kMostSplitFiles = 255;
 
 double Length(const Point3& a, const Point3& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
@@ -85,47 +82,43 @@ void ToolpathCollector::OnRunEnd(bool success) {
   succeeded_ = success;
 }
 
-void ToolpathCollector::OnLineAccepted(const AnalysisState& st) {
-  lines_ = st.counters.LineNumber;
-  minutes_ = st.numbers.MachiningTime;
-  for (int a = 0; a < 3; ++a) {
-    const AxisRow& row = st.axes[static_cast<std::size_t>(a)];
-    extents_.min[a] = row.MinPosition;
-    extents_.max[a] = row.MaxPosition;
-    start_[a] = row.StartPosition;
-    position_[a] = row.CurrentPosition;
-  }
+namespace {
+Point3 ToPoint(const Position3& p) { return {p[0], p[1], p[2]}; }
+}  // namespace
 
-  if (st.scan.MoveKind != kMoveNone) {
+void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
+  lines_ = line.number;
+  minutes_ = line.minutes;
+  extents_.min = ToPoint(line.min);
+  extents_.max = ToPoint(line.max);
+  start_ = ToPoint(line.startPosition);
+  position_ = ToPoint(line.end);
+
+  if (line.move != kMoveNone) {
     ToolpathMove m;
-    for (int a = 0; a < 3; ++a) {
-      const AxisRow& row = st.axes[static_cast<std::size_t>(a)];
-      m.start[a] = row.CurrentPosition - row.BlockMove;
-      m.end[a] = row.CurrentPosition;
-    }
+    m.start = ToPoint(line.start);
+    m.end = position_;
     m.minutes = minutes_;
     m.line = lines_;
-    if (st.scan.MoveKind == kMoveLinear) {
-      m.type = st.bytes.MotionMode == kMotionRapid ? MoveType::Rapid : MoveType::Feed;
+    if (line.move == kMoveLinear) {
+      m.type = line.motion == kMotionRapid ? MoveType::Rapid : MoveType::Feed;
     } else {
-      const LineBytes& l = st.bytes.line;
-      m.type = st.bytes.MotionMode == kMotionCw ? MoveType::ArcCw : MoveType::ArcCcw;
-      m.plane = st.bytes.Plane;
-      m.firstAxis = l.ArcFirstAxis;
-      m.secondAxis = l.ArcSecondAxis;
-      m.normalAxis = l.ArcNormalAxis;
-      m.centreFirst = m.end[m.firstAxis] - st.numbers.ArcEndFirst;
-      m.centreSecond = m.end[m.secondAxis] - st.numbers.ArcEndSecond;
-      m.radius = st.numbers.values.ArcRadius;
-      m.rise = st.axes[m.normalAxis].BlockMove;
-      m.fullCircle = st.axes[m.firstAxis].BlockMove == 0 && st.axes[m.secondAxis].BlockMove == 0;
-      const double ratio = st.numbers.arc.ArcSweepRatio;
-      m.sweep = m.fullCircle || ratio <= 0 ? kTwoPi : kTwoPi / ratio;
+      m.type = line.motion == kMotionCw ? MoveType::ArcCw : MoveType::ArcCcw;
+      m.plane = line.plane;
+      m.firstAxis = line.firstAxis;
+      m.secondAxis = line.secondAxis;
+      m.normalAxis = line.normalAxis;
+      m.centreFirst = line.centreFirst;
+      m.centreSecond = line.centreSecond;
+      m.radius = line.radius;
+      m.rise = line.rise;
+      m.fullCircle = line.fullCircle;
+      m.sweep = line.sweep;
     }
     AddMove(m);
   }
 
-  if (st.bytes.MotionMode != kMotionRapid) IndexLine(lines_, minutes_);
+  if (CanEndSplitFile(line.motion)) IndexLine(lines_, minutes_);
 }
 
 void ToolpathCollector::AddMove(const ToolpathMove& move) {

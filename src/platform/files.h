@@ -113,6 +113,9 @@ class TextOutput {
   static constexpr std::size_t kFlushAt = 1 << 16;
 };
 
+// The highest file number the program works with: a sixth open file is refused.
+inline constexpr int kHighestFileNumber = 5;
+
 // File numbers: a new file takes the lowest number not in use, counting from 1.
 class FileTable {
  public:

@@ -31,6 +31,16 @@ struct Session {
     return window->ShowMessageBox(text, style, kTitle);
   }
   std::string& Log() { return tables.SymbolTable[kSymLog]; }
+
+  // The abort signal of a run: an empty Text2(10). Whoever stops the run empties it before
+  // showing why, and the caller looks at it after the call.
+  bool AbortWith(const std::string& text) {
+    MarkAborted();
+    Message(text, kStyleFault);
+    return false;
+  }
+  void MarkAborted() { boxes.Text2[10].clear(); }
+  bool Aborted() const { return boxes.Text2[10].empty(); }
 };
 
 }  // namespace kerumo

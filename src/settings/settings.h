@@ -52,7 +52,7 @@ enum CodeSlot : int {
   kCodeXyPlane = 7,  // plane code slot s gives Plane s - 6
   kCodeZxPlane = 8,
   kCodeYzPlane = 9,
-  kCodePlaneAxes = 10,  // for Plane p: first, second, normal axis at 3p + 7, 3p + 8, 3p + 9
+  kCodePlaneAxes = 10,  // first, second and normal axis of each plane, three slots a plane
   kCodeShortFeed = 19,
   kCodeAnalysisMode = 20,
   kCodeSplitFiles = 21,

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/plot.h"
+#include "commands/plot.h"
 #include "platform/numbers.h"
 #include "ui/look.h"
 #include "ui/texts.h"

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "analyser/messages.h"
-#include "geometry/plot.h"
+#include "commands/plot.h"
 #include "platform/numbers.h"
 #include "ui/form4.h"
 #include "ui/grid.h"
@@ -47,7 +47,7 @@ class PictureClock : public AnalysisObserver {
     lines_ = 0;
     clock_.start();
   }
-  void OnLineAccepted(const AnalysisState&) override {
+  void OnLineAccepted(const AcceptedLine&) override {
     if (++lines_ % kLinesPerLook != 0 || clock_.elapsed() < interval_) return;
     picture_();
     clock_.start();

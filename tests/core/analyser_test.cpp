@@ -15,8 +15,8 @@ constexpr double kPi = 3.14159265358979;
 
 // Keeps the figures of the last accepted line.
 struct LastLine : AnalysisObserver {
-  AnalysisState last;
-  void OnLineAccepted(const AnalysisState& st) override { last = st; }
+  AcceptedLine last;
+  void OnLineAccepted(const AcceptedLine& line) override { last = line; }
 };
 
 class AnalyserTest : public SessionFixture {
@@ -298,15 +298,15 @@ TEST_F(AnalyserTest, MovesAddTheirTimeAndDistance) {
     SCOPED_TRACE(c.name);
     window.boxes.clear();
     FirstBox(c.lines);
-    EXPECT_NEAR(seen.last.numbers.MachiningTime, c.minutes, 1e-12);
-    EXPECT_NEAR(seen.last.numbers.CuttingDistance, c.millimetres, 1e-12);
+    EXPECT_NEAR(seen.last.minutes, c.minutes, 1e-12);
+    EXPECT_NEAR(seen.last.millimetres, c.millimetres, 1e-12);
   }
   // The figures the rules state exactly.
   FirstBox({"%", "O1", "G91G0X3000.", "%"});
-  EXPECT_EQ(seen.last.numbers.MachiningTime, 1.0);
+  EXPECT_EQ(seen.last.minutes, 1.0);
   FirstBox({"%", "O1", "G92X10.Y0Z0", "G90G17G3X0Y10.I-10.F100", "%"});
-  EXPECT_DOUBLE_EQ(seen.last.numbers.CuttingDistance, 15.70796326794895);
-  EXPECT_EQ(seen.last.axes[1].MaxPosition, 10.0);
+  EXPECT_DOUBLE_EQ(seen.last.millimetres, 15.70796326794895);
+  EXPECT_EQ(seen.last.max[1], 10.0);
 }
 
 // A value is the nearest number to its whole text, however many digits it has; past 15
@@ -329,12 +329,12 @@ TEST_F(AnalyserTest, ValuesOfAnyLengthAreTheNearestNumber) {
   for (const Value& v : axes) {
     SCOPED_TRACE(v.text);
     FirstBox({"%", "O1", std::string("G92X") + v.text + "Y0Z0", "%"});
-    EXPECT_EQ(seen.last.axes[0].StartPosition, v.mm);
+    EXPECT_EQ(seen.last.startPosition[0], v.mm);
   }
   // Long G and F values with leading zeros; the one-digit fault shows the text as written.
   FirstBox({"%", "O1", "G0000000000000000092X1000Y0Z0F00000000000000000100", "%"});
-  EXPECT_EQ(seen.last.axes[0].StartPosition, 1.0);
-  EXPECT_EQ(seen.last.numbers.FeedRate, 100.0);
+  EXPECT_EQ(seen.last.startPosition[0], 1.0);
+  EXPECT_EQ(seen.last.feedRate, 100.0);
   window.boxes.clear();
   EXPECT_EQ(FirstBox(Start({"F0000000000000000009"})),
             Fault(4, "行目のコード F の数値が一桁になっています。⇒0000000000000000009",
@@ -343,11 +343,11 @@ TEST_F(AnalyserTest, ValuesOfAnyLengthAreTheNearestNumber) {
 
 TEST_F(AnalyserTest, ClockwiseArcBulgesOnAllFourSides) {
   FirstBox({"%", "O1", "G92X10.Y0Z0", "G90G17G2X0Y10.I-10.F100", "%"});
-  EXPECT_NEAR(seen.last.numbers.CuttingDistance, 15 * kPi, 1e-9);
-  EXPECT_EQ(seen.last.axes[0].MinPosition, -10.0);
-  EXPECT_EQ(seen.last.axes[0].MaxPosition, 10.0);
-  EXPECT_EQ(seen.last.axes[1].MinPosition, -10.0);
-  EXPECT_EQ(seen.last.axes[1].MaxPosition, 10.0);
+  EXPECT_NEAR(seen.last.millimetres, 15 * kPi, 1e-9);
+  EXPECT_EQ(seen.last.min[0], -10.0);
+  EXPECT_EQ(seen.last.max[0], 10.0);
+  EXPECT_EQ(seen.last.min[1], -10.0);
+  EXPECT_EQ(seen.last.max[1], 10.0);
 }
 
 TEST_F(AnalyserTest, RadiusWarningAllowsTwoUnitsOfTheLastDigit) {
@@ -400,8 +400,8 @@ TEST_F(AnalyserTest, WholePocketProgramReportsExactly) {
                                            "%"};
   FirstBox(pocket);
   const double feed = 5 + kPi * std::sqrt(100.5) + 120 + 20 * kPi;
-  EXPECT_NEAR(seen.last.numbers.CuttingDistance, feed, 1e-9);
-  EXPECT_NEAR(seen.last.numbers.MachiningTime, 0.039 + feed / 100, 1e-12);
+  EXPECT_NEAR(seen.last.millimetres, feed, 1e-9);
+  EXPECT_NEAR(seen.last.minutes, 0.039 + feed / 100, 1e-12);
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].style, 4160);
   EXPECT_EQ(window.boxes[0].text,
@@ -422,10 +422,10 @@ TEST_F(AnalyserTest, ReturnWarningAndRoundingUp) {
   EXPECT_EQ(window.boxes.size(), 1u);
 
   FirstBox({"%", "O1", "F100", "G91G1X600.", "X-600.", "%"});
-  EXPECT_EQ(seen.last.numbers.MachiningTime, 12.0);
+  EXPECT_EQ(seen.last.minutes, 12.0);
   EXPECT_EQ(session.boxes.Text2[10], "12");
   FirstBox({"%", "O1", "F100", "G91G1X600.5", "X-600.5", "%"});
-  EXPECT_DOUBLE_EQ(seen.last.numbers.MachiningTime, 12.01);
+  EXPECT_DOUBLE_EQ(seen.last.minutes, 12.01);
   EXPECT_EQ(session.boxes.Text2[10], "13");
 }
 

@@ -28,8 +28,8 @@ class RowRecorder : public AnalysisObserver {
   };
   RowRecorder(const FakeListingWindow& grid, const FakeMainWindow& window)
       : grid_(grid), window_(window) {}
-  void OnRowAdded(const AnalysisState& st, int row) override {
-    seen.push_back({st.counters.LineNumber, row, grid_.cells.at(static_cast<std::size_t>(row)),
+  void OnRowAdded(const AcceptedLine& line, int row) override {
+    seen.push_back({line.number, row, grid_.cells.at(static_cast<std::size_t>(row)),
                     grid_.cells.at(1), window_.boxes.size()});
   }
   std::vector<Seen> seen;

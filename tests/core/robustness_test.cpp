@@ -337,8 +337,8 @@ class HostileFileSystem : public FileSystem {
 struct AtLine : AnalysisObserver {
   int line = 0;
   std::function<void()> hook;
-  void OnLineAccepted(const AnalysisState& st) override {
-    if (st.counters.LineNumber == line && hook) hook();
+  void OnLineAccepted(const AcceptedLine& accepted) override {
+    if (accepted.number == line && hook) hook();
   }
 };
 

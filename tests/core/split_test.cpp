@@ -655,8 +655,8 @@ TEST_F(SplitTest, FileNumbersAboveFiveAreRefused) {
 struct RewriteAtLine : AnalysisObserver {
   std::string path, text;
   int line = 0;
-  void OnLineAccepted(const AnalysisState& st) override {
-    if (st.counters.LineNumber == line) std::ofstream(path, std::ios::binary) << text;
+  void OnLineAccepted(const AcceptedLine& accepted) override {
+    if (accepted.number == line) std::ofstream(path, std::ios::binary) << text;
   }
 };
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/plot.h"
 #include "core/fake_windows.h"
-#include "geometry/plot.h"
 #include "geometry/split_plan.h"
 #include "geometry/toolpath_svg.h"
 

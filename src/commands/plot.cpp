@@ -1,4 +1,4 @@
-#include "geometry/plot.h"
+#include "commands/plot.h"
 
 #include <array>
 #include <memory>
@@ -6,6 +6,7 @@
 
 #include "analyser/analyser.h"
 #include "analyser/messages.h"
+#include "analyser/observer.h"
 #include "commands/commands.h"
 #include "geometry/split_plan.h"
 #include "platform/numbers.h"
@@ -29,13 +30,13 @@ class Observers : public AnalysisObserver {
     for (AnalysisObserver* o : all_)
       if (o) o->OnRunStart(mode);
   }
-  void OnLineAccepted(const AnalysisState& st) override {
+  void OnLineAccepted(const AcceptedLine& line) override {
     for (AnalysisObserver* o : all_)
-      if (o) o->OnLineAccepted(st);
+      if (o) o->OnLineAccepted(line);
   }
-  void OnRowAdded(const AnalysisState& st, int row) override {
+  void OnRowAdded(const AcceptedLine& line, int row) override {
     for (AnalysisObserver* o : all_)
-      if (o) o->OnRowAdded(st, row);
+      if (o) o->OnRowAdded(line, row);
   }
   void OnRunEnd(bool success) override {
     for (AnalysisObserver* o : all_)
@@ -67,14 +68,9 @@ bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<Split
   const std::string timeBefore = s.boxes.Text2[10];
   ApplyCharOptions(s.settings, s.tables);
 
-  AnalysisObserver* const own = s.observer;
-  Observers all(collector, watcher, own);
-  s.observer = &all;
-  s.tables.SetAnalysisMode(kModeTimeOnly);
-  AnalyseNcProgram(s);
-  s.tables.SetAnalysisMode(kModeTime);
-  s.observer = own;
-  if (s.boxes.Text2[10].empty()) return false;
+  Observers all(collector, watcher, s.observer);
+  AnalyseNcProgram(s, kModeTimeOnly, nullptr, &all);
+  if (s.Aborted()) return false;
 
   const std::optional<double> minutes =
       ParseNumberText(timeBefore.empty() ? s.boxes.Text2[10] : timeBefore);
@@ -86,18 +82,14 @@ bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathColl
   std::vector<SplitMarker> markers;
   if (!CollectToolpath(s, collector, markers)) return false;
   if (WriteToolpathSvg(collector, view, markers, svg)) return true;
-  s.boxes.Text2[10].clear();
-  s.Message(msg::kOverflow, kStyleFault);
-  return false;
+  return s.AbortWith(msg::kOverflow);
 }
 
 bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
                           const ToolpathCollector& collector,
                           const std::vector<SplitMarker>& markers) {
   auto refuse = [&s, &path](TemplateText<"path"> text, const std::string& error) {
-    s.boxes.Text2[10].clear();
-    s.Message(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error), kStyleFault);
-    return false;
+    return s.AbortWith(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error));
   };
   // Made first: a picture that cannot be written leaves no file behind.
   std::ostringstream svg;

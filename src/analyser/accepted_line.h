@@ -1,0 +1,53 @@
+// What a run hands its consumers after each accepted line: the move in millimetres and the
+// modal state they need, never the analyser's own working record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "analyser/analysis_state.h"
+
+namespace kerumo {
+
+using Position3 = std::array<double, 3>;
+
+struct AcceptedLine {
+  std::int32_t number = 0;
+  std::string_view text;        // the line's bytes as read
+  std::string_view originText;  // the origin-setting line so far, bytes
+  MoveKind move = kMoveNone;
+  // The modes after the line.
+  std::uint8_t distance = kDistanceNone, motion = kMotionNone, plane = kPlaneNone;
+  // What the line itself states besides its words' values.
+  bool statesPlane = false, statesMotion = false, statesFeed = false;
+  Position3 start{}, end{};  // of the move; equal when there is none
+  double radius = 0;         // the arc's start radius; 0 on a line that is no arc
+  // Arc moves only. Plane axes as the analyser takes them: 0 X, 1 Y, 2 Z.
+  std::uint8_t firstAxis = 0, secondAxis = 0, normalAxis = 0;
+  double centreFirst = 0, centreSecond = 0;
+  double sweep = 0;  // radians, (0, 2 pi]
+  double rise = 0;   // along the normal axis
+  bool fullCircle = false;
+  double feedRate = 0;
+  std::string_view feedText;  // the last F word's value text
+  double minutes = 0;         // machining time so far
+  double millimetres = 0;     // cutting distance so far
+  Position3 startPosition{}, min{}, max{};
+};
+
+// A part of a command that works on every accepted line (the listing's rows, the split
+// writer). The command gives it to the run.
+class LineConsumer {
+ public:
+  virtual ~LineConsumer() = default;
+  // False after the consumer has refused (Session::AbortWith or Session::MarkAborted): the
+  // run stops.
+  virtual bool OnLine(const AcceptedLine& line) = 0;
+  // The file has been read to its end, before the whole-file checks. False as OnLine.
+  virtual bool OnLastLine(const AcceptedLine& /*line*/) { return true; }
+  // The run stops before its end: nothing half done may stay.
+  virtual void OnStop() {}
+};
+
+}  // namespace kerumo

@@ -1,0 +1,47 @@
+// How a split divides a program into files. The split command, its writer, the split plan
+// and the toolpath picture all follow these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analyser/analysis_state.h"
+#include "platform/numbers.h"
+#include "platform/window_interfaces.h"
+#include "settings/session.h"
+
+namespace kerumo {
+
+// The number of files is one byte.
+inline constexpr int kMostSplitFiles = 255;
+// Text2(1) to Text2(9) hold the program numbers of the first nine files.
+inline constexpr int kProgramNumberBoxes = 9;
+
+// A file ends only after a line that leaves the machine in a cutting mode (not G0)...
+inline bool CanEndSplitFile(std::uint8_t motion) { return motion != kMotionRapid; }
+// ... at which the machining time has passed `file` split times.
+inline bool PastSplitTime(double minutes, double splitTime, int file) {
+  return minutes > splitTime * file;
+}
+// File `file` of `files` ends after the line with this time and mode.
+inline bool EndsSplitFile(double minutes, std::uint8_t motion, double splitTime, int file,
+                          int files) {
+  return PastSplitTime(minutes, splitTime, file) && file < files && CanEndSplitFile(motion);
+}
+
+// Files for a machining time of `ratio` split times, and the split time that makes
+// `files` files of `minutes`: both rounded up to whole numbers.
+inline double SplitFileCount(double ratio) { return CeilWhole(ratio); }
+inline double SplitTimeFor(double minutes, int files) {
+  return CeilWhole(minutes / static_cast<double>(files));
+}
+
+// A program-number box as a signed 16-bit whole number; 0 when it is none.
+long long ProgramNumberValue(const std::string& text);
+// The program number that names file `file`: the text of Text2(file) when there is such a
+// box and it is not empty, else program number 1 + file - 1.
+std::string SplitFileProgramNumber(const MainBoxes& boxes, int file);
+// Text1(3) + "O" + the program number of file `file` + "." + the data extension.
+std::string SplitFilePath(const Session& session, int file);
+
+}  // namespace kerumo
