@@ -113,24 +113,15 @@ GridRow CliListingWindow::RowCells(int row) const {
   return cells;
 }
 
-void CliObserver::OnRunStart(int mode) {
-  lastMode_ = mode;
-  if (next_) next_->OnRunStart(mode);
-}
-
-void CliObserver::OnLineAccepted(const AcceptedLine& line) {
-  if (next_) next_->OnLineAccepted(line);
-}
+void CliObserver::OnRunStart(int mode) { lastMode_ = mode; }
 
 void CliObserver::OnRowAdded(const AcceptedLine& line, int row) {
   printer_.Row(line.number, grid_.RowCells(row));
-  if (next_) next_->OnRowAdded(line, row);
 }
 
 void CliObserver::OnRunEnd(bool success) {
   ++runsEnded_;
   lastSuccess_ = success;
-  if (next_) next_->OnRunEnd(success);
 }
 
 }  // namespace kerumo::cli

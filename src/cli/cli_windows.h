@@ -111,15 +111,14 @@ class CliListingWindow : public ListingWindow {
 };
 
 // Watches the runs: prints the listing's rows as they are added and remembers how the last
-// run ended. Passes every event on to `next` (another watcher of the same runs), if any.
+// run ended.
 class CliObserver : public AnalysisObserver {
  public:
   CliObserver(Printer& printer, const CliListingWindow& grid) : printer_(printer), grid_(grid) {}
-  void SetNext(AnalysisObserver* next) { next_ = next; }
 
   void OnRunStart(int mode) override;
-  void OnLineAccepted(const AcceptedLine& line) override;
-  bool WatchesLines() const override { return next_ && next_->WatchesLines(); }
+  // Only the rows are printed: the accepted lines need not be handed out for it.
+  bool WatchesLines() const override { return false; }
   void OnRowAdded(const AcceptedLine& line, int row) override;
   void OnRunEnd(bool success) override;
 
@@ -131,7 +130,6 @@ class CliObserver : public AnalysisObserver {
  private:
   Printer& printer_;
   const CliListingWindow& grid_;
-  AnalysisObserver* next_ = nullptr;
   int runsEnded_ = 0;
   bool lastSuccess_ = false;
   int lastMode_ = -1;
