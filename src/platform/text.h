@@ -16,6 +16,13 @@ inline int Cp932CharBytes(unsigned char lead, int next) {
   return isTrail ? 2 : 1;
 }
 
+// True when no byte is 0x80 or more: such a text is the same in CP932, UTF-8 and ASCII.
+inline bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 // Length in characters: a double-byte character counts as one, an invalid byte as one.
 std::size_t Cp932Length(std::string_view bytes);
 

@@ -5,14 +5,6 @@
 
 namespace kerumo {
 
-namespace {
-bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-}  // namespace
-
 std::string Cp932ToUtf8(std::string_view bytes) {
   if (IsAscii(bytes)) return std::string(bytes);
   iconv_t cd = iconv_open("UTF-8", "CP932");

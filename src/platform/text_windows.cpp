@@ -8,12 +8,6 @@ namespace kerumo {
 
 namespace {
 
-bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 }  // namespace

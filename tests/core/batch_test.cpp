@@ -34,17 +34,6 @@ struct Output {
   std::string out, err;
 };
 
-std::string ReadAll(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-  std::fclose(f);
-  return s;
-}
-
 // `interactive`: standard input a terminal, which batch never asks.
 Output RunCliCall(const std::vector<std::string>& args, bool interactive = true) {
   CliStreams io;
@@ -54,8 +43,8 @@ Output RunCliCall(const std::vector<std::string>& args, bool interactive = true)
   io.interactive = interactive;
   Output r;
   r.status = RunCli(args, io);
-  r.out = ReadAll(io.out);
-  r.err = ReadAll(io.err);
+  r.out = ReadBack(io.out);
+  r.err = ReadBack(io.err);
   std::fclose(io.in);
   return r;
 }
@@ -327,7 +316,7 @@ TEST_F(BatchTest, AFullDiskStopsTheJobsAndFails) {
   args.insert(args.end(), 2000, valid);
   EXPECT_EQ(RunCli(args, io), 1);
   std::fclose(full);
-  EXPECT_EQ(ReadAll(io.err), "kerumo-cli: cannot write the output: No space left on device\n");
+  EXPECT_EQ(ReadBack(io.err), "kerumo-cli: cannot write the output: No space left on device\n");
 #endif
 }
 
@@ -345,7 +334,7 @@ TEST_F(BatchTest, OnATerminalAProgressLineShowsAndIsTakenAway) {
   io.out = TempStream();
   io.err = terminal;
   EXPECT_EQ(RunCli({"batch", "--answer", "yes", valid, valid, valid}, io), 0);
-  EXPECT_EQ(JsonLines(ReadAll(io.out)).size(), 3u);
+  EXPECT_EQ(JsonLines(ReadBack(io.out)).size(), 3u);
   // The terminal hands the bytes on a little later: read until the line has been taken away.
   std::string shown;
   char buffer[4096];
@@ -402,8 +391,8 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
   const int status = cli::RunBatch(programs, run, {kJobs, false, out, err});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(seenWhileFirstWaited, window - 1);
-  const std::vector<json> lines = JsonLines(ReadAll(out));
-  EXPECT_EQ(ReadAll(err), "");
+  const std::vector<json> lines = JsonLines(ReadBack(out));
+  EXPECT_EQ(ReadBack(err), "");
   ASSERT_EQ(lines.size(), programs.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i]["program"], programs[i]);

@@ -54,17 +54,6 @@ struct CliResult {
   const json& End() const { return events.back(); }
 };
 
-std::string ReadBack(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
-  std::fclose(f);
-  return s;
-}
-
 CliResult Cli(const std::vector<std::string>& args, const std::string& input = "",
               bool interactive = false) {
   CliStreams io;

@@ -23,4 +23,16 @@ inline std::FILE* TempStream() {
 #endif
 }
 
+// What a test stream holds; closes it.
+inline std::string ReadBack(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+  std::fclose(f);
+  return s;
+}
+
 }  // namespace kerumo::test
