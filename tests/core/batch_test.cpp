@@ -360,7 +360,7 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
   const std::size_t window = cli::ReorderWindow(kJobs);
   std::vector<std::string> programs;
   const int count = static_cast<int>(2 * window);
-  for (int i = 0; i < count; ++i) programs.push_back("p" + std::to_string(i));
+  for (int i = 0; i < count; ++i) programs.push_back(std::string("p").append(std::to_string(i)));
   std::mutex mutex;
   std::condition_variable started;
   std::size_t running = 0;

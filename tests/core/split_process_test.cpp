@@ -103,8 +103,11 @@ class SplitProcessTest : public SessionFixture {
 TEST_F(SplitProcessTest, SignalsNeverLeaveAFileCutShort) {
   // A program of 600,000 moves: 30 files or so, written in a fraction of a second.
   std::string text = "%\r\nO1\r\nG92X0Y0Z50000\r\nG90G00X0Y0\r\nZ2000\r\nG01Z-1000F200\r\n";
-  for (int i = 0; i < 600000; ++i)
-    text += "X" + std::to_string(i % 2 * 10000) + "Y" + std::to_string(i % 3 * 1000) + "\r\n";
+  for (int i = 0; i < 600000; ++i) {
+    // Appended piece by piece: GCC 12 sees a false overlap in "X" + std::to_string(...).
+    text.append("X").append(std::to_string(i % 2 * 10000));
+    text.append("Y").append(std::to_string(i % 3 * 1000)).append("\r\n");
+  }
   text += "G00Z50000\r\nX0Y0\r\nM30\r\n%\r\n";
   const std::string program = WriteFile("p.nc", text);
 
