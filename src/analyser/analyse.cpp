@@ -139,9 +139,9 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
   // Room past the longest kept line, for the scan's eight-byte reads.
   st.texts.LineText.reserve(LineRead::kKeptBytes + 8);
   for (;;) {
-    // An interrupt stops a split between lines: the file being written goes, the finished
-    // ones stay.
-    if (mode == kModeSplit && PendingInterrupt() != 0) return false;
+    // An interrupt (noted only while a split command runs) stops either of its passes
+    // between lines: the file being written goes, the finished ones stay.
+    if (PendingInterrupt() != 0) return false;
     TextInput* input = s.files.Input(st.bytes.InputFileNumber);
     if (input->AtEnd(error)) return true;
     if (!error.empty()) return ReadFailure(run, error);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "commands/commands.h"
+#include "platform/template.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
@@ -296,7 +297,7 @@ void Form1::OpenInEditor(int box) {
   const std::string name = text::kDisplayName[box];
   const std::string& editor = session_.settings.EditorPath;
   if (editor.empty()) {
-    Message(text::kNoEditor + std::string(kCrLf) + name + text::kCannotShow, kStyleFault);
+    Message(Fill(text::kNoEditor, "name"_h = name), kStyleFault);
     return;
   }
   std::string error;
@@ -304,16 +305,15 @@ void Form1::OpenInEditor(int box) {
     case Lookup::Found:
       break;
     case Lookup::Error:
-      Message(error + kCrLf + text::kEditorNotFound + kCrLf + name + text::kCannotShowWide,
-              kStyleFault);
+      Message(Fill(text::kEditorLookupFailed, "error"_h = error, "name"_h = name), kStyleFault);
       return;
     case Lookup::NotFound:
-      Message(text::kEditorNotFound + std::string(kCrLf) + name + text::kCannotShow, kStylePlain);
+      Message(Fill(text::kEditorNotFound, "name"_h = name), kStylePlain);
       return;
   }
   const std::string path = session_.boxes.Text1[static_cast<std::size_t>(box)];
   if (path.empty()) {
-    Message(name + text::kNotEntered + kCrLf + text::kChooseAgain, kStyleFault);
+    Message(Fill(text::kNotEntered, "name"_h = name), kStyleFault);
     text1_[box]->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -321,11 +321,11 @@ void Form1::OpenInEditor(int box) {
     case Lookup::Found:
       break;
     case Lookup::Error:
-      Message(error + kCrLf + name + text::kFileNotFound + kCrLf + text::kChooseAgain, kStyleFault);
+      Message(Fill(text::kFileLookupFailed, "error"_h = error, "name"_h = name), kStyleFault);
       text1_[box]->setFocus(Qt::OtherFocusReason);
       return;
     case Lookup::NotFound:
-      Message(name + text::kFileNotFound + kCrLf + text::kChooseAgain, kStylePlain);
+      Message(Fill(text::kFileNotFound, "name"_h = name), kStylePlain);
       text1_[box]->setFocus(Qt::OtherFocusReason);
       return;
   }
@@ -334,7 +334,8 @@ void Form1::OpenInEditor(int box) {
   QString startError;
   const QString file = QFileInfo(Q(path)).absoluteFilePath();
   if (!services_.starter->StartDetached(Q(editor), {QDir::toNativeSeparators(file)}, startError))
-    Message(editor + kCrLf + startError.toStdString() + kCrLf + name + text::kEditorFailed,
+    Message(Fill(text::kEditorFailed, "editor"_h = editor, "error"_h = startError.toStdString(),
+                 "name"_h = name),
             kStyleFault);
 }
 

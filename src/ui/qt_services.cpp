@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "platform/template.h"
 #include "platform/window_interfaces.h"
 #include "ui/look.h"
+#include "ui/texts.h"
 
 namespace kerumo::ui {
 
@@ -198,7 +200,9 @@ bool QtProgramStarter::StartDetached(const QString& program, const QStringList& 
   QFile err(folder.filePath(QStringLiteral("err")));
   err.open(QIODevice::ReadOnly);
   error = QString::fromLocal8Bit(err.readAll()).trimmed();
-  if (error.isEmpty()) error = QStringLiteral("exit status %1").arg(code);
+  if (error.isEmpty())
+    error =
+        QString::fromStdString(Fill(text::kEditorExitStatus, "status"_h = std::to_string(code)));
   return false;
 }
 

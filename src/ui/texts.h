@@ -28,15 +28,22 @@ inline constexpr const char* kAllFilesPattern = "*.*";
 inline constexpr const char* kClearHeader = "先頭ファイルの表示を消去しますか？。";
 inline constexpr const char* kClearFooter = "最後ファイルの表示を消去しますか？。";
 
-inline constexpr const char* kNoEditor = "エディタ名 が指定されていません。";
-inline constexpr const char* kCannotShow = " を表示できません。";
-inline constexpr const char* kCannotShowWide = "　を表示できません。";  // ideographic space
-inline constexpr const char* kEditorNotFound = "エディタ名 で指定したファイルが見つかりません。";
-inline constexpr const char* kNotEntered = " が入力されていません。";
-inline constexpr const char* kChooseAgain = "選択し直して下さい。";
-inline constexpr const char* kFileNotFound = " で指定したファイルが見つかりません。";
+// The editor boxes of a double-click on a path box; {name} is the box's name.
+inline constexpr const char* kNoEditor =
+    "エディタ名 が指定されていません。\r\n{name} を表示できません。";
+inline constexpr const char* kEditorLookupFailed =
+    "{error}\r\nエディタ名 で指定したファイルが見つかりません。\r\n{name}　を表示できません。";
+inline constexpr const char* kEditorNotFound =
+    "エディタ名 で指定したファイルが見つかりません。\r\n{name} を表示できません。";
+inline constexpr const char* kNotEntered = "{name} が入力されていません。\r\n選択し直して下さい。";
+inline constexpr const char* kFileLookupFailed =
+    "{error}\r\n{name} で指定したファイルが見つかりません。\r\n選択し直して下さい。";
+inline constexpr const char* kFileNotFound =
+    "{name} で指定したファイルが見つかりません。\r\n選択し直して下さい。";
 inline constexpr const char* kEditorFailed =
-    " で指定したファイルを指定した エディタ で表示できません。";
+    "{editor}\r\n{error}\r\n{name} で指定したファイルを指定した エディタ で表示できません。";
+// What a failed editor reported when it wrote nothing to its error output.
+inline constexpr const char* kEditorExitStatus = "終了コード {status}";
 inline constexpr const char* kExitQuestion = "ケルモを終了します。";
 
 // Settings window.

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "analyser/messages.h"
+#include "commands/commands.h"
 #include "commands/plot.h"
 #include "platform/numbers.h"
 #include "ui/form4.h"
@@ -137,7 +138,14 @@ bool ToolpathWindow::Load() {
   auto collector = std::make_unique<ToolpathCollector>();
   std::vector<SplitMarker> markers;
   PictureClock clock(pictureInterval_, [this, &c = *collector] { ShowPartial(c); });
-  if (!CollectToolpath(session_, *collector, markers, pictureInterval_ >= 0 ? &clock : nullptr)) {
+  bool collected = false;
+  // Out of memory in a huge program ends this run with the command's fault box, not the
+  // program.
+  RunGuarded(session_, kClosingToolpath, [&] {
+    collected =
+        CollectToolpath(session_, *collector, markers, pictureInterval_ >= 0 ? &clock : nullptr);
+  });
+  if (!collected) {
     close();
     return false;
   }

@@ -143,7 +143,7 @@ class ServicesTest : public QObject {
     QTest::addColumn<QString>("error");
     QTest::newRow("no handler") << QByteArray("echo 'no method available for opening' >&2; exit 3")
                                 << false << S("no method available for opening");
-    QTest::newRow("silent failure") << QByteArray("exit 4") << false << S("exit status 4");
+    QTest::newRow("silent failure") << QByteArray("exit 4") << false << S("終了コード 4");
     QTest::newRow("ends well") << QByteArray("echo warning >&2; exit 0") << true << QString();
     QTest::newRow("goes on") << QByteArray("sleep 3") << true << QString();
   }
