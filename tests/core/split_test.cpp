@@ -527,6 +527,14 @@ class FailingFileSystem : public FileSystem {
   };
 };
 
+// No hidden temporary file is left in the write folder.
+::testing::AssertionResult NoTemporaryFile(const std::string& folder) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("."))
+      return ::testing::AssertionFailure() << e.path() << " is left";
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(SplitTest, FileAppearingAfterTheTestIsNotOverwritten) {
   SetExample();
   FailingFileSystem files;
@@ -537,6 +545,7 @@ TEST_F(SplitTest, FileAppearingAfterTheTestIsNotOverwritten) {
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "ファイルがすでにあります。⇒" + out + "O5001.nc");
   EXPECT_EQ(Out("O5001.nc"), "keep");
+  EXPECT_TRUE(NoTemporaryFile(out));
 }
 
 // A full disk: the message carries the system's description; what was written stays on
@@ -559,6 +568,7 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
                       std::strerror(ENOSPC));
   EXPECT_EQ(Out("O1.nc"), CrLf({"%", "O1", "G91G01X60000F20", "G00G91Z0", "X-60000Y0"}));
   EXPECT_FALSE(fs::exists(out + "O2.nc")) << "a file cut short never takes its name";
+  EXPECT_TRUE(NoTemporaryFile(out));
   EXPECT_EQ(files.openSinks, 0);
   EXPECT_EQ(session.files.OpenCount(), 0);
   EXPECT_TRUE(createdFiles.text.starts_with("ファイルの分割はできませんでした。\r\n作成ファイル" +
