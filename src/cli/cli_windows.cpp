@@ -128,7 +128,7 @@ GridRow CliListingWindow::RowCells(int row) const {
   const Row& r = At(row);
   std::uint32_t begin = 0;
   for (std::size_t c = 0; c < cells.size(); ++c) {
-    cells[c] = std::string_view(r.text).substr(begin, r.ends[c] - begin);
+    cells[c] = std::string_view(r.text.data() + begin, r.ends[c] - begin);
     begin = r.ends[c];
   }
   return cells;

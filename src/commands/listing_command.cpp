@@ -107,10 +107,19 @@ class ListingRows : public LineConsumer {
     }
   }
 
+  // Eight bytes at a time: a line of the usual kind is tested in a few steps.
   static bool IsAscii(std::string_view bytes) {
-    for (const char c : bytes)
-      if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    std::uint64_t high = 0;
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      high |= w;
+    }
+    for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+    return (high & kHigh) == 0;
   }
 
   // Writes line text into a cell; pure ASCII goes in as read, without a decoded copy.

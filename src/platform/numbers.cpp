@@ -95,19 +95,18 @@ std::size_t FormatFixedFast(double value, int decimals, char* const end) {
   auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   const bool minus = value < 0 && rounded != 0;
   char* p = end;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   if (decimals == 3) {
     const auto thousandths = static_cast<unsigned>(rounded % 1000);
     rounded /= 1000;
     p -= 4;
     p[0] = '.';
     p[1] = static_cast<char>('0' + thousandths / 100);
-    p[2] = static_cast<char>('0' + thousandths / 10 % 10);
-    p[3] = static_cast<char>('0' + thousandths % 10);
+    std::memcpy(p + 2, kPairs + 2 * (thousandths % 100), 2);
   }
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   auto rest = static_cast<std::uint32_t>(rounded);  // at most 1e9
   while (rest >= 100) {
     p -= 2;
