@@ -107,8 +107,13 @@ void CliListingWindow::SetRow(int row, const GridRow& cells) {
     end += static_cast<std::uint32_t>(cells[c].size());
     r.ends[c] = end;
   }
-  // Grown to the size needed, not doubled, as SetCell does.
-  if (r.text.capacity() < end) r.text.reserve((end | 15) + 16);
+  // Grown to the size needed with a little room, in a fresh string: reserve on the old one
+  // would double it, and a page holds many rows that are written once.
+  if (r.text.capacity() < end) {
+    std::string room;
+    room.reserve(end + 8);
+    r.text.swap(room);
+  }
   if (adjacent) {
     r.text.assign(cells[0].data(), end);
     return;
