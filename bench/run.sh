@@ -159,7 +159,9 @@ rm -rf "$out"
 header=$work/header-400mb.txt
 if [ ! -s "$header" ]; then
   say "generating a 400 MB header"
-  yes $'G40G49G80 (HEADER LINE OF THE BENCHMARK)\r' | head -c 400000000 > "$header"
+  # yes ends on the broken pipe once head has its bytes: under pipefail that is no failure.
+  { yes $'G40G49G80 (HEADER LINE OF THE BENCHMARK)\r' || true; } | head -c 400000000 > "$header.tmp"
+  mv "$header.tmp" "$header"
 fi
 rm -rf "$out" && mkdir -p "$out"
 rss_header=$(peak "$cli" split "$(program "$mid")" --write-folder "$out/" --answer yes \

@@ -96,6 +96,32 @@ void CliListingWindow::SetCell(int row, int column, const std::string& text) {
   for (std::size_t k = c; k < r.ends.size(); ++k) r.ends[k] = r.ends[k] - (end - begin) + size;
 }
 
+void CliListingWindow::SetRow(int row, const GridRow& cells) {
+  if (row < 0) return;
+  if (row >= rows_) SetRows(row + 1);
+  Row& r = At(row);
+  std::uint32_t end = 0;
+  bool adjacent = true;  // the cells lie one after another, as the listing writes them
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    adjacent = adjacent && (c == 0 || cells[c].data() == cells[c - 1].data() + cells[c - 1].size());
+    end += static_cast<std::uint32_t>(cells[c].size());
+    r.ends[c] = end;
+  }
+  // Grown to the size needed with a little room, in a fresh string: reserve on the old one
+  // would double it, and a page holds many rows that are written once.
+  if (r.text.capacity() < end) {
+    std::string room;
+    room.reserve(end + 8);
+    r.text.swap(room);
+  }
+  if (adjacent) {
+    r.text.assign(cells[0].data(), end);
+    return;
+  }
+  r.text.clear();
+  for (const std::string_view cell : cells) r.text.append(cell);
+}
+
 std::string CliListingWindow::Cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= kColumns) return {};
   return std::string(RowCells(row)[static_cast<std::size_t>(column)]);
@@ -107,7 +133,7 @@ GridRow CliListingWindow::RowCells(int row) const {
   const Row& r = At(row);
   std::uint32_t begin = 0;
   for (std::size_t c = 0; c < cells.size(); ++c) {
-    cells[c] = std::string_view(r.text).substr(begin, r.ends[c] - begin);
+    cells[c] = std::string_view(r.text.data() + begin, r.ends[c] - begin);
     begin = r.ends[c];
   }
   return cells;

@@ -84,6 +84,7 @@ class CliListingWindow : public ListingWindow {
   void SetRows(int rows) override;
   int Rows() const override { return rows_; }
   void SetCell(int row, int column, const std::string& text) override;
+  void SetRow(int row, const GridRow& cells) override;
   std::string Cell(int row, int column) const override;
   void SetColumnWidth(int, int) override {}
   void CentreFixedCells(int) override {}

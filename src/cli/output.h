@@ -11,8 +11,7 @@
 
 namespace kerumo::cli {
 
-// The six cells of a grid row, as views into the grid.
-using GridRow = std::array<std::string_view, 6>;
+using kerumo::GridRow;
 
 // Appends `text` to `out` as a JSON string (quotes included), the way nlohmann-json writes
 // it: UTF-8 kept, control characters escaped, an invalid UTF-8 sequence replaced by U+FFFD.

@@ -1,4 +1,6 @@
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -40,22 +42,36 @@ class ListingRows : public LineConsumer {
     const int r = RowOfLine(line.number, limit);
     w.SetRows(r + 1);
 
-    // Row r may still hold a line of the previous page (or of an earlier listing): every
-    // cell is written, the ones this line has no value for as empty.
-    w.SetCell(r, 0, Decimal(line.number));
-    SetLineCell(w, r, 1, line.text);
-    const std::uint8_t motion = line.motion;
-    const std::string empty;
-    for (int a = kAxisX; a <= kAxisZ; ++a) {
-      if (motion < kMotionNone)
-        w.SetCell(r, 2 + a, Format000(line.end[static_cast<std::size_t>(a)]));
-      else
-        w.SetCell(r, 2 + a, empty);
+    // Row r may still hold a line of the previous page (or of an earlier listing): the whole
+    // row is written, the cells this line has no value for as empty. The cells are written
+    // one after another into one reused buffer and handed over in one call.
+    std::string_view shown = line.text;
+    if (!IsAscii(shown)) {
+      decoded_ = Cp932ToUtf8(shown);
+      shown = decoded_;
     }
-    if (motion == kMotionCw || motion == kMotionCcw)
-      w.SetCell(r, 5, Format000(line.radius));
-    else
-      w.SetCell(r, 5, empty);
+    constexpr std::size_t kNumberRoom = 16;
+    const std::size_t room = kNumberRoom + shown.size() + 4 * kFormat000Room;
+    if (row_.size() < room) row_.resize(room);
+    char* const base = row_.data();
+    char* p = base;
+    std::array<std::size_t, kColumns> ends{};
+    p = std::to_chars(p, p + kNumberRoom, line.number).ptr;
+    ends[0] = static_cast<std::size_t>(p - base);
+    std::memcpy(p, shown.data(), shown.size());
+    p += shown.size();
+    ends[1] = static_cast<std::size_t>(p - base);
+    const std::uint8_t motion = line.motion;
+    for (std::size_t a = kAxisX; a <= kAxisZ; ++a) {
+      if (motion < kMotionNone) p = PutFormat000(p, line.end[a]);
+      ends[2 + a] = static_cast<std::size_t>(p - base);
+    }
+    if (motion == kMotionCw || motion == kMotionCcw) p = PutFormat000(p, line.radius);
+    ends[5] = static_cast<std::size_t>(p - base);
+    GridRow cells;
+    for (std::size_t c = 0, begin = 0; c < cells.size(); begin = ends[c++])
+      cells[c] = std::string_view(base + begin, ends[c] - begin);
+    w.SetRow(r, cells);
 
     bool more = true;
     if (r == limit + 1) {
@@ -91,21 +107,36 @@ class ListingRows : public LineConsumer {
     }
   }
 
+  // Eight bytes at a time: a line of the usual kind is tested in a few steps.
+  static bool IsAscii(std::string_view bytes) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    std::uint64_t high = 0;
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      high |= w;
+    }
+    for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+    return (high & kHigh) == 0;
+  }
+
   // Writes line text into a cell; pure ASCII goes in as read, without a decoded copy.
   void SetLineCell(ListingWindow& w, int row, int column, std::string_view bytes) {
-    for (const char c : bytes) {
-      if (static_cast<unsigned char>(c) >= 0x80) {
-        w.SetCell(row, column, Cp932ToUtf8(bytes));
-        return;
-      }
-    }
-    cell_.assign(bytes);
+    if (IsAscii(bytes))
+      cell_.assign(bytes);
+    else
+      cell_ = Cp932ToUtf8(bytes);
     w.SetCell(row, column, cell_);
   }
 
   Session& s_;
   AnalysisObserver* observer_;
-  std::string cell_;  // reused, so that a row costs no allocation of its own
+  // Reused, so that a row costs no allocation of its own.
+  std::string cell_;
+  std::string decoded_;
+  std::string row_;  // the row's cells, one after another
   // What the listing last wrote into row 1 during this run.
   bool written_ = false;
   std::string origin_;

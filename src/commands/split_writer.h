@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "analyser/accepted_line.h"
@@ -42,9 +43,15 @@ class SplitWriter : public LineConsumer {
   // ends with `line`. Minutes and millimetres are rounded to whole numbers.
   std::string Summary(const AcceptedLine& line) const;
 
+  // The split time box as a number, read again only when its text changes: every line asks.
+  std::optional<double> SplitTime();
+
   friend class SplitFileLines;
   Session& s_;
   SplitFile file_;
+  bool splitTimeRead_ = false;
+  std::string splitTimeText_;
+  std::optional<double> splitTime_;
 };
 
 }  // namespace kerumo

@@ -83,9 +83,9 @@ std::string FormatFixed(double value, int decimals) {
 // The same rounding without the digit string, for |value| < 1e9. The 15-digit form lies
 // within 6e-15 relative of the scaled value, so the result can differ only when the scaled
 // value sits that close to a half; those cases are left to FormatFixed (length 0). Writes
-// the text at the end of `buf` and returns its length.
-constexpr std::size_t kFastBuffer = 24;
-std::size_t FormatFixedFast(double value, int decimals, char (&buf)[kFastBuffer]) {
+// the text, at most kFastText bytes, to end at `end` and returns its length.
+constexpr std::size_t kFastText = 16;
+std::size_t FormatFixedFast(double value, int decimals, char* const end) {
   constexpr double kLimit = 1e9;
   if (!(value > -kLimit && value < kLimit)) return 0;  // NaN too
   const double scaled = std::fabs(decimals == 3 ? value * 1000.0 : value);
@@ -94,20 +94,19 @@ std::size_t FormatFixedFast(double value, int decimals, char (&buf)[kFastBuffer]
   if (std::fabs(fraction - 0.5) <= scaled * 2e-14) return 0;
   auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   const bool minus = value < 0 && rounded != 0;
-  char* p = buf + kFastBuffer;
+  char* p = end;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   if (decimals == 3) {
     const auto thousandths = static_cast<unsigned>(rounded % 1000);
     rounded /= 1000;
     p -= 4;
     p[0] = '.';
     p[1] = static_cast<char>('0' + thousandths / 100);
-    p[2] = static_cast<char>('0' + thousandths / 10 % 10);
-    p[3] = static_cast<char>('0' + thousandths % 10);
+    std::memcpy(p + 2, kPairs + 2 * (thousandths % 100), 2);
   }
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   auto rest = static_cast<std::uint32_t>(rounded);  // at most 1e9
   while (rest >= 100) {
     p -= 2;
@@ -121,20 +120,33 @@ std::size_t FormatFixedFast(double value, int decimals, char (&buf)[kFastBuffer]
     *--p = static_cast<char>('0' + rest);
   }
   if (minus) *--p = '-';
-  return static_cast<std::size_t>(buf + kFastBuffer - p);
+  return static_cast<std::size_t>(end - p);
 }
 
 }  // namespace
 
 std::string Format0(double value) {
-  char buf[kFastBuffer];
-  const std::size_t n = FormatFixedFast(value, 0, buf);
-  return n > 0 ? std::string(buf + kFastBuffer - n, n) : FormatFixed(value, 0);
+  char buf[kFastText];
+  const std::size_t n = FormatFixedFast(value, 0, buf + kFastText);
+  return n > 0 ? std::string(buf + kFastText - n, n) : FormatFixed(value, 0);
 }
+
 std::string Format000(double value) {
-  char buf[kFastBuffer];
-  const std::size_t n = FormatFixedFast(value, 3, buf);
-  return n > 0 ? std::string(buf + kFastBuffer - n, n) : FormatFixed(value, 3);
+  char buf[kFormat000Room];
+  return std::string(buf, PutFormat000(buf, value));
+}
+
+char* PutFormat000(char* out, double value) {
+  // The text ends halfway through `buf`, so that one copy of fixed size moves it.
+  char buf[2 * kFastText] = {};
+  const std::size_t n = FormatFixedFast(value, 3, buf + kFastText);
+  if (n > 0) {
+    std::memcpy(out, buf + kFastText - n, kFastText);
+    return out + n;
+  }
+  const std::string text = FormatFixed(value, 3);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 std::string Format00(int value) {

@@ -15,6 +15,10 @@ namespace kerumo {
 std::string Format0(double value);
 // "0.000": three decimals, the same rounding; whole values exact at any size.
 std::string Format000(double value);
+// Format000(value) written at `out`, which has room for kFormat000Room bytes; returns the
+// end of the text.
+inline constexpr std::size_t kFormat000Room = 400;
+char* PutFormat000(char* out, double value);
 // "00": at least two digits.
 std::string Format00(int value);
 // Plain decimal digits of a whole number.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kerumo {
 
@@ -57,6 +59,9 @@ class CreatedFilesWindow {
   virtual void SetText(const std::string& text) = 0;
 };
 
+// The six cells of a listing grid row.
+using GridRow = std::array<std::string_view, 6>;
+
 // The listing window (Form4) with its grid (Grid1).
 class ListingWindow {
  public:
@@ -70,6 +75,12 @@ class ListingWindow {
   virtual void SetRows(int rows) = 0;
   virtual int Rows() const = 0;
   virtual void SetCell(int row, int column, const std::string& text) = 0;
+  // All six cells of a row at once: the same as SetCell on each. The views must not point
+  // into the grid itself.
+  virtual void SetRow(int row, const GridRow& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      SetCell(row, static_cast<int>(c), std::string(cells[c]));
+  }
   virtual std::string Cell(int row, int column) const = 0;
   virtual void SetColumnWidth(int column, int twips) = 0;
   virtual void CentreFixedCells(int column) = 0;

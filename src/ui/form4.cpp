@@ -70,6 +70,8 @@ void Form4::SetCell(int row, int column, const std::string& text) {
   grid1_->setText(row, column, std::string_view(text));
 }
 
+void Form4::SetRow(int row, const GridRow& cells) { grid1_->setRowText(row, cells); }
+
 std::string Form4::Cell(int row, int column) const {
   return grid1_->text(row, column).toStdString();
 }

@@ -23,6 +23,8 @@ class Form4 : public QWidget, public ListingWindow {
   void SetRows(int rows) override;
   int Rows() const override;
   void SetCell(int row, int column, const std::string& text) override;
+  // The cells straight from their views, without a string of their own, one repaint.
+  void SetRow(int row, const GridRow& cells) override;
   std::string Cell(int row, int column) const override;
   void SetColumnWidth(int column, int twips) override;
   void CentreFixedCells(int column) override;

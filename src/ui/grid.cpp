@@ -77,16 +77,26 @@ void Grid::setText(int row, int column, const QString& text) {
 void Grid::setText(int row, int column, std::string_view utf8) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
-  QString& cell = cells_[static_cast<std::size_t>(row * columns_ + column)];
+  SetCellText(cells_[static_cast<std::size_t>(row * columns_ + column)], utf8);
+  Repaint();
+}
+
+void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
+  if (row < 0 || columns_ == 0) return;
+  if (row >= rows_) setRowCount(row + 1);
+  const std::size_t n = std::min(utf8.size(), static_cast<std::size_t>(columns_));
+  QString* cells = &cells_[static_cast<std::size_t>(row * columns_)];
+  for (std::size_t c = 0; c < n; ++c) SetCellText(cells[c], utf8[c]);
+  Repaint();
+}
+
+void Grid::SetCellText(QString& cell, std::string_view utf8) {
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0; })) {
     // ASCII goes into the cell's own storage, which a page of rows reuses.
-    cell.resize(static_cast<qsizetype>(utf8.size()));
-    QChar* out = cell.data();
-    for (const char c : utf8) *out++ = QLatin1Char(c);
+    cell = QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size()));
   } else {
     cell = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   }
-  Repaint();
 }
 
 int Grid::columnWidth(int column) const {

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QString>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Grid : public QAbstractScrollArea {
   void setText(int row, int column, const QString& text);
   // The same from UTF-8, without a fresh string for each cell.
   void setText(int row, int column, std::string_view utf8);
+  // The first cells of a row from UTF-8, the same as setText on each, with one repaint.
+  void setRowText(int row, std::span<const std::string_view> utf8);
   int columnWidth(int column) const;
   void setColumnWidth(int column, int px);
   // Centres the text of the column's fixed cells.
@@ -65,6 +68,7 @@ class Grid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  static void SetCellText(QString& cell, std::string_view utf8);
   void Repaint();
   void Changed();
   int FullyVisibleRows() const;

@@ -30,6 +30,22 @@ TEST(CliGridContract, ReadsBackWhatWasWrittenInAnyOrderAcrossBlocks) {
       grid.SetRows(rows);
       model.resize(static_cast<std::size_t>(rows), Row(6));
       for (std::size_t r = static_cast<std::size_t>(rows); r < model.size(); ++r) model[r] = Row(6);
+    } else if (what == 1) {
+      // A whole row at once, its cells apart or one after another in one buffer.
+      const int row = pick(static_cast<int>(model.size()) + 2);
+      Row cells(6);
+      for (std::string& cell : cells)
+        cell = texts[static_cast<std::size_t>(pick(static_cast<int>(texts.size())))];
+      std::string joined;
+      for (const std::string& cell : cells) joined += cell;
+      cli::GridRow views;
+      for (std::size_t c = 0, begin = 0; c < 6; begin += cells[c++].size())
+        views[c] = pick(2) == 0 ? std::string_view(cells[c])
+                                : std::string_view(joined).substr(begin, cells[c].size());
+      grid.SetRow(row, views);
+      if (static_cast<std::size_t>(row) >= model.size())
+        model.resize(static_cast<std::size_t>(row) + 1, Row(6));
+      model[static_cast<std::size_t>(row)] = cells;
     } else {
       const int row = pick(static_cast<int>(model.size()) + 2);
       const int column = pick(6);

@@ -162,6 +162,27 @@ class WindowsTest : public QObject {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(5, h / 2));
     QCOMPARE(f.selectedRow(), 51);
   }
+
+  // A whole row at once reads back as written cell by cell, over a row that held longer,
+  // shorter or Japanese text, and past the last row.
+  void aWholeRowIsWrittenAsItsCells() {
+    Form4 f;
+    f.Show();
+    FillListing(f, 3);
+    const kerumo::GridRow rows[] = {
+        {"1", "G01X1.(日本語)", "1.000", "-0.500", "", ""},
+        {"22", "G0", "", "", "", "12345.678"},
+        {"", "", "", "", "", ""},
+    };
+    for (int row : {2, 3, 6}) {
+      for (const kerumo::GridRow& cells : rows) {
+        f.SetRow(row, cells);
+        QCOMPARE(f.Rows(), std::max(5, row + 1));
+        for (int c = 0; c < 6; ++c) QCOMPARE(f.Cell(row, c), std::string(cells[c]));
+      }
+    }
+    QCOMPARE(f.Cell(4, 1), std::string("G01X3."));
+  }
 };
 
 QTEST_MAIN(WindowsTest)
