@@ -132,19 +132,6 @@ bool RulesQuiet(const Run& run) {
          (set.ProgramNumberCharOption == 0 || run.st.bytes.ProgramNumberSeen == 1);
 }
 
-// ReadDigitRun a byte at a time, for a text without room to read past its end.
-const char* ReadDigitRunBytes(const char* p, DecimalParts& parts) {
-  const char* const first = p;
-  unsigned digit;
-  while ((digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10) {
-    parts.mantissa = parts.mantissa * 10 + digit;
-    ++p;
-  }
-  parts.digits += static_cast<int>(p - first);
-  if (parts.point) parts.decimals += static_cast<int>(p - first);
-  return p;
-}
-
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 
 // The printable-character and comment-pair rules inside a comment, from `i` on: the index of the
@@ -176,9 +163,10 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
 bool ScanLine(Run& run) {
   AnalysisState& st = run.st;
   StateTexts& tx = st.texts;
-  const std::string& line = tx.LineText;
-  const char* const text = line.data();  // text[size] is the terminating NUL
-  const std::size_t size = line.size();
+  const std::size_t size = tx.LineText.size();
+  // Digit runs are read eight bytes at a time: the text needs room for it.
+  if (tx.LineText.capacity() < size + 8) tx.LineText.reserve(size + 8);
+  const char* const text = tx.LineText.data();  // text[size] is the terminating NUL
   const std::uint8_t* const kinds = run.scanChar.data();
   const char commentStart = run.commentStart, commentEnd = run.commentEnd;
   // WordLetter inside a comment; never met when there is no comment-start symbol.
@@ -192,10 +180,10 @@ bool ScanLine(Run& run) {
   // The open word's value text runs from `start` to the character being scanned.
   std::size_t start = 0;
   DecimalParts parts;
-  // Digit runs are read eight bytes at a time where the text has room for it.
-  const bool wideReads = line.capacity() >= size + 8;
   std::uint8_t* const usableRow = run.t().CharClass[kPropUsable];
   const std::uint8_t* const digitsRow = run.t().CharClass[kPropDigits];
+  const std::uint8_t* const signRow = run.t().CharClass[kPropSign];
+  const std::uint8_t* const pointRow = run.t().CharClass[kPropPoint];
 
   std::size_t i = 0;
   if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
@@ -220,10 +208,7 @@ bool ScanLine(Run& run) {
             return false;
         }
         // The digits that follow meet no rule but this one; the NUL ends them at the latest.
-        i = static_cast<std::size_t>(
-                (wideReads ? ReadDigitRun(text + i, parts) : ReadDigitRunBytes(text + i, parts)) -
-                text) -
-            1;
+        i = static_cast<std::size_t>(ReadDigitRun(text + i, parts) - text) - 1;
         continue;
       }
       case kScanSign:  // a sign: first in a value, after a letter that may have one
@@ -264,6 +249,25 @@ bool ScanLine(Run& run) {
           i = CommentEnd(run, i + 1);
           if (i == kFaulted) return false;
           start = i < size ? i + 1 : size;
+        } else if (tx.WordLetter != 0) {
+          // The usual value, an optional sign, digits, an optional point and digits, read here
+          // while its letter simply allows each part; anything else is left to the cases above.
+          const unsigned letter = static_cast<unsigned char>(tx.WordLetter) - 32;
+          const char* p = text + start;
+          if (kinds[static_cast<unsigned char>(*p)] == kScanSign &&
+              signRow[letter] == kClassAllowed)
+            parts.negative = *p++ == '-';
+          const bool digits = digitsRow[letter] == kClassAllowed;
+          if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit)
+            p = ReadDigitRun(p, parts);
+          if (kinds[static_cast<unsigned char>(*p)] == kScanPoint &&
+              pointRow[letter] == kClassAllowed) {
+            parts.point = true;
+            ++p;
+            if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit)
+              p = ReadDigitRun(p, parts);
+          }
+          i = static_cast<std::size_t>(p - text) - 1;
         }
       }
     }
