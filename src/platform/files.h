@@ -63,8 +63,6 @@ class FileSystem {
 FileSystem& RealFileSystem();
 // The system's description of an error number; safe on any thread, unlike std::strerror.
 std::string SystemError(int code);
-// The description that the real CreateNew gives when the file is already there.
-std::string FileExistsDescription();
 
 // One line as read: its first bytes (at most kKeptBytes) and its length in characters.
 struct LineRead {

@@ -215,8 +215,6 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
-std::string FileExistsDescription() { return SystemError(EEXIST); }
-
 FileSystem& RealFileSystem() {
   static PosixFileSystem fs;
   return fs;

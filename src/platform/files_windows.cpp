@@ -184,7 +184,7 @@ class WindowsFileSystem : public FileSystem {
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-      // Either code means the name is taken: one description, FileExistsDescription's.
+      // Either code means the name is taken: one description for both.
       const DWORD code = ::GetLastError();
       error = WindowsErrorText(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
       return nullptr;
@@ -247,8 +247,6 @@ class WindowsFileSystem : public FileSystem {
 };
 
 }  // namespace
-
-std::string FileExistsDescription() { return WindowsErrorText(ERROR_FILE_EXISTS); }
 
 FileSystem& RealFileSystem() {
   static WindowsFileSystem fs;
