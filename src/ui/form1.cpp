@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -153,11 +154,23 @@ void Form1::BuildControls() {
     connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });
   connect(command_[5], &QPushButton::clicked, this, [this] { RunCommand(&RunTimeCommand); });
   connect(command_[6], &QPushButton::clicked, this,
-          [this] { RunCommand(&RunSplitCommand, form3_.get()); });
+          [this] { RunCommand(&RunSplitCommand, Result::CreatedFiles); });
   connect(command_[7], &QPushButton::clicked, this, [this] { close(); });
   connect(command_[8], &QPushButton::clicked, this, [this] { OpenSettings(); });
   connect(command_[9], &QPushButton::clicked, this,
-          [this] { RunCommand(&RunListingCommand, form4_.get()); });
+          [this] { RunCommand(&RunListingCommand, Result::Listing); });
+
+  // The toolpath window without a control of its own, so the designed layout stays: the
+  // window's context menu and Ctrl+T, told in the tooltip of the listing button.
+  toolpathAction_ = new QAction(Q(text::kToolpathCommand), this);
+  toolpathAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  toolpathAction_->setShortcutContext(Qt::WindowShortcut);
+  addAction(toolpathAction_);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(toolpathAction_, &QAction::triggered, this, &Form1::OpenToolpath);
+  command_[9]->setToolTip(Q(text::kToolpathTip) +
+                          toolpathAction_->shortcut().toString(QKeySequence::NativeText) +
+                          Q(text::kToolpathTipMenu));
 }
 
 void Form1::SyncBoxesToWidgets() {
@@ -177,12 +190,20 @@ void Form1::SyncWidgetsToBoxes() {
   }
 }
 
-void Form1::RunCommand(void (*command)(Session&), QWidget* result) {
+void Form1::RunCommand(void (*command)(Session&), Result result) {
+  auto shows = [this, result] {
+    if (result == Result::CreatedFiles) return form3_->showCount();
+    return result == Result::Listing ? form4_->showCount() : 0;
+  };
   SyncWidgetsToBoxes();
+  const int before = shows();
   command(session_);
   SyncBoxesToWidgets();
-  // The window the command filled stays in front once its message boxes are answered.
-  if (result && result->isVisible()) ShowRestored(result);
+  // The window the command filled stays in front once its message boxes are answered. A
+  // refusal leaves the windows as they were, the box it names in front with the focus.
+  QWidget* window = result == Result::CreatedFiles ? static_cast<QWidget*>(form3_.get())
+                                                   : static_cast<QWidget*>(form4_.get());
+  if (result != Result::None && shows() != before && window->isVisible()) ShowRestored(window);
 }
 
 QWidget* Form1::DialogParent() {
@@ -195,7 +216,10 @@ QWidget* Form1::DialogParent() {
 
 int Form1::ShowMessageBox(const std::string& text, int style, const std::string& title) {
   SyncBoxesToWidgets();
-  return services_.messages->Show(DialogParent(), Q(text), style, Q(title));
+  QWidget* parent = DialogParent();
+  // A window shown by the run is framed and placed before a box is centred over it.
+  AwaitFrame(parent);
+  return services_.messages->Show(parent, Q(text), style, Q(title));
 }
 
 int Form1::Message(const std::string& text, int style) {
@@ -262,6 +286,8 @@ void Form1::Pick(int number) {
       break;
   }
   request.initialFolder = Q(folderSlot ? *folderSlot : *boxText);
+  request.dataExtension = Q(s.DataExtension);
+  request.fileExtension = Q(s.FileExtension);
   if (number == 4) {
     // A folder chooser: the usual target of a split is an empty folder.
     const QString folder = services_.dialogs->GetFolder(this, request.title, request.initialFolder);
@@ -383,11 +409,6 @@ void Form1::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit closed();
-}
-
-void Form1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  RefitOuterSize(this);
 }
 
 }  // namespace kerumo::ui

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "commands/commands.h"
 #include "ui/look.h"
@@ -104,6 +105,9 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   connect(command_[1], &QPushButton::clicked, this, &Form2::Browse);
   connect(command_[2], &QPushButton::clicked, this, &Form2::Ok);
   connect(command_[3], &QPushButton::clicked, this, &QWidget::close);
+  // Escape is the cancel button, as in a dialog.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, command_[3], &QPushButton::click);
 
   const SettingsInput input = LoadSettingsInput(session_.settings);
   check1_[0]->setChecked(input.headTail);
@@ -171,11 +175,6 @@ void Form2::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit closed();
-}
-
-void Form2::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  RefitOuterSize(this);
 }
 
 }  // namespace kerumo::ui

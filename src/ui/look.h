@@ -39,12 +39,21 @@ QIcon ProgramIcon();
 void SetWindowLook(QWidget* window);
 
 // Puts a top-level window at `left`, `top` with the outer size `width` x `height`, all in
-// twips; the client area is the outer size less the frame the window has now.
-// A fixed window keeps its client size.
+// twips, inside the available area of the screen it opens on (shrunk if it must). The
+// client area is the outer size less the frame, also when the window manager adds the frame
+// after the first show. A fixed window cannot be resized by the user.
 void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
                     bool fixed);
-// Keeps the outer size of SetOuterBounds once the window has its frame (call on show).
-void RefitOuterSize(QWidget* window);
+// The same in pixels.
+void PlaceOuter(QWidget* window, const QRect& outer, bool fixed);
+// `outer` moved (and shrunk where it must) into the available area of its screen.
+QRect FitOnScreen(const QRect& outer);
+// The available area of the screen under the middle of `outer` (else the primary screen).
+QRect AvailableScreenArea(const QRect& outer);
+// Before a box is centred over `window`: lets a window just shown get its frame and place,
+// for at most kMostFrameWaitMs. Handles no input.
+inline constexpr int kMostFrameWaitMs = 500;
+void AwaitFrame(QWidget* window);
 // Shows a window that is not modal, restored if minimised, on top and active.
 void ShowRestored(QWidget* window);
 // Outer size of a top-level window in twips.

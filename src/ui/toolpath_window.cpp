@@ -2,12 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -164,16 +163,16 @@ bool ToolpathWindow::Load() {
 void ToolpathWindow::Present() {
   if (!placed_) {
     placed_ = true;
-    // Beside the listing window when the screen has room, else over it.
-    resize(TwipsToPxX(12000), TwipsToPxY(9000));
-    QPoint at(TwipsToPxX(session_.window->LeftTwips()), TwipsToPxY(session_.window->TopTwips()));
+    // Beside the listing window when the screen has room, else over it; on the screen
+    // either way.
+    QRect outer(TwipsToPxX(session_.window->LeftTwips()), TwipsToPxY(session_.window->TopTwips()),
+                TwipsToPxX(12000), TwipsToPxY(9000));
     if (listing_ && listing_->isVisible()) {
       const QRect beside = listing_->frameGeometry();
-      at = beside.topRight() + QPoint(1, 0);
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      if (screen && at.x() + width() > screen->availableGeometry().right()) at = beside.topLeft();
+      outer.moveTopLeft(beside.topRight() + QPoint(1, 0));
+      if (outer.right() > AvailableScreenArea(beside).right()) outer.moveTopLeft(beside.topLeft());
     }
-    move(at);
+    PlaceOuter(this, outer, false);
   }
   ShowRestored(this);
 }

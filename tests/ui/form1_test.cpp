@@ -564,8 +564,10 @@ class Form1Test : public QObject {
     QVERIFY2(log.starts_with("作成ファイル\r\n　" + h.session().boxes.Text1[3] + "O5000.nc"),
              log.c_str());
     QVERIFY(QFile::exists(h.dir.filePath("O5000.nc")));
-    // The box shows the log line by line.
-    QCOMPARE(form3->text1()->toPlainText(), QString::fromStdString(log).replace("\r\n", "\n"));
+    // The box shows the log line by line; a folder too long for the box shortened.
+    const QStringList lines = QString::fromStdString(log).split("\r\n");
+    QCOMPARE(form3->text1()->document()->blockCount(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) QCOMPARE(form3->text1()->FullLine(i), lines[i]);
     QVERIFY(h.messages.shown.empty());
   }
 
