@@ -121,6 +121,14 @@ class OuterBounds : public QObject {
     setObjectName(kName);
     window->installEventFilter(this);
     age_.start();
+    polling_.setInterval(kPollMs);
+    connect(&polling_, &QTimer::timeout, this, [this] {
+      Check();
+      if (Framed() || shownAt_.elapsed() > kMostPollMs) polling_.stop();
+    });
+  }
+  void Check() {
+    if (FrameMargins(window_) != applied_) Apply();
   }
   void Apply() {
     const QMargins margins = FrameMargins(window_);
@@ -146,11 +154,17 @@ class OuterBounds : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Show:
+        // The frame may come without moving the client area: looked for a while.
+        if (!polling_.isActive()) {
+          shownAt_.start();
+          polling_.start();
+        }
+        [[fallthrough]];
       case QEvent::Move:
-      case QEvent::Resize: {
-        if (FrameMargins(window_) != applied_) Apply();
+      case QEvent::Resize:
+      case QEvent::Paint:
+        Check();
         break;
-      }
       default:
         break;
     }
@@ -159,12 +173,16 @@ class OuterBounds : public QObject {
 
  private:
   static constexpr int kSettleMs = 1000;
+  static constexpr int kPollMs = 20;
+  static constexpr int kMostPollMs = 2000;
   QWidget* window_;
   QRect outer_;
   bool fixed_;
   QMargins applied_;
   bool settling_ = false;
   QElapsedTimer age_;
+  QElapsedTimer shownAt_;
+  QTimer polling_;
 };
 
 OuterBounds* BoundsOf(const QWidget* window) {
