@@ -7,7 +7,7 @@ packages=(
   libgtest-dev googletest
   nlohmann-json3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -107,7 +107,7 @@ class ServicesTest : public QObject {
   void fileListInJapaneseAndInFull() {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(S("サブフォルダ"));
-    const QStringList names = {S("O5000.nc"), S("先頭.txt"), S("image.png")};
+    const QStringList names = {S("O5000.nc"), S("先頭.txt"), S("報告書.odt")};
     for (const QString& name : names) {
       QFile file(dir.filePath(name));
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -121,6 +121,10 @@ class ServicesTest : public QObject {
     request.fileExtension = S("txt");
     QFileDialog dialog;
     QtFileDialogs::Configure(dialog, request);
+    // A larger font than Qt's defaults were made for, as on many desktops.
+    QFont font = dialog.font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    dialog.setFont(font);
     dialog.setWindowModality(Qt::NonModal);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
