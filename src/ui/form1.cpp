@@ -216,10 +216,7 @@ QWidget* Form1::DialogParent() {
 
 int Form1::ShowMessageBox(const std::string& text, int style, const std::string& title) {
   SyncBoxesToWidgets();
-  QWidget* parent = DialogParent();
-  // A window shown by the run is framed and placed before a box is centred over it.
-  AwaitFrame(parent);
-  return services_.messages->Show(parent, Q(text), style, Q(title));
+  return services_.messages->Show(DialogParent(), Q(text), style, Q(title));
 }
 
 int Form1::Message(const std::string& text, int style) {

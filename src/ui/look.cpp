@@ -120,7 +120,6 @@ class OuterBounds : public QObject {
       : QObject(window), window_(window), outer_(outer), fixed_(fixed) {
     setObjectName(kName);
     window->installEventFilter(this);
-    age_.start();
     polling_.setInterval(kPollMs);
     connect(&polling_, &QTimer::timeout, this, [this] {
       Check();
@@ -148,7 +147,6 @@ class OuterBounds : public QObject {
     }
   }
   bool Framed() const { return !applied_.isNull(); }
-  qint64 AgeMs() const { return age_.elapsed(); }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -180,7 +178,6 @@ class OuterBounds : public QObject {
   bool fixed_;
   QMargins applied_;
   bool settling_ = false;
-  QElapsedTimer age_;
   QElapsedTimer shownAt_;
   QTimer polling_;
 };
@@ -217,19 +214,6 @@ void PlaceOuter(QWidget* window, const QRect& outer, bool fixed) {
 void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
                     bool fixed) {
   PlaceOuter(window, TwipsRect(left, top, width, height), fixed);
-}
-
-void AwaitFrame(QWidget* window) {
-  if (!window || !window->isVisible()) return;
-  const OuterBounds* bounds = BoundsOf(window);
-  // Only a window placed a moment ago can still be waiting for its frame.
-  if (!bounds || bounds->Framed() || bounds->AgeMs() > 2 * kMostFrameWaitMs) return;
-  // Input waits: nothing the user does can start another command inside this one.
-  QElapsedTimer clock;
-  clock.start();
-  while (!window->testAttribute(Qt::WA_Mapped) && clock.elapsed() < kMostFrameWaitMs)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 double OuterWidthTwips(const QWidget* window) {

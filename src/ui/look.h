@@ -50,10 +50,6 @@ void PlaceOuter(QWidget* window, const QRect& outer, bool fixed);
 QRect FitOnScreen(const QRect& outer);
 // The available area of the screen under the middle of `outer` (else the primary screen).
 QRect AvailableScreenArea(const QRect& outer);
-// Before a box is centred over `window`: lets a window just shown get its frame and place,
-// for at most kMostFrameWaitMs. Handles no input.
-inline constexpr int kMostFrameWaitMs = 500;
-void AwaitFrame(QWidget* window);
 // Shows a window that is not modal, restored if minimised, on top and active.
 void ShowRestored(QWidget* window);
 // Outer size of a top-level window in twips.
