@@ -10,10 +10,12 @@
 
 #include "commands/commands.h"
 #include "platform/template.h"
+#include "ui/controls.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
 #include "ui/look.h"
+#include "ui/qt_text.h"
 #include "ui/text_box.h"
 #include "ui/texts.h"
 #include "ui/toolpath_window.h"
@@ -21,17 +23,6 @@
 namespace kerumo::ui {
 
 namespace {
-
-constexpr Qt::WindowFlags kFixedWindow =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-struct Place {
-  double left, top, width, height;
-};
 
 // Label1(0) to Label1(14), Text1(0) to Text1(3), Text2(0) to Text2(10), Command1 to Command9.
 constexpr Place kLabel1[15] = {
@@ -62,10 +53,6 @@ constexpr Place kCommand[10] = {{0, 0, 0, 0},
 constexpr double kWidth = 7500;
 constexpr double kHeight = 5700;
 
-void Put(QWidget* w, const Place& p) {
-  w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height));
-}
-
 std::string NcFilter(const Settings& s) {
   return text::kNcFilterLabel + s.DataExtension + ")|*." + s.DataExtension;
 }
@@ -77,7 +64,7 @@ std::string AllFilter() { return std::string(text::kAllFilesLabel) + "|" + text:
 }  // namespace
 
 Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
-    : QWidget(nullptr, kFixedWindow),
+    : QWidget(nullptr, kFixedWindowFlags),
       services_(services),
       form3_(std::make_unique<Form3>()),
       form4_(std::make_unique<Form4>()) {
@@ -91,8 +78,7 @@ Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
   BuildControls();
   SyncBoxesToWidgets();
   connect(form4_.get(), &Form4::toolpathRequested, this, &Form1::OpenToolpath);
-  SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
-                 kWidth, kHeight, true);
+  CentreFixedWindow(this, kWidth, kHeight);
 }
 
 Form2* Form1::form2() const { return form2_; }
@@ -103,17 +89,8 @@ Form1::~Form1() {
 }
 
 void Form1::BuildControls() {
-  QPalette white = palette();
-  white.setColor(QPalette::WindowText, Qt::white);
-  for (int i = 0; i < 15; ++i) {
-    auto* label = new QLabel(Q(text::kLabel1[i]), this);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    label->setFont(TextFont());
-    label->setPalette(white);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Put(label, kLabel1[i]);
-    label1_[i] = label;
-  }
+  for (int i = 0; i < 15; ++i)
+    label1_[i] = AddLabel(this, text::kLabel1[i], QStringLiteral("Label1_%1").arg(i), kLabel1[i]);
   for (int i = 0; i < 4; ++i) {
     auto* box = new TextBox(TextBox::Kind::Path, this);
     box->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -132,23 +109,17 @@ void Form1::BuildControls() {
     }
     text2_[i] = box;
   }
-  for (int n = 1; n <= 9; ++n) {
-    auto* button = new QPushButton(Q(text::kCommand[n]), this);
-    button->setObjectName(QStringLiteral("Command%1").arg(n));
-    button->setFont(ButtonFont());
-    button->setAutoDefault(true);  // Enter clicks the focused button
-    Put(button, kCommand[n]);
-    command_[n] = button;
-  }
+  for (int n = 1; n <= 9; ++n)
+    command_[n] =
+        AddButton(this, text::kCommand[n], QStringLiteral("Command%1").arg(n), kCommand[n]);
   // A label's access key gives the focus to the box after it.
   label1_[5]->setBuddy(text2_[0]);
   for (int i = 1; i <= 9; ++i) label1_[5 + i]->setBuddy(text2_[i]);
 
-  QWidget* order[] = {text1_[0], command_[1], text1_[1],   command_[2], text1_[2],   command_[3],
-                      text1_[3], command_[4], command_[5], text2_[10],  text2_[0],   text2_[1],
-                      text2_[2], text2_[3],   text2_[4],   text2_[5],   text2_[6],   text2_[7],
-                      text2_[8], text2_[9],   command_[6], command_[7], command_[8], command_[9]};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  SetTabOrder({text1_[0], command_[1], text1_[1],   command_[2], text1_[2],   command_[3],
+               text1_[3], command_[4], command_[5], text2_[10],  text2_[0],   text2_[1],
+               text2_[2], text2_[3],   text2_[4],   text2_[5],   text2_[6],   text2_[7],
+               text2_[8], text2_[9],   command_[6], command_[7], command_[8], command_[9]});
 
   for (int n = 1; n <= 4; ++n)
     connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });

@@ -19,6 +19,7 @@
 #include "ui/form4.h"
 #include "ui/grid.h"
 #include "ui/look.h"
+#include "ui/qt_text.h"
 #include "ui/texts.h"
 #include "ui/toolpath_canvas.h"
 
@@ -32,9 +33,6 @@ constexpr int kPictureInterval = 250;
 constexpr int kLinesPerLook = 4096;
 // How long a picture during the run waits for a window just shown to be put on the screen.
 constexpr int kMostMappingWaitMs = 500;
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // Asks for a picture when one is due, looking at the clock only every few thousand lines.
 // The interval counts from the end of the last picture, so the pictures take a bounded
