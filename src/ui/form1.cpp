@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "commands/commands.h"
 #include "platform/template.h"
+#include "ui/about.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
@@ -90,6 +92,8 @@ Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
   BuildControls();
   SyncBoxesToWidgets();
   connect(form4_.get(), &Form4::toolpathRequested, this, &Form1::OpenToolpath);
+  auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(about, &QShortcut::activated, this, [this] { ShowAbout(this); });
   SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
                  kWidth, kHeight, true);
 }
@@ -290,6 +294,16 @@ void Form1::Pick(int number) {
   SyncBoxesToWidgets();
   text1_[box]->setFocus(Qt::OtherFocusReason);
   command_[number]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::OpenProgram(const QString& path) {
+  const QFileInfo file(path);
+  const QString full = QDir::toNativeSeparators(file.absoluteFilePath());
+  session_.boxes.Text1[0] = full.toStdString();
+  session_.tables.SymbolTable[kSymNcFolder] =
+      full.left(full.size() - file.fileName().size()).toStdString();
+  session_.boxes.Text2[10].clear();
+  SyncBoxesToWidgets();
 }
 
 void Form1::OpenInEditor(int box) {
