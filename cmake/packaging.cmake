@@ -27,12 +27,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DO
   PATTERN ".gitattributes" EXCLUDE)
 
 find_program(KERUMO_GZIP gzip REQUIRED)
-# Debian wants its own changelog beside the package's documents, compressed.
-set(debian_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+# Debian wants a changelog of its own form beside the package's documents, compressed (a
+# native package's is changelog.gz).
+set(debian_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(KERUMO_PACKAGE_MAINTAINER "Kerumo developers <kerumo@users.noreply.invalid>"
   CACHE STRING "The maintainer named in the Debian package")
-file(WRITE ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/changelog
   "kerumo (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "  * Release ${PROJECT_VERSION}; see CHANGELOG.md.\n\n"
   " -- ${KERUMO_PACKAGE_MAINTAINER}  ${changelog_date}\n")
@@ -58,7 +59,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   add_custom_target(kerumo_man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-execute_process(COMMAND ${KERUMO_GZIP} -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
+execute_process(COMMAND ${KERUMO_GZIP} -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog)
 install(FILES ${debian_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -66,7 +67,7 @@ set(CPACK_PACKAGE_NAME kerumo)
 set(CPACK_PACKAGE_VENDOR "Kerumo developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KERUMO_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -82,9 +83,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "NC part program checker, machining time and splitter")
+# The summary is the synopsis line; this is the extended description after it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Kerumo checks NC part programs of three-axis milling machines line by line,
+  "Kerumo checks NC part programs of three-axis milling machines line by line,
 computes their machining time and cutting distance, lists the absolute
 position after every line, draws the toolpath and splits a long program into
 NC files of about equal machining time. All texts are Japanese. The package

@@ -28,7 +28,7 @@ _kerumo_cli() {
         --machining-time"
       ;;
     plot) options="$common --json $settings $plan --svg --view" ;;
-    batch) options="$common $settings --jobs --csv" ;;
+    batch) options="$common --json $settings --jobs --csv" ;;
     help)
       ((cword == 2)) && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
       return

@@ -157,7 +157,7 @@ constexpr CommandText kCommands[] = {
      "                         processors)\n"
      "  --csv                  a CSV table instead: program, status, minutes, the report's\n"
      "                         figures and the first fault\n",
-     false, false,
+     false, true,
      "Exit status: 0 when every program succeeded, 1 when any failed or a setting was\n"
      "refused, 2 usage error.\n",
      "kerumo-cli batch examples/library --csv\n"},

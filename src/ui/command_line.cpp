@@ -66,8 +66,9 @@ StartRequest ReadCommandLine(const QStringList& arguments, std::FILE* out, std::
   } else if (parser.isSet(help)) {
     // The usage names the program as a user types it, not the path it was started from.
     QString text = parser.helpText();
-    const qsizetype at = arguments.isEmpty() ? -1 : text.indexOf(arguments.first());
-    if (at >= 0) text.replace(at, arguments.first().size(), QString::fromUtf8(kName));
+    const QString self = QCoreApplication::arguments().value(0);
+    const qsizetype at = self.isEmpty() ? -1 : text.indexOf(self);
+    if (at >= 0) text.replace(at, self.size(), QString::fromUtf8(kName));
     std::fputs(text.toUtf8().constData(), out);
     request = {true, 0, {}};
   } else if (parser.isSet(version)) {
