@@ -2,6 +2,9 @@
 # the synopsis and description from --help, the version from --version and, for kerumo-cli,
 # one section a command from `kerumo-cli help COMMAND`. The page cannot drift from --help.
 
+# A sanitizer build's leak report at exit would fail the build.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+
 # Shown as printed: backslashes and minus signs escaped, no line taken as a request.
 function(roff_text out text)
   string(REPLACE "\\" "\\e" text "${text}")
