@@ -20,6 +20,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/src/ui/icons/kerumo.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${KERUMO_APP_ID}.svg)
 install(FILES ${data}/completion/kerumo-cli.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kerumo-cli)
+install(FILES ${data}/completion/_kerumo-cli
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${data}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

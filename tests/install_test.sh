@@ -28,7 +28,7 @@ share=$prefix/share
 for file in applications/$id.desktop metainfo/$id.metainfo.xml mime/packages/$id.xml \
   icons/hicolor/16x16/apps/$id.png icons/hicolor/32x32/apps/$id.png \
   icons/hicolor/48x48/apps/$id.png icons/hicolor/256x256/apps/$id.png \
-  icons/hicolor/scalable/apps/$id.svg bash-completion/completions/kerumo-cli \
+  icons/hicolor/scalable/apps/$id.svg bash-completion/completions/kerumo-cli zsh/vendor-completions/_kerumo-cli \
   man/man1/kerumo-cli.1.gz man/man1/kerumo.1.gz doc/kerumo/copyright; do
   [ -f "$share/$file" ] || fail "not installed: share/$file"
 done
