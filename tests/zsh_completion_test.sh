@@ -12,7 +12,7 @@ offered() {
     cli=$1 completion=$2; shift 2
     compadd() { local a; [[ $1 == -a ]] && { print -l -- ${(P)2}; return }
                 [[ $1 == -- ]] && shift; print -l -- "$@" }
-    _describe() { local spec; for spec in ${(P)${@[-1]}}; do print -- ${spec%%:*}; done }
+    _describe() { local entry; for entry in ${(P)${@[-1]}}; do print -- ${entry%%:*}; done }
     _files() { print -- "_files $*" }
     _call_program() { shift; "$@" }
     words=(kerumo-cli "$@"); CURRENT=${#words}; PREFIX=${words[-1]}
