@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdg-utils openbox
+  desktop-file-utils appstream lintian man-db bash-completion zsh
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "platform/template.h"
+#include "ui/about.h"
 #include "ui/controls.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
@@ -139,6 +140,11 @@ void Form1::BuildControls() {
   addAction(toolpathAction_);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(toolpathAction_, &QAction::triggered, this, &Form1::OpenToolpath);
+  auto* about = new QAction(QStringLiteral("ケルモについて(&V)..."), this);
+  about->setShortcut(QKeySequence(Qt::Key_F1));
+  about->setShortcutContext(Qt::WindowShortcut);
+  addAction(about);
+  connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
   command_[9]->setToolTip(Q(text::kToolpathTip) +
                           toolpathAction_->shortcut().toString(QKeySequence::NativeText) +
                           Q(text::kToolpathTipMenu));
@@ -284,6 +290,16 @@ void Form1::Pick(int number) {
   SyncBoxesToWidgets();
   text1_[box]->setFocus(Qt::OtherFocusReason);
   command_[number]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::OpenProgram(const QString& path) {
+  const QFileInfo file(path);
+  const QString full = QDir::toNativeSeparators(file.absoluteFilePath());
+  session_.boxes.Text1[0] = full.toStdString();
+  session_.tables.SymbolTable[kSymNcFolder] =
+      full.left(full.size() - file.fileName().size()).toStdString();
+  session_.boxes.Text2[10].clear();
+  SyncBoxesToWidgets();
 }
 
 void Form1::OpenInEditor(int box) {

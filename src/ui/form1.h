@@ -29,6 +29,8 @@ class Form1 : public QWidget, public MainWindow {
   ~Form1() override;
 
   Session& session() { return session_; }
+  // The program named on the command line, taken as the NC program picker takes a file.
+  void OpenProgram(const QString& path);
 
   QLabel* label1(int index) const { return label1_[index]; }
   TextBox* text1(int index) const { return text1_[index]; }

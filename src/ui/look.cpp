@@ -88,7 +88,7 @@ QIcon ProgramIcon() {
     QIcon i;
     for (int size : {16, 32, 48, 256})
       i.addFile(QStringLiteral(":/kerumo/icons/kerumo-%1.png").arg(size), QSize(size, size));
-    return i;
+    return QIcon::fromTheme(QString::fromLatin1(kApplicationId), i);
   }();
   return icon;
 }

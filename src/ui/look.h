@@ -33,6 +33,10 @@ QFont TextFont();    // "ＭＳ Ｐ明朝" 11.25 point: labels, boxes, check box
 inline const QColor kWindowGrey(128, 128, 128);
 inline const QColor kReadOnlyGrey(192, 192, 192);
 
+// The id of the desktop entry, the icon and the AppStream data.
+inline constexpr char kApplicationId[] = "org.kerumo.Kerumo";
+
+// The installed icon of the desktop's theme, else the built-in one.
 QIcon ProgramIcon();
 
 // Grey background and the program icon of a top-level window.
