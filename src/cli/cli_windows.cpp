@@ -1,5 +1,6 @@
 #include "cli/cli_windows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "analyser/accepted_line.h"
@@ -66,10 +67,10 @@ int CliMainWindow::ShowMessageBox(const std::string& text, int style, const std:
 
 void CliListingWindow::SetRows(int rows) {
   if (rows < 0) rows = 0;
-  while (static_cast<std::size_t>(rows) > blocks_.size() * kBlockRows)
-    blocks_.push_back(std::make_unique<std::array<Row, kBlockRows>>());
-  // Rows that come back into the grid are empty.
-  for (int r = rows_; r < rows; ++r) {
+  // Rows that come back into the grid are empty; a block is made only when a row in it is
+  // written, so that a run that lists nothing pays for no grid.
+  const int kept = std::min(rows, Made());
+  for (int r = rows_; r < kept; ++r) {
     Row& row = At(r);
     row.text.clear();
     row.ends.fill(0);
@@ -77,10 +78,15 @@ void CliListingWindow::SetRows(int rows) {
   rows_ = rows;
 }
 
+CliListingWindow::Row& CliListingWindow::Written(int row) {
+  if (row >= rows_) SetRows(row + 1);
+  while (row >= Made()) blocks_.push_back(std::make_unique<std::array<Row, kBlockRows>>());
+  return At(row);
+}
+
 void CliListingWindow::SetCell(int row, int column, const std::string& text) {
   if (row < 0 || column < 0 || column >= kColumns) return;
-  if (row >= rows_) SetRows(row + 1);
-  Row& r = At(row);
+  Row& r = Written(row);
   const std::size_t c = static_cast<std::size_t>(column);
   const std::uint32_t begin = c == 0 ? 0 : r.ends[c - 1];
   const std::uint32_t end = r.ends[c];
@@ -98,8 +104,7 @@ void CliListingWindow::SetCell(int row, int column, const std::string& text) {
 
 void CliListingWindow::SetRow(int row, const GridRow& cells) {
   if (row < 0) return;
-  if (row >= rows_) SetRows(row + 1);
-  Row& r = At(row);
+  Row& r = Written(row);
   std::uint32_t end = 0;
   bool adjacent = true;  // the cells lie one after another, as the listing writes them
   for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -129,7 +134,7 @@ std::string CliListingWindow::Cell(int row, int column) const {
 
 GridRow CliListingWindow::RowCells(int row) const {
   GridRow cells{};
-  if (row < 0 || row >= rows_) return cells;
+  if (row < 0 || row >= rows_ || row >= Made()) return cells;
   const Row& r = At(row);
   std::uint32_t begin = 0;
   for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -106,6 +106,8 @@ class CliListingWindow : public ListingWindow {
         row & (kBlockRows - 1))];
   }
   Row& At(int row) { return const_cast<Row&>(std::as_const(*this).At(row)); }
+  int Made() const { return static_cast<int>(blocks_.size()) * kBlockRows; }
+  Row& Written(int row);  // the row, made when it was not yet
   bool shown_ = false;
   int rows_ = 0;
   std::vector<std::unique_ptr<std::array<Row, kBlockRows>>> blocks_;

@@ -8,15 +8,6 @@
 
 namespace kerumo::cli {
 
-namespace {
-
-using JsonValue = nlohmann::ordered_json;
-
-constexpr const char* kEventKey = "event";
-constexpr const char* kTimeLine = "加工時間(分): ";
-
-// Length of the well-formed UTF-8 sequence at `p` (1 to 4), or, when it is not
-// well-formed, minus the length of its longest valid beginning (at least 1).
 int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
   const unsigned char c = p[0];
   int length;
@@ -42,6 +33,13 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
   }
   return length;
 }
+
+namespace {
+
+using JsonValue = nlohmann::ordered_json;
+
+constexpr const char* kEventKey = "event";
+constexpr const char* kTimeLine = "加工時間(分): ";
 
 std::string DumpLine(const JsonValue& object) {
   return object.dump(-1, ' ', false, JsonValue::error_handler_t::replace) + "\n";

@@ -13,6 +13,10 @@ namespace kerumo::cli {
 
 using kerumo::GridRow;
 
+// Length of the well-formed UTF-8 sequence at `p` (1 to 4), or, when it is not
+// well-formed, minus the length of its longest valid beginning (at least 1).
+int Utf8Sequence(const unsigned char* p, const unsigned char* end);
+
 // Appends `text` to `out` as a JSON string (quotes included), the way nlohmann-json writes
 // it: UTF-8 kept, control characters escaped, an invalid UTF-8 sequence replaced by U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
