@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 namespace kerumo::ui {
 
@@ -25,13 +26,14 @@ Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
 void Grid::setRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
-  // Cells of removed rows keep their storage for the rows that come back: a listing cuts
-  // the grid back at every page and fills it again.
-  const std::size_t used = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_);
-  const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_);
-  if (needed > cells_.size()) cells_.resize(needed);
-  for (std::size_t i = used; i < needed; ++i) cells_[i].resize(0);
+  const std::size_t columns = static_cast<std::size_t>(columns_);
+  for (int r = rows; r < rows_; ++r) live_ -= RowBytes(r);
+  // New rows are empty: they start and end where the text ends now.
+  const auto at = static_cast<std::uint32_t>(text_.size());
+  starts_.resize(static_cast<std::size_t>(rows), at);
+  ends_.resize(static_cast<std::size_t>(rows) * columns, at);
   rows_ = rows;
+  Compact();
   if (currentRow_ >= rows_) currentRow_ = currentColumn_ = -1;
   Changed();
 }
@@ -39,13 +41,20 @@ void Grid::setRowCount(int rows) {
 void Grid::setColumnCount(int columns) {
   columns = std::max(columns, 0);
   if (columns == columns_) return;
-  std::vector<QString> cells(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns));
+  std::vector<std::string> cells;
   for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < std::min(columns, columns_); ++c)
-      cells[static_cast<std::size_t>(r * columns + c)] =
-          std::move(cells_[static_cast<std::size_t>(r * columns_ + c)]);
-  cells_ = std::move(cells);
+    for (int c = 0; c < columns; ++c) cells.emplace_back(c < columns_ ? Utf8(r, c) : "");
   columns_ = columns;
+  text_.clear();
+  live_ = 0;
+  ends_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), 0);
+  starts_.assign(static_cast<std::size_t>(rows_), 0);
+  std::vector<std::string_view> row(static_cast<std::size_t>(columns_));
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < columns_; ++c)
+      row[static_cast<std::size_t>(c)] = cells[static_cast<std::size_t>(r * columns_ + c)];
+    WriteRow(r, row);
+  }
   widths_.resize(static_cast<std::size_t>(columns_), kDefaultWidth);
   centred_.resize(static_cast<std::size_t>(columns_), false);
   if (currentColumn_ >= columns_) currentRow_ = currentColumn_ = -1;
@@ -62,41 +71,96 @@ void Grid::setFixedColumns(int columns) {
   Changed();
 }
 
+std::string_view Grid::Utf8(int row, int column) const {
+  const std::size_t at = static_cast<std::size_t>(row * columns_ + column);
+  const std::uint32_t begin = column == 0 ? starts_[static_cast<std::size_t>(row)] : ends_[at - 1];
+  return std::string_view(text_).substr(begin, ends_[at] - begin);
+}
+
+std::size_t Grid::RowBytes(int row) const {
+  if (columns_ == 0) return 0;
+  return ends_[static_cast<std::size_t>(row * columns_ + columns_ - 1)] -
+         starts_[static_cast<std::size_t>(row)];
+}
+
+void Grid::WriteRow(int row, std::span<const std::string_view> cells) {
+  live_ -= RowBytes(row);
+  const std::size_t n = std::min(cells.size(), static_cast<std::size_t>(columns_));
+  std::size_t size = 0;
+  for (std::size_t c = 0; c < n; ++c) size += cells[c].size();
+  const std::size_t start = text_.size();
+  text_.resize(start + size);
+  char* const base = text_.data();
+  std::size_t end = start;
+  std::uint32_t* ends = &ends_[static_cast<std::size_t>(row * columns_)];
+  for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c) {
+    if (c < n) {
+      std::memcpy(base + end, cells[c].data(), cells[c].size());
+      end += cells[c].size();
+    }
+    ends[c] = static_cast<std::uint32_t>(end);
+  }
+  starts_[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(start);
+  live_ += size;
+}
+
+void Grid::Compact() {
+  // A rewritten row leaves its old text behind: once that is most of the buffer, the rows in
+  // use are copied into a fresh one, which keeps it about a page long.
+  if (text_.size() < 2 * live_ + (1u << 16)) return;
+  std::string text;
+  text.reserve(2 * live_ + 1024);
+  for (int r = 0; r < rows_; ++r) {
+    const std::uint32_t start = starts_[static_cast<std::size_t>(r)];
+    const auto moved = static_cast<std::uint32_t>(text.size());
+    text.append(text_, start, RowBytes(r));
+    starts_[static_cast<std::size_t>(r)] = moved;
+    for (int c = 0; c < columns_; ++c) {
+      std::uint32_t& end = ends_[static_cast<std::size_t>(r * columns_ + c)];
+      end = end - start + moved;
+    }
+  }
+  text_.swap(text);
+}
+
 QString Grid::text(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return QString();
-  return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  const std::string_view utf8 = Utf8(row, column);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 void Grid::setText(int row, int column, const QString& text) {
-  if (row < 0 || column < 0 || column >= columns_) return;
-  if (row >= rows_) setRowCount(row + 1);
-  cells_[static_cast<std::size_t>(row * columns_ + column)] = text;
-  Repaint();
+  setText(row, column, std::string_view(text.toStdString()));
 }
 
 void Grid::setText(int row, int column, std::string_view utf8) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
-  SetCellText(cells_[static_cast<std::size_t>(row * columns_ + column)], utf8);
+  // The row is written again at the end of the text, with this cell changed.
+  std::vector<std::string> cells;
+  std::vector<std::string_view> views;
+  for (int c = 0; c < columns_; ++c) cells.emplace_back(c == column ? utf8 : Utf8(row, c));
+  for (const std::string& cell : cells) views.emplace_back(cell);
+  WriteRow(row, views);
+  Compact();
   Repaint();
 }
 
 void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
   if (row < 0 || columns_ == 0) return;
   if (row >= rows_) setRowCount(row + 1);
-  const std::size_t n = std::min(utf8.size(), static_cast<std::size_t>(columns_));
-  QString* cells = &cells_[static_cast<std::size_t>(row * columns_)];
-  for (std::size_t c = 0; c < n; ++c) SetCellText(cells[c], utf8[c]);
-  Repaint();
-}
-
-void Grid::SetCellText(QString& cell, std::string_view utf8) {
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0; })) {
-    // ASCII goes into the cell's own storage, which a page of rows reuses.
-    cell = QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  if (utf8.size() >= static_cast<std::size_t>(columns_)) {
+    WriteRow(row, utf8);
   } else {
-    cell = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // The cells past those given keep their text.
+    std::vector<std::string> rest;
+    std::vector<std::string_view> cells(utf8.begin(), utf8.end());
+    for (int c = static_cast<int>(utf8.size()); c < columns_; ++c) rest.emplace_back(Utf8(row, c));
+    for (const std::string& cell : rest) cells.emplace_back(cell);
+    WriteRow(row, cells);
   }
+  Compact();
+  Repaint();
 }
 
 int Grid::columnWidth(int column) const {
@@ -299,8 +363,9 @@ void Grid::paintEvent(QPaintEvent*) {
       p.setPen(fixed ? fixedLine : line);
       p.drawLine(cell.topRight(), cell.bottomRight());
       p.drawLine(cell.bottomLeft(), cell.bottomRight());
-      const QString& t = cells_[static_cast<std::size_t>(r * columns_ + c)];
-      if (t.isEmpty()) continue;
+      const std::string_view utf8 = Utf8(r, c);
+      if (utf8.empty()) continue;
+      const QString t = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
       Qt::Alignment align = Qt::AlignVCenter;
       if (fixed && fixedCellsCentred(c))
         align |= Qt::AlignHCenter;
