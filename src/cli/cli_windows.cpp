@@ -127,6 +127,27 @@ void CliListingWindow::SetRow(int row, const GridRow& cells) {
   for (const std::string_view cell : cells) r.text.append(cell);
 }
 
+void CliListingWindow::SetRowText(int row, std::string_view text, const CellEnds& ends) {
+  if (row < 0) return;
+  Row& r = Written(row);
+  // Grown to the size needed with a little room, in a fresh string (as in SetRow).
+  if (r.text.capacity() < text.size()) {
+    std::string room;
+    room.reserve(text.size() + 8);
+    r.text.swap(room);
+  }
+  r.text.assign(text);
+  r.ends = ends;
+}
+
+bool CliListingWindow::RowText(int row, std::string_view& text, CellEnds& ends) const {
+  if (row < 0 || row >= rows_ || row >= Made()) return false;
+  const Row& r = At(row);
+  text = r.text;
+  ends = r.ends;
+  return true;
+}
+
 std::string CliListingWindow::Cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= kColumns) return {};
   return std::string(RowCells(row)[static_cast<std::size_t>(column)]);
@@ -147,7 +168,10 @@ GridRow CliListingWindow::RowCells(int row) const {
 void CliObserver::OnRunStart(int mode) { lastMode_ = mode; }
 
 void CliObserver::OnRowAdded(const AcceptedLine& line, int row) {
-  printer_.Row(line.number, grid_.RowCells(row));
+  std::string_view text;
+  CellEnds ends{};
+  if (!grid_.RowText(row, text, ends)) ends.fill(0);
+  printer_.Row(line.number, text, ends);
 }
 
 void CliObserver::OnRunEnd(bool success) {

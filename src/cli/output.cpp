@@ -223,14 +223,16 @@ void Printer::Message(const std::string& title, int style, const std::string& te
   MaybeFlush();
 }
 
-void Printer::Row(long long line, const GridRow& cells) {
+void Printer::Row(long long line, std::string_view text, const CellEnds& ends) {
   // Written in place into room made for the longest form, then cut to what was written.
   static constexpr std::string_view kHead = "{\"event\":\"row\",\"line\":";
   static constexpr std::string_view kCells = ",\"cells\":[";
   static constexpr std::string_view kTail = "]}\n";
   constexpr std::size_t kNumber = 20;
-  std::size_t room = kHead.size() + kNumber + kCells.size() + kTail.size() + cells.size();
-  for (const std::string_view cell : cells) room += json_ ? JsonRoom(cell.size()) : cell.size();
+  constexpr std::size_t kCellCount = std::tuple_size_v<CellEnds>;
+  const std::size_t room = json_ ? kHead.size() + kNumber + kCells.size() + kTail.size() +
+                                       kCellCount * 3 + JsonRoom(text.size())
+                                 : text.size() + kCellCount;
   const std::size_t start = buffer_.size();
   buffer_.resize(start + room);
   char* p = buffer_.data() + start;
@@ -238,15 +240,15 @@ void Printer::Row(long long line, const GridRow& cells) {
     p = Put(p, kHead);
     p = std::to_chars(p, p + kNumber, line).ptr;
     p = Put(p, kCells);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0, begin = 0; i < kCellCount; begin = ends[i++]) {
       if (i > 0) *p++ = ',';
-      p = WriteJsonString(p, cells[i]);
+      p = WriteJsonString(p, std::string_view(text.data() + begin, ends[i] - begin));
     }
     p = Put(p, kTail);
   } else {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0, begin = 0; i < kCellCount; begin = ends[i++]) {
       if (i > 0) *p++ = '\t';
-      p = Put(p, cells[i]);
+      p = Put(p, std::string_view(text.data() + begin, ends[i] - begin));
     }
     *p++ = '\n';
   }

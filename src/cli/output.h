@@ -31,8 +31,8 @@ class Printer {
   bool Json() const { return json_; }
   // A message box as shown, with the answer given (1 OK, 6 Yes, 7 No).
   void Message(const std::string& title, int style, const std::string& text, int answer);
-  // The grid row of one listed line.
-  void Row(long long line, const GridRow& cells);
+  // The grid row of one listed line: its cells one after another in `text`, ending at `ends`.
+  void Row(long long line, std::string_view text, const CellEnds& ends);
   // Grid row 1 of the listing at the end.
   void StartRow(const GridRow& cells);
   // The line that says the command was interrupted, and by which signal.

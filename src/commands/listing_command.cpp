@@ -52,12 +52,9 @@ class ListingRows : public LineConsumer {
     const std::size_t room = ListingRowRoom(shown);
     if (row_.size() < room) row_.resize(room);
     char* const base = row_.data();
-    std::array<std::uint32_t, kColumns> ends{};
-    WriteListingRow(base, line, shown, ends);
-    GridRow cells;
-    for (std::size_t c = 0, begin = 0; c < cells.size(); begin = ends[c++])
-      cells[c] = std::string_view(base + begin, ends[c] - begin);
-    w.SetRow(r, cells);
+    CellEnds ends{};
+    const char* const end = WriteListingRow(base, line, shown, ends);
+    w.SetRowText(r, std::string_view(base, static_cast<std::size_t>(end - base)), ends);
 
     bool more = true;
     if (r == limit + 1) {

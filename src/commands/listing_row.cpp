@@ -57,8 +57,7 @@ char* PutListingNumber(char* out, double value) {
   return PutFormat000(out, value);
 }
 
-char* WriteListingRow(char* out, const AcceptedLine& line, std::string_view shown,
-                      std::array<std::uint32_t, 6>& ends) {
+char* WriteListingRow(char* out, const AcceptedLine& line, std::string_view shown, CellEnds& ends) {
   char* p = out;
   const auto mark = [&](std::size_t cell) { ends[cell] = static_cast<std::uint32_t>(p - out); };
   p = std::to_chars(p, p + 20, line.number).ptr;

@@ -9,6 +9,7 @@
 
 #include "analyser/accepted_line.h"
 #include "platform/numbers.h"
+#include "platform/window_interfaces.h"
 
 namespace kerumo {
 
@@ -25,7 +26,6 @@ inline std::size_t ListingRowRoom(std::string_view shown) {
 
 // Writes the six cells one after another at `out` (ListingRowRoom bytes) and puts where
 // each ends, counted from `out`, into `ends`; returns the end of the row.
-char* WriteListingRow(char* out, const AcceptedLine& line, std::string_view shown,
-                      std::array<std::uint32_t, 6>& ends);
+char* WriteListingRow(char* out, const AcceptedLine& line, std::string_view shown, CellEnds& ends);
 
 }  // namespace kerumo

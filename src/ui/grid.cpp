@@ -163,6 +163,29 @@ void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
   Repaint();
 }
 
+void Grid::setRowText(int row, std::string_view utf8, std::span<const std::uint32_t> ends) {
+  if (row < 0 || columns_ == 0) return;
+  if (row >= rows_) setRowCount(row + 1);
+  if (ends.size() < static_cast<std::size_t>(columns_)) {
+    std::vector<std::string_view> cells;
+    for (std::size_t c = 0, begin = 0; c < ends.size(); begin = ends[c++])
+      cells.push_back(utf8.substr(begin, ends[c] - begin));
+    setRowText(row, cells);
+    return;
+  }
+  // One copy of the whole row; its cells end where they ended in `utf8`.
+  live_ -= RowBytes(row);
+  const std::size_t size = ends[static_cast<std::size_t>(columns_ - 1)];
+  const auto start = static_cast<std::uint32_t>(text_.size());
+  text_.append(utf8.substr(0, size));
+  starts_[static_cast<std::size_t>(row)] = start;
+  std::uint32_t* rowEnds = &ends_[static_cast<std::size_t>(row * columns_)];
+  for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c) rowEnds[c] = start + ends[c];
+  live_ += size;
+  Compact();
+  Repaint();
+}
+
 int Grid::columnWidth(int column) const {
   return column >= 0 && column < columns_ ? widths_[static_cast<std::size_t>(column)] : 0;
 }

@@ -34,6 +34,8 @@ class Grid : public QAbstractScrollArea {
   void setText(int row, int column, std::string_view utf8);
   // The first cells of a row from UTF-8, the same as setText on each, with one repaint.
   void setRowText(int row, std::span<const std::string_view> utf8);
+  // The first cells of a row from UTF-8 that holds them one after another, ending at `ends`.
+  void setRowText(int row, std::string_view utf8, std::span<const std::uint32_t> ends);
   int columnWidth(int column) const;
   void setColumnWidth(int column, int px);
   // Centres the text of the column's fixed cells.

@@ -215,7 +215,15 @@ class WindowsTest : public QObject {
         std::vector<std::string> cells(static_cast<std::size_t>(pick(int(columns) + 1)));
         for (std::string& cell : cells) cell = text();
         const std::vector<std::string_view> views(cells.begin(), cells.end());
-        g.setRowText(row, views);
+        if (pick(2) == 0) {
+          g.setRowText(row, views);
+        } else {  // the cells one after another in one text
+          std::string joined;
+          std::vector<std::uint32_t> ends;
+          for (const std::string& cell : cells)
+            ends.push_back(std::uint32_t((joined += cell).size()));
+          g.setRowText(row, joined, ends);
+        }
         fit(row);
         for (std::size_t c = 0; c < cells.size(); ++c) model[std::size_t(row)][c] = cells[c];
       } else {
