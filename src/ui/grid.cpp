@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
 
 namespace kerumo::ui {
 
@@ -26,14 +25,8 @@ Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
 void Grid::setRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
-  const std::size_t columns = static_cast<std::size_t>(columns_);
-  for (int r = rows; r < rows_; ++r) live_ -= RowBytes(r);
-  // New rows are empty: they start and end where the text ends now.
-  const auto at = static_cast<std::uint32_t>(text_.size());
-  starts_.resize(static_cast<std::size_t>(rows), at);
-  ends_.resize(static_cast<std::size_t>(rows) * columns, at);
+  cells_.SetRows(rows);
   rows_ = rows;
-  Compact();
   if (currentRow_ >= rows_) currentRow_ = currentColumn_ = -1;
   Changed();
 }
@@ -41,20 +34,8 @@ void Grid::setRowCount(int rows) {
 void Grid::setColumnCount(int columns) {
   columns = std::max(columns, 0);
   if (columns == columns_) return;
-  std::vector<std::string> cells;
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < columns; ++c) cells.emplace_back(c < columns_ ? Utf8(r, c) : "");
+  cells_.SetColumns(columns);
   columns_ = columns;
-  text_.clear();
-  live_ = 0;
-  ends_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), 0);
-  starts_.assign(static_cast<std::size_t>(rows_), 0);
-  std::vector<std::string_view> row(static_cast<std::size_t>(columns_));
-  for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < columns_; ++c)
-      row[static_cast<std::size_t>(c)] = cells[static_cast<std::size_t>(r * columns_ + c)];
-    WriteRow(r, row);
-  }
   widths_.resize(static_cast<std::size_t>(columns_), kDefaultWidth);
   centred_.resize(static_cast<std::size_t>(columns_), false);
   if (currentColumn_ >= columns_) currentRow_ = currentColumn_ = -1;
@@ -71,61 +52,9 @@ void Grid::setFixedColumns(int columns) {
   Changed();
 }
 
-std::string_view Grid::Utf8(int row, int column) const {
-  const std::size_t at = static_cast<std::size_t>(row * columns_ + column);
-  const std::uint32_t begin = column == 0 ? starts_[static_cast<std::size_t>(row)] : ends_[at - 1];
-  return std::string_view(text_).substr(begin, ends_[at] - begin);
-}
-
-std::size_t Grid::RowBytes(int row) const {
-  if (columns_ == 0) return 0;
-  return ends_[static_cast<std::size_t>(row * columns_ + columns_ - 1)] -
-         starts_[static_cast<std::size_t>(row)];
-}
-
-void Grid::WriteRow(int row, std::span<const std::string_view> cells) {
-  live_ -= RowBytes(row);
-  const std::size_t n = std::min(cells.size(), static_cast<std::size_t>(columns_));
-  std::size_t size = 0;
-  for (std::size_t c = 0; c < n; ++c) size += cells[c].size();
-  const std::size_t start = text_.size();
-  text_.resize(start + size);
-  char* const base = text_.data();
-  std::size_t end = start;
-  std::uint32_t* ends = &ends_[static_cast<std::size_t>(row * columns_)];
-  for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c) {
-    if (c < n) {
-      std::memcpy(base + end, cells[c].data(), cells[c].size());
-      end += cells[c].size();
-    }
-    ends[c] = static_cast<std::uint32_t>(end);
-  }
-  starts_[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(start);
-  live_ += size;
-}
-
-void Grid::Compact() {
-  // A rewritten row leaves its old text behind: once that is most of the buffer, the rows in
-  // use are copied into a fresh one, which keeps it about a page long.
-  if (text_.size() < 2 * live_ + (1u << 16)) return;
-  std::string text;
-  text.reserve(2 * live_ + 1024);
-  for (int r = 0; r < rows_; ++r) {
-    const std::uint32_t start = starts_[static_cast<std::size_t>(r)];
-    const auto moved = static_cast<std::uint32_t>(text.size());
-    text.append(text_, start, RowBytes(r));
-    starts_[static_cast<std::size_t>(r)] = moved;
-    for (int c = 0; c < columns_; ++c) {
-      std::uint32_t& end = ends_[static_cast<std::size_t>(r * columns_ + c)];
-      end = end - start + moved;
-    }
-  }
-  text_.swap(text);
-}
-
 QString Grid::text(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return QString();
-  const std::string_view utf8 = Utf8(row, column);
+  const std::string_view utf8 = cells_.Cell(row, column);
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -136,13 +65,7 @@ void Grid::setText(int row, int column, const QString& text) {
 void Grid::setText(int row, int column, std::string_view utf8) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
-  // The row is written again at the end of the text, with this cell changed.
-  std::vector<std::string> cells;
-  std::vector<std::string_view> views;
-  for (int c = 0; c < columns_; ++c) cells.emplace_back(c == column ? utf8 : Utf8(row, c));
-  for (const std::string& cell : cells) views.emplace_back(cell);
-  WriteRow(row, views);
-  Compact();
+  cells_.SetCell(row, column, utf8);
   Repaint();
 }
 
@@ -150,22 +73,21 @@ void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
   if (row < 0 || columns_ == 0) return;
   if (row >= rows_) setRowCount(row + 1);
   if (utf8.size() >= static_cast<std::size_t>(columns_)) {
-    WriteRow(row, utf8);
+    cells_.WriteRow(row, utf8);
   } else {
     // The cells past those given keep their text.
     std::vector<std::string> rest;
     std::vector<std::string_view> cells(utf8.begin(), utf8.end());
-    for (int c = static_cast<int>(utf8.size()); c < columns_; ++c) rest.emplace_back(Utf8(row, c));
+    for (int c = static_cast<int>(utf8.size()); c < columns_; ++c)
+      rest.emplace_back(cells_.Cell(row, c));
     for (const std::string& cell : rest) cells.emplace_back(cell);
-    WriteRow(row, cells);
+    cells_.WriteRow(row, cells);
   }
-  Compact();
   Repaint();
 }
 
 void Grid::setRowText(int row, std::string_view utf8, std::span<const std::uint32_t> ends) {
   if (row < 0 || columns_ == 0) return;
-  if (row >= rows_) setRowCount(row + 1);
   if (ends.size() < static_cast<std::size_t>(columns_)) {
     std::vector<std::string_view> cells;
     for (std::size_t c = 0, begin = 0; c < ends.size(); begin = ends[c++])
@@ -173,16 +95,8 @@ void Grid::setRowText(int row, std::string_view utf8, std::span<const std::uint3
     setRowText(row, cells);
     return;
   }
-  // One copy of the whole row; its cells end where they ended in `utf8`.
-  live_ -= RowBytes(row);
-  const std::size_t size = ends[static_cast<std::size_t>(columns_ - 1)];
-  const auto start = static_cast<std::uint32_t>(text_.size());
-  text_.append(utf8.substr(0, size));
-  starts_[static_cast<std::size_t>(row)] = start;
-  std::uint32_t* rowEnds = &ends_[static_cast<std::size_t>(row * columns_)];
-  for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c) rowEnds[c] = start + ends[c];
-  live_ += size;
-  Compact();
+  if (row >= rows_) setRowCount(row + 1);
+  cells_.WriteRow(row, utf8, ends);
   Repaint();
 }
 
@@ -386,7 +300,7 @@ void Grid::paintEvent(QPaintEvent*) {
       p.setPen(fixed ? fixedLine : line);
       p.drawLine(cell.topRight(), cell.bottomRight());
       p.drawLine(cell.bottomLeft(), cell.bottomRight());
-      const std::string_view utf8 = Utf8(r, c);
+      const std::string_view utf8 = cells_.Cell(r, c);
       if (utf8.empty()) continue;
       const QString t = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
       Qt::Alignment align = Qt::AlignVCenter;

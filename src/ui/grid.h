@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/grid_page.h"
+
 namespace kerumo::ui {
 
 class Grid : public QAbstractScrollArea {
@@ -72,11 +74,6 @@ class Grid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  std::string_view Utf8(int row, int column) const;
-  std::size_t RowBytes(int row) const;
-  // Writes the row's cells (those past `cells` empty) at the end of the text.
-  void WriteRow(int row, std::span<const std::string_view> cells);
-  void Compact();
   void Repaint();
   void Changed();
   int FullyVisibleRows() const;
@@ -88,12 +85,7 @@ class Grid : public QAbstractScrollArea {
   int columns_ = 0;
   int fixedRows_ = 0;
   int fixedColumns_ = 0;
-  // The cells as UTF-8, flat: a row's cells lie one after another in text_, from
-  // starts_[row] to the ends_ of its cells (row by row). A page is one buffer.
-  std::string text_;
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::uint32_t> ends_;
-  std::size_t live_ = 0;  // bytes of text_ that rows in use hold
+  GridPage cells_;  // the text as UTF-8, a page in one buffer
   std::vector<int> widths_;
   std::vector<bool> centred_;
   int currentRow_ = -1;
