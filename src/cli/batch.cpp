@@ -318,7 +318,9 @@ class Batch {
     std::unique_lock lock(mutex_);
     listed_ = true;
     wake_.notify_all();
-    progress_.Show(done_, programs_.size(), true);
+    const std::size_t done = done_, all = programs_.size();
+    lock.unlock();
+    progress_.Show(done, all, true);
   }
 
   void Add(Program program) {
