@@ -22,8 +22,8 @@ int DigitCount(std::uint32_t n) {
 // `n` thousandths as "[-]w.ttt", written forward.
 char* PutThousandths(char* out, std::uint64_t n, bool minus) {
   if (minus) *out++ = '-';
-  const auto thousandths = static_cast<unsigned>(n % 1000);
   auto whole = static_cast<std::uint32_t>(n / 1000);  // below 1e9
+  const auto thousandths = static_cast<unsigned>(n - std::uint64_t{whole} * 1000);
   char* const end = out + DigitCount(whole);
   char* p = end;
   while (whole >= 100) {
@@ -49,10 +49,11 @@ char* PutListingNumber(char* out, double value) {
   // the rounding of its 15-digit form cannot move it: the nearest thousandth is the text.
   constexpr double kLimit = 1e9;
   if (value > -kLimit && value < kLimit) {
+    // Signed conversions: below 1e12 they are exact, and cheaper than unsigned ones.
     const double scaled = std::fabs(value * 1000.0);
-    const auto nearest = static_cast<std::uint64_t>(scaled + 0.5);
+    const auto nearest = static_cast<std::int64_t>(scaled + 0.5);
     if (std::fabs(scaled - static_cast<double>(nearest)) < 0.25)
-      return PutThousandths(out, nearest, value < 0 && nearest != 0);
+      return PutThousandths(out, static_cast<std::uint64_t>(nearest), value < 0 && nearest != 0);
   }
   return PutFormat000(out, value);
 }
