@@ -433,7 +433,7 @@ void MakeBuiltInWriteFolder(const std::string& folder) {
 
 // Runs the command; its output goes to `io.out`, or to `capture` when it is given.
 int Execute(const Subcommand& command, const Request& request, const CliStreams& io,
-            std::string* capture = nullptr) {
+            std::string* capture = nullptr, FileSystem* fs = nullptr) {
   Printer printer = capture ? Printer(*capture, request.json) : Printer(io.out, request.json);
   Answers answers(request.answers, io.in, io.err, io.interactive);
   CliMainWindow window(printer, answers);
@@ -446,6 +446,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   session.createdFiles = &createdFiles;
   session.listing = &listing;
   session.observer = &observer;
+  if (fs) session.fs = fs;
   session.Initialise();
   FillBoxes(request, session.boxes);
 
@@ -507,11 +508,16 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   CliStreams quiet = io;
   quiet.interactive = false;  // never asked on the terminal
   const Subcommand& timeCommand = *FindSubcommand("time");
-  const RunProgram run = [&one, &quiet, &timeCommand](const std::string& path) {
+  const RunProgram run = [&one, &quiet, &timeCommand](const Program& program) {
     Request r = one;
-    r.program = path;
+    r.program = program.path;
     ProgramResult result;
-    result.exit = Execute(timeCommand, r, quiet, &result.events);
+    if (program.folderError.empty()) {
+      result.exit = Execute(timeCommand, r, quiet, &result.events);
+    } else {
+      UnreadableFolder fs(program.path, program.folderError);
+      result.exit = Execute(timeCommand, r, quiet, &result.events, &fs);
+    }
     return result;
   };
   BatchOptions options;
@@ -520,7 +526,7 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   options.csv = request.csv;
   options.out = io.out;
   options.err = io.err;
-  return RunBatch(ExpandPaths(request.paths, dataExtension), run, options);
+  return RunBatch(request.paths, dataExtension, run, options);
 }
 
 }  // namespace

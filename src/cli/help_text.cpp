@@ -66,8 +66,8 @@ constexpr char kHelpBody[] =
     "                    without it questions are asked on a terminal, else answered no\n"
     "  --json            one JSON object a line\n"
     "\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split interrupted\n"
-    "by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
+    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split or batch\n"
+    "interrupted by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
 // The blocks a command's own help is made of.
 constexpr char kSettings[] =
@@ -159,7 +159,8 @@ constexpr CommandText kCommands[] = {
      "                         figures and the first fault\n",
      false, true,
      "Exit status: 0 when every program succeeded, 1 when any failed or a setting was\n"
-     "refused, 2 usage error.\n",
+     "refused, 2 usage error; stopped by SIGINT, SIGTERM or SIGHUP: 128 + the signal (the\n"
+     "finished results written whole first); 141 when the reader of the output went away.\n",
      "kerumo-cli batch examples/library --csv\n"},
 };
 
