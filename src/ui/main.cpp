@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 
 #include "platform/interrupt.h"
@@ -8,6 +9,11 @@
 int main(int argc, char** argv) {
   kerumo::ui::PrepareEnvironment();
   QApplication app(argc, argv);
+  QCoreApplication::setApplicationVersion(QStringLiteral(KERUMO_VERSION));
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.process(app);
   // An interrupt during a split ends the program once the file being written is removed.
   kerumo::InstallInterruptHandlers(kerumo::AfterInterrupt::End);
   kerumo::ui::PrepareApplication(app);
