@@ -4,6 +4,8 @@
 include_guard(GLOBAL)
 
 if(TARGET kerumo)
+  # Qt's imported targets are seen only where Qt was looked for.
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
   # Plugins are loaded by name, not imported: the platforms (windows for the user,
   # offscreen for a run without a display) and the native style.
   set(kerumo_qt_plugins
