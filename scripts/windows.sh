@@ -67,3 +67,5 @@ mkdir -p "$WINEPREFIX"
 trap '"$wineserver" -k < /dev/null > /dev/null 2>&1 || true' EXIT
 cd "$dir"
 ctest --output-on-failure --parallel "$(nproc)"
+# What was skipped under Wine, and why (a skip inside a Qt Test program passes in CTest).
+grep -h '^SKIP ' Testing/Temporary/LastTest.log || true

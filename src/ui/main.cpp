@@ -2,6 +2,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 #include "platform/interrupt.h"
 #include "ui/form1.h"
 #include "ui/look.h"
@@ -11,8 +17,22 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationVersion(QStringLiteral(KERUMO_VERSION));
   QCommandLineParser parser;
-  parser.addHelpOption();
-  parser.addVersionOption();
+  [[maybe_unused]] const QCommandLineOption help = parser.addHelpOption();
+  [[maybe_unused]] const QCommandLineOption version = parser.addVersionOption();
+#ifdef _WIN32
+  // Qt shows these two in a message box when the program has no console, as a window
+  // program has none; where its output goes to a console, a pipe or a file, they go there.
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out && out != INVALID_HANDLE_VALUE && ::GetFileType(out) != FILE_TYPE_UNKNOWN &&
+      parser.parse(QCoreApplication::arguments()) &&
+      (parser.isSet(help) || parser.isSet(version))) {
+    const QString text = parser.isSet(version) ? QCoreApplication::applicationName() + u' ' +
+                                                     QCoreApplication::applicationVersion() + u'\n'
+                                               : parser.helpText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+#endif
   parser.process(app);
   // An interrupt during a split ends the program once the file being written is removed.
   kerumo::InstallInterruptHandlers(kerumo::AfterInterrupt::End);
