@@ -1,6 +1,6 @@
 # The Windows installer (NSIS) and zip: the two programs, the Qt DLLs they import and
 # the plugins Qt loads at run time, laid out as Qt's own prefix (bin, plugins,
-# translations) so that Qt finds them without a qt.conf.
+# translations).
 include_guard(GLOBAL)
 
 if(TARGET kerumo)
@@ -25,6 +25,9 @@ if(TARGET kerumo)
   if(EXISTS ${kerumo_qt_translation})
     install(FILES ${kerumo_qt_translation} DESTINATION translations)
   endif()
+  # Qt's prefix is the folder above the program's: its plugins and translations there.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = ..\n")
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(kerumo_executables $<TARGET_FILE:kerumo> $<TARGET_FILE:kerumo-cli>)
   set(kerumo_dll_folders ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
 else()
@@ -35,34 +38,30 @@ endif()
 
 # The DLLs come from the programs' and plugins' imports, followed transitively; what
 # Windows itself provides is left out.
-if(CMAKE_CROSSCOMPILING)
-  find_program(KERUMO_OBJDUMP NAMES ${KERUMO_MINGW_PREFIX}-objdump objdump REQUIRED)
-  set(kerumo_dependency_tool
-    "set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${KERUMO_OBJDUMP}\")")
+find_program(KERUMO_OBJDUMP NAMES ${KERUMO_MINGW_PREFIX}-objdump objdump)
+if(KERUMO_OBJDUMP)
+  install(CODE "
+    set(KERUMO_BINARIES ${kerumo_executables} ${kerumo_plugin_files})
+    set(KERUMO_DLL_FOLDERS ${kerumo_dll_folders})
+    set(KERUMO_OBJDUMP \"${KERUMO_OBJDUMP}\")
+    set(KERUMO_DLL_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    include(\"${CMAKE_CURRENT_LIST_DIR}/windows-dlls.cmake\")
+  ")
 else()
-  set(kerumo_dependency_tool "")
+  # A Windows machine without binutils (MSVC): CMake reads the imports itself.
+  install(CODE "
+    file(GET_RUNTIME_DEPENDENCIES
+      EXECUTABLES ${kerumo_executables} MODULES ${kerumo_plugin_files}
+      DIRECTORIES ${kerumo_dll_folders}
+      PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
+      POST_EXCLUDE_REGEXES \".*[Ss]ystem32.*\"
+      RESOLVED_DEPENDENCIES_VAR resolved)
+    file(INSTALL \${resolved} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  ")
 endif()
-install(CODE "
-  ${kerumo_dependency_tool}
-  file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES ${kerumo_executables}
-    MODULES ${kerumo_plugin_files}
-    DIRECTORIES ${kerumo_dll_folders}
-    PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
-    RESOLVED_DEPENDENCIES_VAR resolved
-    UNRESOLVED_DEPENDENCIES_VAR unresolved)
-  foreach(name \${unresolved})
-    # Windows' own DLLs are not found on the build machine; a missing Qt or runtime DLL
-    # would leave a program that does not start.
-    if(name MATCHES \"^([Qq][Tt]6|[Ll][Ii][Bb])\")
-      message(FATAL_ERROR \"\${name}: imported, not found in ${kerumo_dll_folders}\")
-    endif()
-  endforeach()
-  file(INSTALL \${resolved} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-")
 
+# The values reach the installer's script as written here.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME kerumo)
 set(CPACK_PACKAGE_VENDOR Kerumo)
@@ -75,7 +74,7 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME "ケルモ")
 set(CPACK_NSIS_DISPLAY_NAME "ケルモ")
 set(CPACK_PACKAGE_EXECUTABLES kerumo "ケルモ")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\kerumo.exe")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\kerumo.exe")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/ui/icons/kerumo.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/ui/icons/kerumo.ico)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
@@ -83,5 +82,10 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # CPack's stub is 32-bit by default, which a 64-bit-only Windows (or Wine) cannot run;
 # the compressor line is the one place CPack passes through unsplit.
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma\n  Target amd64-unicode")
-set(CPACK_ZIP_COMPONENT_INSTALL OFF)
+# CPack removes the product's key only at the end, too late for the vendor's key above
+# it, which would stay behind empty.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+  "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"\n  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The programs' debugging information stays in the build folder.
+set(CPACK_STRIP_FILES ON)
 include(CPack)
