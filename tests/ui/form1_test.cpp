@@ -506,8 +506,15 @@ class Form1Test : public QObject {
     QCOMPARE(f.command(5)->font().family(), S("ＭＳ Ｐゴシック"));
     QCOMPARE(f.label1(0)->font().family(), S("ＭＳ Ｐ明朝"));
     QCOMPARE(f.text2(0)->font().pointSizeF(), 11.25);
+#ifdef _WIN32
+    // Windows names a font in the system's language ("IPA Pゴシック" on a Japanese one).
+    QCOMPARE(QFontInfo(f.command(5)->font()).family(), QFontInfo(QFont(S("IPAPGothic"))).family());
+    QCOMPARE(QFontInfo(f.text1(0)->font()).family(), QFontInfo(QFont(S("IPAPMincho"))).family());
+    QVERIFY(QFontInfo(f.command(5)->font()).family() != QFontInfo(f.text1(0)->font()).family());
+#else
     QCOMPARE(QFontInfo(f.command(5)->font()).family(), S("IPAPGothic"));
     QCOMPARE(QFontInfo(f.text1(0)->font()).family(), S("IPAPMincho"));
+#endif
   }
 
   void tabOrderAccessKeysAndSelectAll() {
