@@ -3,7 +3,8 @@
 # windows platform, on a Wine desktop (with Windows frames) under Xvfb, in a Japanese
 # locale with the IPA fonts installed into the Wine prefix, writes
 # docs/screenshots/windows-*.png; then the layout tests of the windows run there too, each
-# control's rectangle checked within the Windows frame.
+# control's rectangle checked within the Windows frame. KERUMO_SCREENSHOTS_DIR puts the
+# pictures elsewhere (CI).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KERUMO_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -65,14 +66,15 @@ for t in "${tests[@]}"; do
   fi
   echo "$t on the Wine desktop: $(grep -a '^Totals' "$out/$t.txt" 2> /dev/null || echo failed)"
 done
-mkdir -p "$root/docs/screenshots"
+shots=${KERUMO_SCREENSHOTS_DIR:-$root/docs/screenshots}
+mkdir -p "$shots"
 for name in form1 form2 form3 form4 listing-in-front; do
   [ -f "$out/$name.png" ] || {
     echo "windows-screenshots.sh: $name.png was not taken" >&2
     cat "$out/screenshots.log" >&2
     exit 1
   }
-  cp "$out/$name.png" "$root/docs/screenshots/windows-$name.png"
-  echo "docs/screenshots/windows-$name.png"
+  cp "$out/$name.png" "$shots/windows-$name.png"
+  echo "$shots/windows-$name.png"
 done
 exit $failed
