@@ -228,14 +228,9 @@ bool QtProgramStarter::StartDetached(const QString& program, const QStringList& 
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   std::wstring line = commandLine.toStdWString();
-  const std::wstring path = QDir::toNativeSeparators(program).toStdWString();
-  // A batch file runs through the command interpreter, which the system picks from the
-  // command line alone.
-  const bool batch = program.endsWith(QStringLiteral(".bat"), Qt::CaseInsensitive) ||
-                     program.endsWith(QStringLiteral(".cmd"), Qt::CaseInsensitive);
-  const BOOL started =
-      ::CreateProcessW(batch ? nullptr : path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  // The program is the command line's first word, in quotes: a batch file runs too.
+  const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
   if (!started) error = LastErrorText();
   if (null != INVALID_HANDLE_VALUE) ::CloseHandle(null);
   if (!started) {
