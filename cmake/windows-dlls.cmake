@@ -4,6 +4,8 @@
 # program that does not start.
 #   KERUMO_BINARIES  programs and plugins   KERUMO_DLL_FOLDERS  where the DLLs are
 #   KERUMO_OBJDUMP   reads the imports      KERUMO_DLL_DESTINATION
+#   KERUMO_STRIP     where set, takes the symbols out of every DLL installed (Qt's carry
+#                    some tens of MB of them)
 set(queue ${KERUMO_BINARIES})
 set(found "")
 while(queue)
@@ -35,3 +37,12 @@ while(queue)
   endforeach()
 endwhile()
 file(INSTALL ${found} DESTINATION ${KERUMO_DLL_DESTINATION})
+if(KERUMO_STRIP)
+  file(GLOB_RECURSE dlls ${CMAKE_INSTALL_PREFIX}/*.dll)
+  foreach(dll ${dlls})
+    execute_process(COMMAND ${KERUMO_STRIP} ${dll} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${KERUMO_STRIP} failed on ${dll}")
+    endif()
+  endforeach()
+endif()
