@@ -17,6 +17,7 @@ packages=(
 [ "$ui" = ON ] && packages+=(
   dpkg-dev debian-archive-keyring qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho
+  locales xvfb xauth nsis
 )
 missing=()
 for p in "${packages[@]}"; do
