@@ -60,13 +60,14 @@ for p in dpkg-dev g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev qt6-
 done
 
 # The source package, through apt with a source list of its own: deb-src lines for the
-# archives the machine's apt already uses, its configuration left as it is. apt checks
-# the archive's signature and every file's hash, as for any download.
+# Debian archives the machine's apt already uses, its configuration left as it is. apt
+# checks the archive's signature and every file's hash, as for any download.
 src=$cache/qt6-base-src-$version
 if [ ! -f "$src/.downloaded" ]; then
   rm -rf "$src"
   mkdir -p "$src/apt/lists/partial" "$src/apt/cache/archives/partial"
-  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' \
+    'Origin: Debian' |
     sort -u |
     while read -r uri release component; do
       printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s %s\n' \
