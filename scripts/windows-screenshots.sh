@@ -31,7 +31,8 @@ if ! locale -a 2> /dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
     localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8"
   }
 fi
-export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 LANGUAGE=
+# For Wine and the programs: this shell itself may not see a locale made with LOCPATH.
+export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 LANGUAGE= 2> /dev/null
 export WINEPREFIX=$dir/wine-desktop WINEDEBUG=-all WINEPATH="Z:$qt/bin" WINEQT_FORCE_STDERR_LOGGING=1
 unset QT_QPA_PLATFORM WINEQT_QPA_PLATFORM
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
