@@ -83,7 +83,7 @@ std::string TimeBoxText(std::uint8_t b) {
 // later one too: a full disk stays full), or someone else takes a name just before the
 // rename. It counts what is open and remembers what every output file was when it took its
 // name, which must be all that was written to it.
-class FailingFileSystem : public FileSystem {
+class FailingFileSystem : public ForwardingFileSystem {
  public:
   enum Kind {
     kNone,
@@ -146,9 +146,6 @@ class FailingFileSystem : public FileSystem {
   bool Remove(const std::string& path, std::string& error) override {
     whole_.erase(path);
     return RealFileSystem().Remove(path, error);
-  }
-  bool SyncFolderOf(const std::string& path, std::string& error) override {
-    return RealFileSystem().SyncFolderOf(path, error);
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
     if (Fails(kLookup, EIO, error)) return Lookup::Error;

@@ -23,6 +23,19 @@ void RunGuarded(Session& session, const char* closingLine, Command&& command) {
   }
 }
 
+// Whether an output name is taken: by an ordinary file, or by anything else under the name
+// itself (a folder, a link, dangling or not, never followed). An error of the test counts as
+// nothing found; creating the file reports it then.
+inline bool NameTaken(FileSystem& fs, const std::string& path) {
+  std::string ignored;
+  return fs.FileExists(path, ignored) == Lookup::Found ||
+         fs.NameInUse(path, ignored) == Lookup::Found;
+}
+// "ファイルがすでにあります。⇒" + path, the refusal of an output name that is taken.
+inline std::string FileExistsText(const std::string& path) {
+  return Fill(command_msg::kFileExists, "path"_h = path);
+}
+
 // Checks that Text1(0) names an existing ordinary file; shows the refusal itself.
 bool CheckNcFile(Session& session, const char* closingLine);
 

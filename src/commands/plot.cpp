@@ -9,6 +9,7 @@
 #include "analyser/observer.h"
 #include "commands/commands.h"
 #include "geometry/split_plan.h"
+#include "platform/interrupt.h"
 #include "platform/numbers.h"
 
 namespace kerumo {
@@ -47,34 +48,70 @@ class Observers : public AnalysisObserver {
   std::array<AnalysisObserver*, 3> all_;
 };
 
-}  // namespace
+// Finds the file ends of one split in a run of its own.
+class SplitEndsWatcher : public AnalysisObserver {
+ public:
+  explicit SplitEndsWatcher(SplitEnds& ends) : ends_(ends) {}
+  void OnRunStart(int) override { ends_.Restart(); }
+  void OnLineAccepted(const AcceptedLine& line) override {
+    ends_.Line(line.number, line.minutes, line.motion,
+               {line.end[kAxisX], line.end[kAxisY], line.end[kAxisZ]});
+  }
 
-std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCollector& collector,
-                                             std::optional<double> machiningTime) {
+ private:
+  SplitEnds& ends_;
+};
+
+std::vector<SplitMarker> Markers(const Session& s, const std::vector<SplitFileStart>& files) {
   std::vector<SplitMarker> markers;
-  const std::optional<SplitRequest> request = SplitRequestFromBoxes(s.boxes, machiningTime);
-  if (!request) return markers;
-  for (const SplitFileStart& f : PlanSplits(collector, request->splitTime, request->files))
+  for (const SplitFileStart& f : files)
     markers.push_back(
         {f.file, s.tables.SymbolTable[kSymProgramNumber] + SplitFileProgramNumber(s.boxes, f.file),
          f.minutes, f.position, f.line});
   return markers;
 }
 
+}  // namespace
+
+std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCollector& collector,
+                                             std::optional<double> machiningTime) {
+  const std::optional<SplitRequest> request = SplitRequestFromBoxes(s.boxes, machiningTime);
+  if (!request) return {};
+  return Markers(s, PlanSplits(collector, request->splitTime, request->files));
+}
+
 bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers,
                      AnalysisObserver* watcher) {
   markers.clear();
   if (!CheckNcFile(s, kClosingToolpath)) return false;
-  const std::string timeBefore = s.boxes.Text2[10];
+  const std::optional<double> timeBefore = ParseNumberText(s.boxes.Text2[10]);
   ApplyCharOptions(s.settings, s.tables);
+
+  // The plan as the split command makes it from these boxes. Without a split time it takes
+  // the minutes of a run: those of this one, and a second, lighter run then finds the file
+  // ends, so that only the ends of the planned files are ever kept.
+  const bool needsRun = s.boxes.Text2[0].empty() && !timeBefore;
+  std::optional<SplitRequest> request;
+  if (!needsRun) request = SplitRequestFromBoxes(s.boxes, timeBefore);
+  collector.KeepSplitEnds(request ? SplitEnds(request->splitTime, request->files) : SplitEnds());
 
   Observers all(collector, watcher, s.observer);
   AnalyseNcProgram(s, kModeTimeOnly, nullptr, &all);
   if (s.Aborted()) return false;
-
-  const std::optional<double> minutes =
-      ParseNumberText(timeBefore.empty() ? s.boxes.Text2[10] : timeBefore);
-  markers = PlannedSplitMarkers(s, collector, minutes);
+  if (!needsRun) {
+    if (request) markers = Markers(s, PlanSplits(collector, request->splitTime, request->files));
+    return true;
+  }
+  request = SplitRequestFromBoxes(s.boxes, ParseNumberText(s.boxes.Text2[10]));
+  if (!request) return true;
+  const std::string minutes = s.boxes.Text2[10];
+  SplitEnds ends(request->splitTime, request->files);
+  SplitEndsWatcher finder(ends);
+  AnalyseNcProgram(s, kModeTimeOnly, nullptr, &finder);
+  if (s.Aborted()) return false;
+  markers = Markers(s, PlanSplits(ends.Ends(), collector.StartPosition(), collector.Lines(),
+                                  request->splitTime, request->files));
+  s.boxes.Text2[10] = minutes;
   return true;
 }
 
@@ -98,7 +135,7 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
   const std::string text = std::move(svg).str();
   // Written under a hidden temporary name and renamed whole, never over another file.
   std::string ignored;
-  if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
+  if (NameTaken(*s.fs, path)) return refuse(kSvgExists, "");
   std::string error, temporary;
   std::unique_ptr<ByteSink> sink = s.fs->CreateTemporary(path, temporary, error);
   if (!sink) return refuse(kSvgOpenFailed, error);
@@ -112,6 +149,14 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     return drop(kSvgWriteFailed);
   }
   if (!sink->Close(error)) return drop(kSvgCloseFailed);
+  // An interrupt up to here leaves nothing under the name; once it is there, the picture
+  // stays the command's result.
+  if (PendingInterrupt() != 0) {
+    sink.reset();
+    s.fs->Remove(temporary, ignored);
+    s.MarkAborted();
+    return false;
+  }
   switch (s.fs->PublishAs(temporary, path, error)) {
     case Publish::Done:
       break;
@@ -121,8 +166,21 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     case Publish::Failed:
       return drop(kSvgCloseFailed);
   }
+  SettleInterrupts();
   s.fs->SyncFolderOf(path, ignored);
   return true;
+}
+
+void RunPlotCommand(Session& s, const std::string& path, ToolpathView view) {
+  // As a split: an interrupt stops the run between lines and leaves no file behind.
+  InterruptGuard interrupts;
+  RunGuarded(s, kClosingToolpath, [&] {
+    ToolpathCollector collector;
+    std::vector<SplitMarker> markers;
+    if (!CollectToolpath(s, collector, markers)) return;
+    if (PendingInterrupt() != 0) return;
+    WriteToolpathSvgFile(s, path, view, collector, markers);
+  });
 }
 
 bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg) {

@@ -42,6 +42,12 @@ bool WriteToolpathSvgFile(Session& session, const std::string& path, ToolpathVie
                           const ToolpathCollector& collector,
                           const std::vector<SplitMarker>& markers);
 
+// kerumo-cli plot: CollectToolpath, then the picture into a new file at `path` (after the
+// run, so that a failed run leaves no file behind). SIGINT, SIGTERM and SIGHUP stop it as
+// they stop a split: nothing is left under `path` unless the picture was whole there first.
+inline constexpr const char* kPlotInterrupted = "ツールパスの表示は中断されました。";
+void RunPlotCommand(Session& session, const std::string& path, ToolpathView view);
+
 // The split markers of the boxes' split plan over a collected run, named like the files.
 std::vector<SplitMarker> PlannedSplitMarkers(const Session& session,
                                              const ToolpathCollector& collector,

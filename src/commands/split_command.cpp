@@ -91,8 +91,7 @@ bool CheckBox(Session& s, int i) {
   }
   // Box i is filled: the file takes the number typed in it.
   const std::string path = SplitFilePath(s, i);
-  std::string error;
-  if (s.fs->FileExists(path, error) == Lookup::Found) {
+  if (NameTaken(*s.fs, path)) {
     RefuseAt(s, Fill(kNumberFileExists, "label"_h = label, "path"_h = path) + kCrLf + kRetype, i);
     return false;
   }
@@ -159,6 +158,20 @@ bool Plan(Session& s, int programNumbers) {
   return true;
 }
 
+// Every output name the plan will use, tested before the first file is written. With the
+// machining time unknown the plan starts files as long as the split time demands, so only
+// the named boxes' files are known (and were tested with their boxes).
+bool CheckOutputNames(Session& s, int files) {
+  for (int k = 1; k <= files; ++k) {
+    const std::string path = SplitFilePath(s, k);
+    if (NameTaken(*s.fs, path)) {
+      Refuse(s, FileExistsText(path));
+      return false;
+    }
+  }
+  return true;
+}
+
 void ShowLog(Session& s) {
   std::string& log = s.Log();
   if (s.boxes.Text2[10].empty()) log = Fill(kLogFailed, "log"_h = log);
@@ -189,7 +202,9 @@ void SplitCommand(Session& s) {
       return;
     }
   }
+  const bool timeKnown = ParseNumberText(box[10]).has_value();
   if (!Plan(s, programNumbers)) return;
+  if (!CheckOutputNames(s, timeKnown ? s.tables.Code(kCodeSplitFiles) : programNumbers)) return;
 
   s.Log() = kLogHead;
   SplitWriter writer(s);

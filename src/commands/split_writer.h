@@ -19,6 +19,7 @@ struct SplitFile {
   int number = 0;             // its file number
   std::string path;           // its output name
   std::string temporaryPath;  // where it is written until it is whole
+  bool unpublished = false;   // started (its path is in the log) and not given its name yet
   double startMinutes = 0, startMillimetres = 0;
   std::int32_t startLine = 0;
 };
@@ -39,6 +40,8 @@ class SplitWriter : public LineConsumer {
   // Closes the open file and removes it: a file cut short never takes its name. On a failed
   // close shows the fault and returns false.
   bool Discard();
+  // After the abort note: the file whose path the log names was removed half written.
+  void NoteRemoved();
   // "　加工時間 " + minutes + "分　切削距離長 " + mm + "mm　" + lines + "行", for the file that
   // ends with `line`. Minutes and millimetres are rounded to whole numbers.
   std::string Summary(const AcceptedLine& line) const;

@@ -14,13 +14,12 @@ bool IsWholeMinutes(double minutes) { return minutes >= 1 && std::floor(minutes)
 
 }  // namespace
 
-std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, double splitTime,
-                                       int files) {
+std::vector<SplitFileStart> PlanSplits(const std::vector<SplitCandidate>& c, const Point3& start,
+                                       std::int32_t lines, double splitTime, int files) {
   std::vector<SplitFileStart> starts;
   if (!IsWholeMinutes(splitTime) || files < 1) return starts;
-  starts.push_back({1, 1, 0, collector.StartPosition()});
+  starts.push_back({1, 1, 0, start});
 
-  const std::vector<SplitCandidate>& c = collector.SplitCandidates();
   std::size_t next = 0;  // first candidate after the line that ended the previous file
   for (int k = 1; k < files; ++k) {
     const auto past = std::partition_point(c.begin(), c.end(), [&](const SplitCandidate& x) {
@@ -30,7 +29,7 @@ std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, doubl
     if (at >= c.size()) break;
     const SplitCandidate& end = c[at];
     // A file that ends with the last line has no file after it.
-    if (end.line >= collector.Lines()) break;
+    if (end.line >= lines) break;
     starts.push_back({k + 1, end.line + 1, end.minutes, end.position});
     next = at + 1;
   }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -312,8 +313,10 @@ TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
   ASSERT_NE(b, nullptr) << error;
   EXPECT_NE(first, second);
   EXPECT_EQ(std::filesystem::path(first).parent_path(), dir);
-  EXPECT_TRUE(std::filesystem::path(first).filename().string().starts_with(".O5000.nc."));
-  EXPECT_TRUE(first.ends_with(".part"));
+  // Short and of one length, whatever the output name: ".", eight hex digits, ".part".
+  EXPECT_TRUE(std::regex_match(std::filesystem::path(first).filename().string(),
+                               std::regex("\\.[0-9a-f]{8}\\.part")))
+      << first;
   EXPECT_EQ(fs.FileExists(first, error), Lookup::NotFound) << "hidden from the existence test";
   ASSERT_TRUE(a->Write("mine", 4, error) && a->Sync(error) && a->Close(error)) << error;
   ASSERT_TRUE(b->Write("late", 4, error) && b->Sync(error) && b->Close(error)) << error;

@@ -465,16 +465,17 @@ TEST_F(SplitTest, ExistingOutputFileIsNeverOverwritten) {
 }
 
 // Test doubles of the file system: real files, with failures on purpose.
-class FailingFileSystem : public FileSystem {
+class FailingFileSystem : public ForwardingFileSystem {
  public:
+  bool Hidden(const std::string& path) const {
+    return hideFiles && path.ends_with(".nc") &&
+           (path.find("/out/") != std::string::npos || path.find("\\out/") != std::string::npos);
+  }
   bool hideFiles = false;  // the existence test finds nothing
   int failWrite = 0;       // the n-th write to any output file fails with ENOSPC
   int writes = 0;
   int openSinks = 0;
 
-  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
-    return RealFileSystem().OpenRead(path, error);
-  }
   std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
     auto sink = RealFileSystem().CreateNew(path, error);
     if (!sink) return nullptr;
@@ -488,23 +489,13 @@ class FailingFileSystem : public FileSystem {
     ++openSinks;
     return std::make_unique<Sink>(*this, std::move(sink));
   }
-  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
-    return RealFileSystem().PublishAs(from, to, error);
-  }
-  bool Remove(const std::string& path, std::string& error) override {
-    return RealFileSystem().Remove(path, error);
-  }
-  bool SyncFolderOf(const std::string& path, std::string& error) override {
-    return RealFileSystem().SyncFolderOf(path, error);
-  }
   Lookup FileExists(const std::string& path, std::string& error) override {
-    if (hideFiles && path.ends_with(".nc") &&
-        (path.find("/out/") != std::string::npos || path.find("\\out/") != std::string::npos))
-      return Lookup::NotFound;
+    if (Hidden(path)) return Lookup::NotFound;
     return RealFileSystem().FileExists(path, error);
   }
-  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
-    return RealFileSystem().FileOrFolderExists(path, error);
+  Lookup NameInUse(const std::string& path, std::string& error) override {
+    if (Hidden(path)) return Lookup::NotFound;
+    return RealFileSystem().NameInUse(path, error);
   }
 
  private:
@@ -574,7 +565,8 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
   EXPECT_TRUE(createdFiles.text.starts_with("ファイルの分割はできませんでした。\r\n作成ファイル" +
                                             LogLine("O1.nc", 3, 60, 3) + "\r\n　" + out +
                                             "O2.nc\r\n"));
-  EXPECT_TRUE(createdFiles.text.ends_with("行目で中断"));
+  EXPECT_TRUE(createdFiles.text.ends_with("行目で中断\r\n　" + out +
+                                          "O2.nc は書きかけのため削除しました。"));
   EXPECT_EQ(session.tables.AnalysisMode(), 0);
 
   // The first write fails: file 1 ends at the split with the same message.
@@ -610,21 +602,28 @@ TEST_F(SplitTest, HeaderMissingAtTheFirstContinuationFile) {
             "先頭ファイル で指定したファイルが見つかりません。⇒" + remover.path);
   EXPECT_EQ(Out("O5001.nc"), "");  // refused at its header: holds nothing
   EXPECT_EQ(session.files.OpenCount(), 0);
-  EXPECT_TRUE(createdFiles.text.ends_with("\r\n　" + out + "O5001.nc\r\n8行目で中断"));
+  EXPECT_TRUE(createdFiles.text.ends_with("\r\n　" + out + "O5001.nc\r\n8行目で中断\r\n　" + out +
+                                          "O5001.nc は書きかけのため削除しました。"));
 }
 
-// A header line longer than the reader keeps is refused, not copied cut short; the header
-// file is closed again.
-TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
+// Header and footer lines of any length are copied whole, line ends made CR LF, across the
+// pieces the copy reads at a time; the header file is closed again.
+TEST_F(SplitTest, HeaderAndFooterLinesOfAnyLengthAreCopiedWhole) {
   SetExample();
-  session.boxes.Text1[1] = WriteFile("head.txt", "G40\r\n(" + std::string(1100, 'A') + ")\r\n");
+  const std::string header = "(" + std::string(100 * 1000, 'H') + ")";
+  const std::string footer = std::string(70 * 1000, 'F') + "\x82\xa0";  // ends in a CP932 pair
+  session.boxes.Text1[1] = WriteFile("head.txt", "G40\r\n" + header + "\rG49");
+  session.boxes.Text1[2] = WriteFile("foot.txt", footer + "\nM30\r\n%\r\n");
   RunSplitCommand(session);
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "先頭ファイル を読込むことに失敗しました。⇒" +
-                                      session.boxes.Text1[1] +
-                                      "\r\n1024バイトを越える行があります。");
+
+  EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
+  EXPECT_EQ(Out("O5000.nc"),
+            CrLf({"%", "O1234", "G92X0Y0Z50000", "G90G17G00X10000Y10000", "Z2000", "G01Z-1000F20",
+                  "X50000", "G00G90Z50000", "X0Y0", footer, "M30", "%"}));
+  EXPECT_EQ(Out("O5001.nc"), CrLf({"%", "O5001", "G40", header, "G49", "G92X0Y0Z50000",
+                                   "G00G90X50000Y10000", "Z4000", "G01Z-1000F30", "G17G01Y50000F20",
+                                   "X10000", "Y10000", "G00Z50000", "X0Y0", "M30", "%"}));
   EXPECT_EQ(session.files.OpenCount(), 0);
-  EXPECT_EQ(Out("O5001.nc"), "");
 }
 
 // The writer works only through file numbers 1 to 5: with other files already open, the
