@@ -65,29 +65,23 @@ bool CheckWriteFolder(Session& s) {
 
 // The tests of one filled box i; false after the refusal has been shown.
 bool CheckBox(Session& s, int i) {
-  const auto& box = s.boxes.Text2;
-  const std::string& text = box[static_cast<std::size_t>(i)];
+  const std::string& text = s.boxes.Text2[static_cast<std::size_t>(i)];
   const char* label = kBoxLabels[i];
-  // As a signed 16-bit whole number (halves to even) and as a single-precision number.
-  const auto value = ParseNumberText(text);
-  const auto whole = value ? RoundHalfEvenInRange(*value, -32768, 32767) : std::nullopt;
-  if (!whole) {
-    RefuseAt(s, Fill(kNotNumber, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
-    return false;
-  }
-  const float single = static_cast<float>(*value);
-  if (static_cast<double>(*whole) != static_cast<double>(single) || *whole < 1) {
-    RefuseAt(s, Fill(kNotPositiveWhole, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
-    return false;
+  switch (CheckBoxNumber(text)) {
+    case BoxNumber::Valid:
+      break;
+    case BoxNumber::NotNumber:
+      RefuseAt(s, Fill(kNotNumber, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
+      return false;
+    case BoxNumber::NotPositiveWhole:
+      RefuseAt(s, Fill(kNotPositiveWhole, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
+      return false;
   }
   if (i == 0) return true;
-  // Every later box counts, empty ones and those behind a gap too.
-  for (int j = i + 1; j <= 9; ++j) {
-    if (box[static_cast<std::size_t>(j)] == text) {
-      RefuseAt(s, Fill(kSameNumber, "label"_h = label, "other"_h = kBoxLabels[j]) + kCrLf + kRetype,
-               j);
-      return false;
-    }
+  if (const int j = SameNumberBox(s.boxes, i); j != 0) {
+    RefuseAt(s, Fill(kSameNumber, "label"_h = label, "other"_h = kBoxLabels[j]) + kCrLf + kRetype,
+             j);
+    return false;
   }
   // Box i is filled: the file takes the number typed in it.
   const std::string path = SplitFilePath(s, i);

@@ -42,25 +42,30 @@ std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
   int numbers = 0;
   while (numbers < kProgramNumberBoxes && !t[static_cast<std::size_t>(numbers + 1)].empty())
     ++numbers;
-  if (numbers == 0) return std::nullopt;
+  if (numbers == 0 || (t[0].empty() && numbers < 2)) return std::nullopt;
+  // The split command's box checks, in its order: the split time, then the program numbers
+  // up to the first empty box.
+  if (!t[0].empty() && CheckBoxNumber(t[0]) != BoxNumber::Valid) return std::nullopt;
+  for (int i = 1; i <= numbers; ++i)
+    if (CheckBoxNumber(t[static_cast<std::size_t>(i)]) != BoxNumber::Valid ||
+        SameNumberBox(boxes, i) != 0)
+      return std::nullopt;
 
   SplitRequest request;
   if (!t[0].empty()) {
-    const std::optional<double> s = ParseNumberText(t[0]);
-    if (!s || !IsWholeMinutes(*s)) return std::nullopt;
-    request.splitTime = *s;
+    request.splitTime = *ParseNumberText(t[0]);
     if (numbers >= 2) {
       request.files = numbers;
     } else if (machiningTime) {
       const double ratio = *machiningTime / request.splitTime;
-      if (ratio <= 1) return std::nullopt;
-      request.files = static_cast<int>(std::min<double>(SplitFileCount(ratio), kMostSplitFiles));
+      if (ratio <= 1 || SplitFileCount(ratio) > kMostSplitFiles) return std::nullopt;
+      request.files = static_cast<int>(SplitFileCount(ratio));
     } else {
       request.files = kMostSplitFiles;
     }
     return request;
   }
-  if (numbers < 2 || !machiningTime) return std::nullopt;
+  if (!machiningTime) return std::nullopt;
   request.files = numbers;
   request.splitTime = SplitTimeFor(*machiningTime, numbers);
   if (!IsWholeMinutes(request.splitTime)) return std::nullopt;
