@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -625,6 +626,68 @@ TEST_F(SplitTest, HeaderAndFooterLinesOfAnyLengthAreCopiedWhole) {
                                    "X10000", "Y10000", "G00Z50000", "X0Y0", "M30", "%"}));
   EXPECT_EQ(session.files.OpenCount(), 0);
 }
+
+#ifndef _WIN32
+// Whatever stands at an output name (a link, dangling or not, to a folder or in a loop, or a
+// folder) is found before the first file is written: for a name typed in a box with that
+// box's refusal, for a name worked out from program number 1 with the one of the writer.
+TEST_F(SplitTest, AnythingAtTheThirdOutputNameIsRefusedBeforeTheFirstFile) {
+  struct Kind {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Kind> kinds = {
+      {"dangling link", [&](const fs::path& p) { fs::create_symlink(dir / "nothing", p); }},
+      {"link to a folder", [&](const fs::path& p) { fs::create_directory_symlink(dir, p); }},
+      {"link in a loop", [&](const fs::path& p) { fs::create_symlink(p, p); }},
+      {"folder", [&](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const bool typed : {true, false}) {
+      SCOPED_TRACE(std::string(kind.name) + (typed ? ", typed in box 3" : ", worked out"));
+      fs::remove_all(dir / "out");
+      fs::create_directories(dir / "out");
+      window.boxes.clear();
+      SetExample();
+      if (typed) {
+        SetNumbers({"5000", "5001", "5002"});
+      } else {
+        SetNumbers({"5000"});
+        session.boxes.Text2[10] = "9";  // five files of two minutes
+      }
+      kind.make(dir / "out/O5002.nc");
+      RunSplitCommand(session);
+      ASSERT_EQ(window.boxes.size(), 1u);
+      EXPECT_EQ(window.boxes[0].text,
+                typed ? "プロ番号３ で指定したファイルがすでにあります。⇒" + out +
+                            "O5002.nc\r\n入力し直して下さい。ファイルの分割はできません。"
+                      : "ファイルがすでにあります。⇒" + out + "O5002.nc");
+      EXPECT_EQ(OutFiles(), std::set<std::string>{"O5002.nc"}) << "nothing written";
+      EXPECT_EQ(createdFiles.shows, 0);
+    }
+  }
+}
+
+// An output path at the system's length limit is written: the temporary name beside it is
+// never longer than the output name.
+TEST_F(SplitTest, WriteFolderAtThePathLengthLimit) {
+  SetExample();
+  const std::size_t limit = 4095;  // PATH_MAX less its terminating zero
+  std::string folder = (dir / "out").string();
+  while (folder.size() + 1 + 200 + 1 + std::string("O5000.nc").size() <= limit)
+    folder += "/" + std::string(200, 'd');
+  folder += "/" + std::string(limit - std::string("O5000.nc").size() - folder.size() - 2, 'e');
+  fs::create_directories(folder);
+  session.boxes.Text1[3] = folder + "/";
+  ASSERT_EQ(session.boxes.Text1[3].size() + std::string("O5000.nc").size(), limit);
+  RunSplitCommand(session);
+  EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"O5000.nc", "O5001.nc"}));
+  EXPECT_TRUE(ReadFile(folder + "/O5001.nc").starts_with("%\r\nO5001\r\nG40G49G80\r\n"));
+}
+#endif
 
 // The writer works only through file numbers 1 to 5: with other files already open, the
 // output, footer or header file that would take number 6 is refused.
