@@ -8,6 +8,7 @@
 #include "analyser/messages.h"
 #include "analyser/observer.h"
 #include "commands/commands.h"
+#include "commands/split_box_plan.h"
 #include "geometry/split_plan.h"
 #include "platform/interrupt.h"
 #include "platform/numbers.h"
@@ -75,62 +76,66 @@ std::vector<SplitMarker> Markers(const Session& s, const std::vector<SplitFileSt
 
 std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCollector& collector,
                                              std::optional<double> machiningTime) {
-  const std::optional<SplitRequest> request = SplitRequestFromBoxes(s.boxes, machiningTime);
-  if (!request) return {};
-  return Markers(s, PlanSplits(collector, request->splitTime, request->files));
+  const SplitPlanResult result = PlanSplitFromBoxes(s, machiningTime);
+  if (!result.plan) return {};
+  return Markers(s, PlanSplits(collector, result.plan->splitTime, result.plan->files));
 }
 
 bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers,
-                     AnalysisObserver* watcher) {
+                     AnalysisObserver* watcher, std::string* whyNoMarks) {
   markers.clear();
+  if (whyNoMarks) whyNoMarks->clear();
   if (!CheckNcFile(s, kClosingToolpath)) return false;
-  const std::optional<double> timeBefore = ParseNumberText(s.boxes.Text2[10]);
   ApplyCharOptions(s.settings, s.tables);
 
   // The plan as the split command makes it from these boxes. Without a split time it takes
   // the minutes of a run: those of this one, and a second, lighter run then finds the file
   // ends, so that only the ends of the planned files are ever kept.
-  const bool needsRun = s.boxes.Text2[0].empty() && !timeBefore;
-  std::optional<SplitRequest> request;
-  if (!needsRun) request = SplitRequestFromBoxes(s.boxes, timeBefore);
-  collector.KeepSplitEnds(request ? SplitEnds(request->splitTime, request->files) : SplitEnds());
+  SplitPlanResult result = PlanSplitFromBoxes(s, ParseNumberText(s.boxes.Text2[10]));
+  const bool needsRun = result.NeedsTime();
+  collector.KeepSplitEnds(result.plan ? SplitEnds(result.plan->splitTime, result.plan->files)
+                                      : SplitEnds());
 
   Observers all(collector, watcher, s.observer);
   AnalyseNcProgram(s, kModeTimeOnly, nullptr, &all);
   if (s.Aborted()) return false;
-  if (!needsRun) {
-    if (request) markers = Markers(s, PlanSplits(collector, request->splitTime, request->files));
-    return true;
+  std::vector<SplitCandidate> ends = collector.SplitCandidates();
+  if (needsRun) {
+    result = PlanSplitFromBoxes(s, ParseNumberText(s.boxes.Text2[10]));
+    if (result.plan) {
+      const std::string minutes = s.boxes.Text2[10];
+      SplitEnds found(result.plan->splitTime, result.plan->files);
+      SplitEndsWatcher finder(found);
+      AnalyseNcProgram(s, kModeTimeOnly, nullptr, &finder);
+      if (s.Aborted()) return false;
+      s.boxes.Text2[10] = minutes;
+      ends = found.Ends();
+    }
   }
-  request = SplitRequestFromBoxes(s.boxes, ParseNumberText(s.boxes.Text2[10]));
-  if (!request) return true;
-  const std::string minutes = s.boxes.Text2[10];
-  SplitEnds ends(request->splitTime, request->files);
-  SplitEndsWatcher finder(ends);
-  AnalyseNcProgram(s, kModeTimeOnly, nullptr, &finder);
-  if (s.Aborted()) return false;
-  markers = Markers(s, PlanSplits(ends.Ends(), collector.StartPosition(), collector.Lines(),
-                                  request->splitTime, request->files));
-  s.boxes.Text2[10] = minutes;
+  if (result.refusal && result.asked && whyNoMarks) *whyNoMarks = RefusalReason(*result.refusal);
+  if (result.plan)
+    markers = Markers(s, PlanSplits(ends, collector.StartPosition(), collector.Lines(),
+                                    result.plan->splitTime, result.plan->files));
   return true;
 }
 
 bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathCollector& collector) {
   std::vector<SplitMarker> markers;
-  if (!CollectToolpath(s, collector, markers)) return false;
-  if (WriteToolpathSvg(collector, view, markers, svg)) return true;
+  std::string whyNoMarks;
+  if (!CollectToolpath(s, collector, markers, nullptr, &whyNoMarks)) return false;
+  if (WriteToolpathSvg(collector, view, markers, svg, whyNoMarks)) return true;
   return s.AbortWith(msg::kOverflow);
 }
 
 bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
                           const ToolpathCollector& collector,
-                          const std::vector<SplitMarker>& markers) {
+                          const std::vector<SplitMarker>& markers, const std::string& whyNoMarks) {
   auto refuse = [&s, &path](TemplateText<"path"> text, const std::string& error) {
     return s.AbortWith(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error));
   };
   // Made first: a picture that cannot be written leaves no file behind.
   std::ostringstream svg;
-  if (!WriteToolpathSvg(collector, view, markers, svg))
+  if (!WriteToolpathSvg(collector, view, markers, svg, whyNoMarks))
     return refuse(kSvgWriteFailed, msg::kOverflow);
   const std::string text = std::move(svg).str();
   // Written under a hidden temporary name and renamed whole, never over another file.
@@ -177,9 +182,10 @@ void RunPlotCommand(Session& s, const std::string& path, ToolpathView view) {
   RunGuarded(s, kClosingToolpath, [&] {
     ToolpathCollector collector;
     std::vector<SplitMarker> markers;
-    if (!CollectToolpath(s, collector, markers)) return;
+    std::string whyNoMarks;
+    if (!CollectToolpath(s, collector, markers, nullptr, &whyNoMarks)) return;
     if (PendingInterrupt() != 0) return;
-    WriteToolpathSvgFile(s, path, view, collector, markers);
+    WriteToolpathSvgFile(s, path, view, collector, markers, whyNoMarks);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analyser/accepted_line.h"
+#include "commands/split_box_plan.h"
 #include "settings/session.h"
 
 namespace kerumo {
@@ -26,7 +27,7 @@ struct SplitFile {
 
 class SplitWriter : public LineConsumer {
  public:
-  explicit SplitWriter(Session& session) : s_(session) {}
+  SplitWriter(Session& session, const SplitPlan& plan) : s_(session), plan_(plan) {}
   bool OnLine(const AcceptedLine& line) override;
   // Finishes the last file.
   bool OnLastLine(const AcceptedLine& line) override;
@@ -46,15 +47,10 @@ class SplitWriter : public LineConsumer {
   // ends with `line`. Minutes and millimetres are rounded to whole numbers.
   std::string Summary(const AcceptedLine& line) const;
 
-  // The split time box as a number, read again only when its text changes: every line asks.
-  std::optional<double> SplitTime();
-
   friend class SplitFileLines;
   Session& s_;
+  const SplitPlan plan_;
   SplitFile file_;
-  bool splitTimeRead_ = false;
-  std::string splitTimeText_;
-  std::optional<double> splitTime_;
 };
 
 }  // namespace kerumo

@@ -222,9 +222,7 @@ class SplitFileLines {
   }
 
   bool SplitsHere(int k) const {
-    const std::optional<double> splitTime = writer_.SplitTime();
-    return splitTime &&
-           EndsSplitFile(a_.minutes, a_.motion, *splitTime, k, s_.tables.Code(kCodeSplitFiles));
+    return EndsSplitFile(a_.minutes, a_.motion, writer_.plan_.splitTime, k, writer_.plan_.files);
   }
 
   // Return move and footer, the file finished and named, summary; the next call starts
@@ -272,16 +270,6 @@ std::string SplitWriter::Summary(const AcceptedLine& line) const {
   return Fill(split_msg::kSummary, "minutes"_h = Format0(line.minutes - file_.startMinutes),
               "mm"_h = Format0(line.millimetres - file_.startMillimetres),
               "lines"_h = Decimal(line.number - file_.startLine));
-}
-
-std::optional<double> SplitWriter::SplitTime() {
-  const std::string& text = s_.boxes.Text2[0];
-  if (!splitTimeRead_ || text != splitTimeText_) {
-    splitTime_ = ParseNumberText(text);
-    splitTimeText_ = text;
-    splitTimeRead_ = true;
-  }
-  return splitTime_;
 }
 
 bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this, line).Line(); }

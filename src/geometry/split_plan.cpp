@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/split_rule.h"
-#include "platform/numbers.h"
 
 namespace kerumo {
 
@@ -34,42 +33,6 @@ std::vector<SplitFileStart> PlanSplits(const std::vector<SplitCandidate>& c, con
     next = at + 1;
   }
   return starts;
-}
-
-std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
-                                                  std::optional<double> machiningTime) {
-  const auto& t = boxes.Text2;
-  int numbers = 0;
-  while (numbers < kProgramNumberBoxes && !t[static_cast<std::size_t>(numbers + 1)].empty())
-    ++numbers;
-  if (numbers == 0 || (t[0].empty() && numbers < 2)) return std::nullopt;
-  // The split command's box checks, in its order: the split time, then the program numbers
-  // up to the first empty box.
-  if (!t[0].empty() && CheckBoxNumber(t[0]) != BoxNumber::Valid) return std::nullopt;
-  for (int i = 1; i <= numbers; ++i)
-    if (CheckBoxNumber(t[static_cast<std::size_t>(i)]) != BoxNumber::Valid ||
-        SameNumberBox(boxes, i) != 0)
-      return std::nullopt;
-
-  SplitRequest request;
-  if (!t[0].empty()) {
-    request.splitTime = *ParseNumberText(t[0]);
-    if (numbers >= 2) {
-      request.files = numbers;
-    } else if (machiningTime) {
-      const double ratio = *machiningTime / request.splitTime;
-      if (ratio <= 1 || SplitFileCount(ratio) > kMostSplitFiles) return std::nullopt;
-      request.files = static_cast<int>(SplitFileCount(ratio));
-    } else {
-      request.files = kMostSplitFiles;
-    }
-    return request;
-  }
-  if (!machiningTime) return std::nullopt;
-  request.files = numbers;
-  request.splitTime = SplitTimeFor(*machiningTime, numbers);
-  if (!IsWholeMinutes(request.splitTime)) return std::nullopt;
-  return request;
 }
 
 }  // namespace kerumo

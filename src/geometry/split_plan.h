@@ -3,13 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "geometry/split_rule.h"
 #include "geometry/toolpath.h"
-#include "platform/window_interfaces.h"
 
 namespace kerumo {
 
@@ -32,16 +29,5 @@ inline std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector
   return PlanSplits(collector.SplitCandidates(), collector.StartPosition(), collector.Lines(),
                     splitTime, files);
 }
-
-// Split time and number of files as the split command works them out from the main window:
-// Text2(0) the split time, Text2(1) to Text2(9) the program numbers, and `machiningTime`
-// the whole minutes of Text2(10) (or of the run when that box was empty). nullopt when the
-// boxes ask for no split or the split command would refuse them.
-struct SplitRequest {
-  double splitTime = 0;
-  int files = 0;
-};
-std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
-                                                  std::optional<double> machiningTime);
 
 }  // namespace kerumo

@@ -12,6 +12,8 @@
 #include "analyser/analysis_state.h"
 #include "analyser/observer.h"
 #include "commands/commands.h"
+#include "commands/plot.h"
+#include "commands/split_box_plan.h"
 #include "core/fake_windows.h"
 #include "core/system_text.h"
 
@@ -688,6 +690,83 @@ TEST_F(SplitTest, WriteFolderAtThePathLengthLimit) {
   EXPECT_TRUE(ReadFile(folder + "/O5001.nc").starts_with("%\r\nO5001\r\nG40G49G80\r\n"));
 }
 #endif
+
+// The plan of the boxes and the split command agree on every box state: a refusal is the
+// command's own box with its focus, and nothing is written; a plan is what the command
+// writes, the worked-out split time and the number of files included. The picture marks no
+// split for a refused plan and says why in the refusal's first line.
+TEST_F(SplitTest, PlanAndSplitCommandAgreeOnEveryBoxState) {
+  struct Case {
+    std::vector<std::string> boxes;  // Text2(0), then the program numbers
+    std::string time;                // Text2(10) before the command
+    std::string refusal;             // the first line of the refusal; empty: a plan
+    int files = 0;                   // the plan's most files
+    std::string splitTime = "";      // Text2(0) after the command
+  };
+  const std::vector<Case> cases = {
+      {{"2", "5000", "5001"}, "", "", 2, "2"},
+      {{"", "5000", "5001", "5002"}, "9", "", 3, "3"},
+      {{"", "5000", "5001"}, "", "", 2, "5"},  // after the time-only pass
+      {{"2", "5000"}, "", "", 255, "2"},
+      {{"2", "5000"}, "9", "", 5, "2"},
+      {{"2", ""}, "", "プロ番号１ が入力されていません。プロ番号１は必ず入力して下さい。"},
+      {{"", "5000"},
+       "9",
+       "分割時間 か プロ番号２ を入力して下さい。ケルモ.txtのファイルを参照して下さい。"},
+      {{"2.5", "5000", "5001"}, "", "分割時間 にはゼロ超過の整数を入力して下さい。⇒2.5"},
+      {{"40000", "5000", "5001"},
+       "",
+       "入力した 分割時間 の値が大き過ぎるか、数値ではありません。⇒40000"},
+      {{"1", "5000", "abc"},
+       "",
+       "入力した プロ番号２ の値が大き過ぎるか、数値ではありません。⇒abc"},
+      {{"1", "5000", "5000"}, "", "プロ番号１と プロ番号２が同じになっています。"},
+      {{"1", "5000"}, "401", "分割時間 には分割数が２５５以下になる値を入力して下さい。"},
+      {{"9", "5000"}, "9", "分割時間 には分割数が２以上になる値を入力して下さい。"},
+  };
+  SetExample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxes[0] + " / " + c.boxes[1] + " / time " + c.time);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    window.boxes.clear();
+    window.focusedText2 = -1;
+    session.boxes.Text2[0] = c.boxes[0];
+    SetNumbers({c.boxes.begin() + 1, c.boxes.end()});
+    session.boxes.Text2[10] = c.time;
+    const SplitPlanResult plan = PlanSplitFromBoxes(
+        session, ParseNumberText(c.time),
+        [this](const std::string& path) { return NameTaken(*session.fs, path); });
+
+    // The picture first: it changes no box but the time.
+    ToolpathCollector collector;
+    std::vector<SplitMarker> marks;
+    std::string why;
+    ASSERT_TRUE(CollectToolpath(session, collector, marks, nullptr, &why));
+    session.boxes.Text2[10] = c.time;
+
+    RunSplitCommand(session);
+    if (!c.refusal.empty()) {
+      ASSERT_TRUE(plan.refusal.has_value());
+      EXPECT_EQ(RefusalReason(*plan.refusal), c.refusal);
+      ASSERT_EQ(window.boxes.size(), 1u);
+      EXPECT_EQ(window.boxes[0].text, plan.refusal->text);
+      EXPECT_EQ(window.focusedText2, plan.refusal->focus);
+      EXPECT_EQ(OutFiles(), std::set<std::string>{});
+      EXPECT_TRUE(marks.empty());
+      EXPECT_EQ(why, plan.asked ? c.refusal : "");
+      continue;
+    }
+    EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
+    EXPECT_EQ(session.boxes.Text2[0], c.splitTime);
+    EXPECT_EQ(session.tables.Code(kCodeSplitFiles), c.files);
+    EXPECT_TRUE(why.empty()) << why;
+    EXPECT_EQ(marks.size(), OutFiles().size()) << "a mark for every file written";
+    if (plan.plan) {
+      EXPECT_EQ(plan.plan->files, c.files);
+    }
+  }
+}
 
 // The writer works only through file numbers 1 to 5: with other files already open, the
 // output, footer or header file that would take number 6 is refused.
