@@ -22,6 +22,7 @@
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "commands/plot.h"
+#include "geometry/split_rule.h"
 #include "platform/interrupt.h"
 #include "platform/numbers.h"
 #include "platform/template.h"
@@ -46,7 +47,6 @@ bool EndsWithSeparator(const std::string& v) { return v.back() == '\\' || v.back
 constexpr char kPathSeparator = '/';
 bool EndsWithSeparator(const std::string& v) { return v.back() == kPathSeparator; }
 #endif
-constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 constexpr char kInterrupted[] = "分割は中断されました。";
 // More jobs than this would only cost threads.
 constexpr unsigned kMaxJobs = 1024;
@@ -254,7 +254,7 @@ constexpr Option kOptions[] = {
      }},
     {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       if (r.programNumbers.size() == kProgramNumberBoxes) {
+       if (r.programNumbers.size() == static_cast<std::size_t>(kProgramNumberBoxes)) {
          error = kTooManyProgramNumbers;
          return false;
        }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "commands/command_messages.h"
@@ -21,6 +22,15 @@ void RunGuarded(Session& session, const char* closingLine, Command&& command) {
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory(session, closingLine);
   }
+}
+
+// The outcome of an existence test as a refusal: nothing when found; else `notFound` (the
+// text with its path), then CR LF and the system's description when the test itself failed.
+inline std::optional<std::string> MissingFileRefusal(Lookup found, std::string notFound,
+                                                     const std::string& error) {
+  if (found == Lookup::Found) return std::nullopt;
+  if (found == Lookup::Error) notFound.append(kCrLf).append(error);
+  return notFound;
 }
 
 // Whether an output name is taken: by an ordinary file, or by anything else under the name

@@ -139,41 +139,37 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     return refuse(kSvgWriteFailed, msg::kOverflow);
   const std::string text = std::move(svg).str();
   // Written under a hidden temporary name and renamed whole, never over another file.
-  std::string ignored;
   if (NameTaken(*s.fs, path)) return refuse(kSvgExists, "");
-  std::string error, temporary;
+  std::string error, temporary, ignored;
   std::unique_ptr<ByteSink> sink = s.fs->CreateTemporary(path, temporary, error);
   if (!sink) return refuse(kSvgOpenFailed, error);
-  auto drop = [&](TemplateText<"path"> message) {
-    sink.reset();
-    s.fs->Remove(temporary, ignored);
-    return refuse(message, error);
-  };
-  if (!sink->Write(text.data(), text.size(), error) || !sink->Sync(error)) {
+  if (!sink->Write(text.data(), text.size(), error)) {
     sink->Close(ignored);
-    return drop(kSvgWriteFailed);
+    s.fs->Remove(temporary, ignored);
+    return refuse(kSvgWriteFailed, error);
   }
-  if (!sink->Close(error)) return drop(kSvgCloseFailed);
+  FileSteps steps;
+  steps.sync = [&](std::string& e) { return sink->Sync(e); };
+  steps.close = [&](std::string& e) { return sink->Close(e); };
   // An interrupt up to here leaves nothing under the name; once it is there, the picture
   // stays the command's result.
-  if (PendingInterrupt() != 0) {
-    sink.reset();
-    s.fs->Remove(temporary, ignored);
-    s.MarkAborted();
-    return false;
+  steps.callOff = [] { return PendingInterrupt() != 0; };
+  switch (PublishWhole(*s.fs, temporary, path, steps, true, error)) {
+    case Published::Done:
+      SettleInterrupts();
+      return true;
+    case Published::SyncFailed:
+      return refuse(kSvgWriteFailed, error);
+    case Published::CloseFailed:
+    case Published::PublishFailed:
+      return refuse(kSvgCloseFailed, error);
+    case Published::NameTaken:
+      return refuse(kSvgExists, "");
+    case Published::CalledOff:
+      s.MarkAborted();
+      return false;
   }
-  switch (s.fs->PublishAs(temporary, path, error)) {
-    case Publish::Done:
-      break;
-    case Publish::NameTaken:
-      error.clear();
-      return drop(kSvgExists);
-    case Publish::Failed:
-      return drop(kSvgCloseFailed);
-  }
-  SettleInterrupts();
-  s.fs->SyncFolderOf(path, ignored);
-  return true;
+  return false;
 }
 
 void RunPlotCommand(Session& s, const std::string& path, ToolpathView view) {

@@ -24,17 +24,12 @@ void Refuse(Session& s, const std::string& text) { s.Message(text, kStyleFault);
 bool CheckAttached(Session& s, const std::string& path, TemplateText<"path"> notFound) {
   if (path.empty()) return true;
   std::string error;
-  switch (s.fs->FileExists(path, error)) {
-    case Lookup::Found:
-      return true;
-    case Lookup::Error:
-      Refuse(s, Fill(notFound, "path"_h = path) + kCrLf + error + kCrLf + kClosingSplit);
-      return false;
-    case Lookup::NotFound:
-      break;
+  const Lookup found = s.fs->FileExists(path, error);
+  if (auto refusal = MissingFileRefusal(found, Fill(notFound, "path"_h = path), error)) {
+    Refuse(s, *refusal + kCrLf + kClosingSplit);
+    return false;
   }
-  Refuse(s, Fill(notFound, "path"_h = path) + kCrLf + kClosingSplit);
-  return false;
+  return true;
 }
 
 bool CheckWriteFolder(Session& s) {
@@ -44,18 +39,13 @@ bool CheckWriteFolder(Session& s) {
     return false;
   }
   std::string error;
-  switch (s.fs->FileOrFolderExists(folder, error)) {
-    case Lookup::Found:
-      return true;
-    case Lookup::Error:
-      Refuse(s,
-             Fill(kWriteFolderNotFound, "path"_h = folder) + kCrLf + error + kCrLf + kClosingSplit);
-      return false;
-    case Lookup::NotFound:
-      break;
+  const Lookup found = s.fs->FileOrFolderExists(folder, error);
+  if (auto refusal =
+          MissingFileRefusal(found, Fill(kWriteFolderNotFound, "path"_h = folder), error)) {
+    Refuse(s, *refusal + kCrLf + kClosingSplit);
+    return false;
   }
-  Refuse(s, Fill(kWriteFolderNotFound, "path"_h = folder) + kCrLf + kClosingSplit);
-  return false;
+  return true;
 }
 
 // Steps up to the box checks.

@@ -143,14 +143,9 @@ class SplitFileLines {
   // pieces.
   bool CopyAttached(const std::string& path, const AttachedTexts& texts) {
     std::string error;
-    switch (s_.fs->FileExists(path, error)) {
-      case Lookup::Found:
-        break;
-      case Lookup::Error:
-        return s_.AbortWith(WithPath(texts.notFound, path, error));
-      case Lookup::NotFound:
-        return s_.AbortWith(WithPath(texts.notFound, path));
-    }
+    const Lookup found = s_.fs->FileExists(path, error);
+    if (auto refusal = MissingFileRefusal(found, WithPath(texts.notFound, path), error))
+      return s_.AbortWith(*refusal);
     const ScopedFileNumber file(s_.files, s_.files.OpenInput(*s_.fs, path, error));
     if (file.Number() == 0) return s_.AbortWith(WithPath(texts.openFailed, path, error));
     TextInput* input = s_.files.Input(file.Number());
@@ -319,52 +314,43 @@ bool SplitWriter::Finish(bool last) {
   Session& s = s_;
   SplitFile& f = file_;
   const std::string path = f.path;
-  const std::string temporary = f.temporaryPath;
-  std::string error;
-  // Whatever went wrong, the file under its temporary name goes.
-  auto fail = [&](const std::string& text) {
-    std::string ignored;
-    if (f.open) s.files.Close(f.number, ignored);
-    f.open = false;
-    f.number = 0;
-    s.fs->Remove(temporary, ignored);
-    f.temporaryPath.clear();
-    return s.AbortWith(text);
-  };
   auto closeFailed = [&](const std::string& error) {
     return last ? std::string(msg::kCloseLastFailed) + kCrLf + error
                 : WithPath(split_msg::kOutputCloseFailed, path, error);
   };
-  // Flushed and synced first, so that a full disk is reported as a failed write.
-  if (!s.files.Output(f.number)->Sync(error))
-    return fail(last ? closeFailed(error) : WithPath(split_msg::kOutputWriteFailed, path, error));
-  const bool closed = s.files.Close(f.number, error);
-  f.open = false;
-  f.number = 0;
-  if (!closed) return fail(closeFailed(error));
+  FileSteps steps;
+  steps.sync = [&](std::string& error) { return s.files.Output(f.number)->Sync(error); };
+  steps.close = [&](std::string& error) {
+    const int number = f.number;
+    f.open = false;
+    f.number = 0;
+    return s.files.Close(number, error);
+  };
   // Up to the last file's name the split can still be interrupted; after it, it is done.
-  if (last && PendingInterrupt() != 0) {
-    std::string ignored;
-    s.fs->Remove(temporary, ignored);
-    f.temporaryPath.clear();
-    s.MarkAborted();
-    return false;
-  }
-  // Never over a file that appeared under the name since the test.
-  switch (s.fs->PublishAs(temporary, path, error)) {
-    case Publish::Done:
-      break;
-    case Publish::NameTaken:
-      // The name is someone else's file now, not one this split removed.
-      f.unpublished = false;
-      return fail(WithPath(command_msg::kFileExists, path));
-    case Publish::Failed:
-      return fail(closeFailed(error));
-  }
+  steps.callOff = [last] { return last && PendingInterrupt() != 0; };
+  std::string error;
+  const Published outcome = PublishWhole(*s.fs, f.temporaryPath, path, steps, last, error);
   f.temporaryPath.clear();
-  f.unpublished = false;
-  if (last) s.fs->SyncFolderOf(path, error);
-  return true;
+  switch (outcome) {
+    case Published::Done:
+      f.unpublished = false;
+      return true;
+    case Published::SyncFailed:
+      return s.AbortWith(last ? closeFailed(error)
+                              : WithPath(split_msg::kOutputWriteFailed, path, error));
+    case Published::CloseFailed:
+    case Published::PublishFailed:
+      return s.AbortWith(closeFailed(error));
+    case Published::NameTaken:
+      // Never over a file that appeared under the name since the test: it is someone else's,
+      // not one this split removed.
+      f.unpublished = false;
+      return s.AbortWith(FileExistsText(path));
+    case Published::CalledOff:
+      s.MarkAborted();
+      return false;
+  }
+  return false;
 }
 
 }  // namespace kerumo

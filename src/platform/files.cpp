@@ -175,6 +175,32 @@ bool TextOutput::Close(std::string& error) {
   return closed;
 }
 
+Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::string& path,
+                       const FileSteps& steps, bool syncFolder, std::string& error) {
+  std::string ignored;
+  auto drop = [&](Published outcome) {
+    fs.Remove(temporary, ignored);
+    return outcome;
+  };
+  // Synced first, so that a full disk is reported as a failed write.
+  if (!steps.sync(error)) {
+    steps.close(ignored);
+    return drop(Published::SyncFailed);
+  }
+  if (!steps.close(error)) return drop(Published::CloseFailed);
+  if (steps.callOff && steps.callOff()) return drop(Published::CalledOff);
+  switch (fs.PublishAs(temporary, path, error)) {
+    case Publish::Done:
+      break;
+    case Publish::NameTaken:
+      return drop(Published::NameTaken);
+    case Publish::Failed:
+      return drop(Published::PublishFailed);
+  }
+  if (syncFolder) fs.SyncFolderOf(path, ignored);
+  return Published::Done;
+}
+
 int FileTable::FreeNumber() const {
   for (int i = 1; i <= kMaxNumber; ++i)
     if (!slots_[static_cast<std::size_t>(i)].input && !slots_[static_cast<std::size_t>(i)].output)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,21 @@ class ForwardingFileSystem : public FileSystem {
 
 // The system's description of an error number; safe on any thread, unlike std::strerror.
 std::string SystemError(int code);
+
+// How finishing a file under its temporary name ended.
+enum class Published { Done, SyncFailed, CloseFailed, NameTaken, PublishFailed, CalledOff };
+
+// The steps that make a file written under a temporary name (CreateTemporary) appear under
+// `path` only whole: `sync` makes it durable, `close` closes it, then, unless `callOff` says
+// so, it takes the name without ever replacing a file there, and with `syncFolder` the name
+// is made durable too. On any outcome but Done the temporary file is gone (closed first) and
+// `error` holds the system's description where there is one.
+struct FileSteps {
+  std::function<bool(std::string&error)> sync, close;
+  std::function<bool()> callOff;  // may be empty
+};
+Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::string& path,
+                       const FileSteps& steps, bool syncFolder, std::string& error);
 
 // One line as read: its first bytes (at most kKeptBytes) and its length in characters.
 struct LineRead {

@@ -152,7 +152,8 @@ class ToolpathTest : public QObject {
     o.h.form1->text2(2)->setText(QStringLiteral("5000"));
     action->trigger();
     QVERIFY(o.window->markers().empty());
-    QVERIFY(o.window->statusLabel()->text().contains(S("プロ番号１と プロ番号２が同じになっています。")));
+    QVERIFY(o.window->statusLabel()->text().contains(
+        S("プロ番号１と プロ番号２が同じになっています。")));
     QCOMPARE(o.h.messages.shown.size(), 1u);
   }
 
