@@ -251,8 +251,10 @@ TEST_F(SplitProcessTest, GigabyteFooterLineIsCopiedWhole) {
       "p.nc", CrLf({"%", "O1234", "G92X0Y0Z50000", "G90G17G00X10000Y10000", "Z2000", "G01Z-1000F20",
                     "X50000", "Y50000", "X10000", "Y10000", "G00Z50000", "X0Y0", "M30", "%"}));
   const std::size_t blocks = 1000, blockSize = 1000 * 1000;
-  auto block = [](std::size_t i) {
-    std::string b(blockSize, 'A');
+  // Block i of the line, made in one buffer: the child started by fork counts this process's
+  // memory up to its exec, so the test holds little.
+  std::string b(blockSize, 'A');
+  auto block = [&b](std::size_t i) -> const std::string& {
     for (std::size_t j = 0; j < b.size(); j += 997) b[j] = static_cast<char>('B' + (i + j) % 20);
     return b;
   };
