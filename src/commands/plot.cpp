@@ -74,13 +74,6 @@ std::vector<SplitMarker> Markers(const Session& s, const std::vector<SplitFileSt
 
 }  // namespace
 
-std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCollector& collector,
-                                             std::optional<double> machiningTime) {
-  const SplitPlanResult result = PlanSplitFromBoxes(s, machiningTime);
-  if (!result.plan) return {};
-  return Markers(s, PlanSplits(collector, result.plan->splitTime, result.plan->files));
-}
-
 bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers,
                      AnalysisObserver* watcher, std::string* whyNoMarks) {
   markers.clear();

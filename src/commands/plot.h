@@ -3,7 +3,6 @@
 // or written as an SVG picture (kerumo-cli plot).
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,10 +50,5 @@ bool WriteToolpathSvgFile(Session& session, const std::string& path, ToolpathVie
 // they stop a split: nothing is left under `path` unless the picture was whole there first.
 inline constexpr const char* kPlotInterrupted = "ツールパスの表示は中断されました。";
 void RunPlotCommand(Session& session, const std::string& path, ToolpathView view);
-
-// The split markers of the boxes' split plan over a collected run, named like the files.
-std::vector<SplitMarker> PlannedSplitMarkers(const Session& session,
-                                             const ToolpathCollector& collector,
-                                             std::optional<double> machiningTime);
 
 }  // namespace kerumo
