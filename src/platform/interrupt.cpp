@@ -10,6 +10,9 @@ namespace {
 
 std::atomic<int> guards{0};
 std::atomic<int> pending{0};
+// Noted after the work was settled: it stops nothing, but a program that ends on an interrupt
+// still ends once the guarded stretch is over.
+std::atomic<int> late{0};
 std::atomic<bool> settled{false};
 std::atomic<bool> endAfterGuard{false};
 
@@ -23,10 +26,8 @@ void SetEndAfterGuard(bool end) { endAfterGuard = end; }
 
 bool Note(int signal) {
   if (guards.load() == 0) return false;
-  if (!settled.load()) {
-    int none = 0;
-    pending.compare_exchange_strong(none, signal);
-  }
+  int none = 0;
+  (settled.load() ? late : pending).compare_exchange_strong(none, signal);
   return true;
 }
 
@@ -36,18 +37,22 @@ InterruptGuard::InterruptGuard() {
   if (guards.fetch_add(1) == 0) {
     settled = false;
     pending = 0;
+    late = 0;
   }
 }
 
 InterruptGuard::~InterruptGuard() {
-  if (guards.fetch_sub(1) == 1 && endAfterGuard && pending != 0) interrupt_detail::EndWith(pending);
+  if (guards.fetch_sub(1) != 1 || !endAfterGuard) return;
+  const int signal = pending != 0 ? pending.load() : late.load();
+  if (signal != 0) interrupt_detail::EndWith(signal);
 }
 
 int PendingInterrupt() { return pending.load(); }
 
 void SettleInterrupts() {
   settled = true;
-  pending = 0;
+  int none = 0;
+  late.compare_exchange_strong(none, pending.exchange(0));
 }
 
 }  // namespace kerumo

@@ -27,8 +27,9 @@ class InterruptGuard {
 int PendingInterrupt();
 
 // The guarded work has reached its result (its last file has its name): an interrupt noted
-// so far, or until the outermost guard ends, no longer counts, so that a finished result is
-// never reported as interrupted.
+// so far, or until the outermost guard ends, no longer counts (PendingInterrupt() is 0), so
+// that a finished result is never reported as interrupted. With AfterInterrupt::End the
+// program still ends when the outermost guard ends.
 void SettleInterrupts();
 
 namespace interrupt_detail {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -213,6 +217,35 @@ TEST_F(InterruptTest, HeaderCopyStopsAtTheInterrupt) {
   EXPECT_EQ(OutFiles(), std::set<std::string>{"O5000.nc"});
   EXPECT_EQ(session.files.OpenCount(), 0);
 }
+
+#ifndef _WIN32
+// A settled interrupt stops nothing: the command reports its result. A program that ends on
+// interrupts (the window program) still ends, by that signal, once the guard is over.
+TEST(SettledInterruptTest, EndsTheProgramAfterTheGuardOnlyWhenAskedTo) {
+  for (const AfterInterrupt after : {AfterInterrupt::Report, AfterInterrupt::End}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::signal(kSignal, SIG_DFL);
+      InstallInterruptHandlers(after);
+      {
+        const InterruptGuard guard;
+        Interrupt();
+        SettleInterrupts();
+        if (PendingInterrupt() != 0) ::_exit(3);
+        Interrupt();  // after the result too
+      }
+      ::_exit(PendingInterrupt() == 0 ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (after == AfterInterrupt::Report) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == kSignal) << status;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kerumo::test
