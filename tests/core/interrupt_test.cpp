@@ -118,7 +118,8 @@ class InterruptTest : public SessionFixture {
   }
   std::set<std::string> OutFiles() const {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir / "out")) names.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+      names.insert(e.path().filename().string());
     return names;
   }
 };
