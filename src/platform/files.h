@@ -142,8 +142,9 @@ class TextInput {
   // The same, into a text of the caller's: its first LineRead::kKeptBytes bytes and the
   // line's length in characters.
   bool ReadLine(std::string& bytes, std::size_t& length, std::string& error);
-  // The next bytes of the current line, at most `most` of them (a line of any length comes
-  // in pieces); `ended` when they end it (its terminator or the file's end was read).
+  // The next bytes of the current line, at most `most` (at least 1) of them: a line of any
+  // length comes in pieces. `ended` when they end it (its terminator or the file's end was
+  // read).
   bool ReadPiece(std::string& piece, std::size_t most, bool& ended, std::string& error);
   bool Close(std::string& error);
 

@@ -92,6 +92,25 @@ ReadResult ReadAll(std::unique_ptr<ByteSource> source) {
   return result;
 }
 
+// The lines read whole, each joined from pieces of at most `piece` bytes.
+std::vector<std::string> ReadAllInPieces(std::unique_ptr<ByteSource> source, std::size_t piece) {
+  TextInput input(std::move(source));
+  std::vector<std::string> lines;
+  std::string error, bytes;
+  while (!input.AtEnd(error)) {
+    std::string line;
+    bool ended = false;
+    while (!ended) {
+      EXPECT_TRUE(input.ReadPiece(bytes, piece, ended, error)) << error;
+      EXPECT_LE(bytes.size(), piece);
+      line += bytes;
+    }
+    lines.push_back(line);
+  }
+  EXPECT_EQ(error, "");
+  return lines;
+}
+
 struct LineCase {
   const char* name;
   std::string bytes;
@@ -123,6 +142,10 @@ TEST(LineReader, LineEndsAreCrLfLoneCrOrLoneLfAndTheLastLineNeedsNone) {
       SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(chunk));
       const ReadResult r = ReadAll(std::make_unique<MemorySource>(c.bytes, chunk));
       EXPECT_EQ(r.lines, c.lines);
+      // In pieces (a header or footer line of any length), the same lines.
+      for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 16})
+        EXPECT_EQ(ReadAllInPieces(std::make_unique<MemorySource>(c.bytes, chunk), piece), c.lines)
+            << "pieces of " << piece;
     }
   }
 }
@@ -142,6 +165,12 @@ TEST(LineReader, TerminatorAcrossTheBufferBorderEndsTheLineAsAnywhere) {
     ASSERT_EQ(r.lines.size(), 1 + c.lines.size());
     EXPECT_EQ(r.lengths[0], first);
     EXPECT_EQ(std::vector<std::string>(r.lines.begin() + 1, r.lines.end()), c.lines);
+    std::vector<std::string> whole = {std::string(first, 'A')};
+    whole.insert(whole.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(ReadAllInPieces(
+                  std::make_unique<MemorySource>(std::string(first, 'A') + c.bytes, first + 1),
+                  std::size_t{1} << 16),
+              whole);
   }
 }
 
