@@ -24,7 +24,9 @@
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "commands/plot.h"
+#include "geometry/split_rule.h"
 #include "platform/interrupt.h"
+#include "platform/numbers.h"
 #include "platform/template.h"
 #include "settings/session.h"
 
@@ -47,7 +49,6 @@ bool EndsWithSeparator(const std::string& v) { return v.back() == '\\' || v.back
 constexpr char kPathSeparator = '/';
 bool EndsWithSeparator(const std::string& v) { return v.back() == kPathSeparator; }
 #endif
-constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 constexpr char kInterrupted[] = "分割は中断されました。";
 // More jobs than this would only cost threads.
 constexpr unsigned kMaxJobs = 1024;
@@ -69,6 +70,8 @@ constexpr const char* kTooManyProgramNumbers = "at most nine --program-number";
 constexpr const char* kNoSvgName = "--svg expects a file name";
 constexpr const char* kNotView = "--view expects xy, zx, yz or iso, got \"{value}\"";
 constexpr const char* kNotJobs = "--jobs expects a whole number from 1 to {max}, got \"{value}\"";
+constexpr const char* kNotMinutes =
+    "--machining-time expects whole minutes in half-width digits, got \"{value}\"";
 
 // What the command line asks for.
 struct Request {
@@ -189,7 +192,7 @@ constexpr Option kOptions[] = {
      }},
     {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       if (r.programNumbers.size() == kProgramNumberBoxes) {
+       if (r.programNumbers.size() == static_cast<std::size_t>(kProgramNumberBoxes)) {
          error = kTooManyProgramNumbers;
          return false;
        }
@@ -197,7 +200,14 @@ constexpr Option kOptions[] = {
        return true;
      }},
     {"--machining-time", true, kSplitOptions,
-     [](Request& r, const std::string& v, std::string&) {
+     [](Request& r, const std::string& v, std::string& error) {
+       // What the box holds after a time command: whole minutes in digits, or nothing.
+       const bool digits =
+           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+       if (!digits || (!v.empty() && !ParseNumberText(v))) {
+         error = Fill(kNotMinutes, "value"_h = v);
+         return false;
+       }
        r.machiningTime = v;
        return true;
      }},
@@ -253,6 +263,8 @@ struct Subcommand {
   void (*run)(Context&);
   // The AnalysisMode of the run whose success makes the command's success; -1 any run.
   int successMode;
+  // Printed when SIGINT, SIGTERM or SIGHUP stopped it (nullptr: it does not note them).
+  const char* interrupted;
   // An option the subcommand cannot do without (empty name: none), and where it is stored.
   std::string_view requiredOption;
   std::optional<std::string> Request::*requiredValue;
@@ -260,22 +272,14 @@ struct Subcommand {
   bool batch;
 };
 
-// kerumo-cli plot: one silent run collects the toolpath, then the picture goes into a new
-// file (after the run, so that a failed run leaves no file behind).
-void RunPlot(Context& c) {
-  RunGuarded(c.session, kClosingToolpath, [&c] {
-    ToolpathCollector collector;
-    std::vector<SplitMarker> markers;
-    if (!CollectToolpath(c.session, collector, markers)) return;
-    WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
-  });
-}
+void RunPlot(Context& c) { RunPlotCommand(c.session, *c.request.svg, c.request.view); }
 
 constexpr Subcommand kSubcommands[] = {
     {"time",
      kSettingsOptions,
      [](Context& c) { RunTimeCommand(c.session); },
      -1,
+     nullptr,
      {},
      nullptr,
      false},
@@ -283,6 +287,7 @@ constexpr Subcommand kSubcommands[] = {
      kSettingsOptions,
      [](Context& c) { RunListingCommand(c.session); },
      -1,
+     nullptr,
      {},
      nullptr,
      false},
@@ -290,12 +295,13 @@ constexpr Subcommand kSubcommands[] = {
      kSettingsOptions | kSplitOptions | kSplitPlanOptions,
      [](Context& c) { RunSplitCommand(c.session); },
      kModeSplit,
+     kInterrupted,
      {},
      nullptr,
      false},
-    {"plot", kSettingsOptions | kSplitPlanOptions | kPlotOptions, RunPlot, kModeTimeOnly, "--svg",
-     &Request::svg, false},
-    {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, {}, nullptr, true},
+    {"plot", kSettingsOptions | kSplitPlanOptions | kPlotOptions, RunPlot, kModeTimeOnly,
+     kPlotInterrupted, "--svg", &Request::svg, false},
+    {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, nullptr, {}, nullptr, true},
 };
 
 enum class Parsed { Run, Help, CommandHelp, Version, UsageError };
@@ -464,11 +470,12 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
          !session.boxes.Text2[10].empty() &&
          (command.successMode < 0 || observer.LastRunMode() == command.successMode);
     if (listing.Shown()) printer.StartRow(listing.RowCells(1));
-    // Only a split notes an interrupt; the status is the shell's for that signal.
-    interrupt = PendingInterrupt();
+    // Only a command that writes files notes an interrupt, and only until its result is
+    // whole on the disk; the status is the shell's for that signal.
+    interrupt = command.interrupted ? PendingInterrupt() : 0;
     if (interrupt != 0) {
       ok = false;
-      printer.Interrupted(kInterrupted, interrupt);
+      printer.Interrupted(command.interrupted, interrupt);
     }
     if (createdFiles.Shown()) printer.CreatedFiles(createdFiles.Text());
   }
