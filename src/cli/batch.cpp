@@ -523,35 +523,13 @@ std::string FileNameBytes(std::string_view text) {
   return bytes;
 }
 
-std::unique_ptr<ByteSource> UnreadableFolder::OpenRead(const std::string& path,
-                                                       std::string& error) {
-  return RealFileSystem().OpenRead(path, error);
-}
-std::unique_ptr<ByteSink> UnreadableFolder::CreateNew(const std::string& path, std::string& error) {
-  return RealFileSystem().CreateNew(path, error);
-}
-std::unique_ptr<ByteSink> UnreadableFolder::CreateTemporary(const std::string& path,
-                                                            std::string& temporaryPath,
-                                                            std::string& error) {
-  return RealFileSystem().CreateTemporary(path, temporaryPath, error);
-}
-Publish UnreadableFolder::PublishAs(const std::string& from, const std::string& to,
-                                    std::string& error) {
-  return RealFileSystem().PublishAs(from, to, error);
-}
-bool UnreadableFolder::Remove(const std::string& path, std::string& error) {
-  return RealFileSystem().Remove(path, error);
-}
-bool UnreadableFolder::SyncFolderOf(const std::string& path, std::string& error) {
-  return RealFileSystem().SyncFolderOf(path, error);
-}
 Lookup UnreadableFolder::FileExists(const std::string& path, std::string& error) {
-  if (path != folder_) return RealFileSystem().FileExists(path, error);
+  if (path != folder_) return ForwardingFileSystem::FileExists(path, error);
   error = description_;
   return Lookup::Error;
 }
 Lookup UnreadableFolder::FileOrFolderExists(const std::string& path, std::string& error) {
-  if (path != folder_) return RealFileSystem().FileOrFolderExists(path, error);
+  if (path != folder_) return ForwardingFileSystem::FileOrFolderExists(path, error);
   error = description_;
   return Lookup::Error;
 }

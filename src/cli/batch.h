@@ -81,17 +81,10 @@ std::string FileNameBytes(std::string_view text);
 
 // The real file system, except that `folder` is looked up as an error with `description`,
 // so that the time command's own refusal names the folder and the system's reason.
-class UnreadableFolder : public FileSystem {
+class UnreadableFolder : public ForwardingFileSystem {
  public:
   UnreadableFolder(std::string folder, std::string description)
       : folder_(std::move(folder)), description_(std::move(description)) {}
-  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override;
-  std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override;
-  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporaryPath,
-                                            std::string& error) override;
-  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override;
-  bool Remove(const std::string& path, std::string& error) override;
-  bool SyncFolderOf(const std::string& path, std::string& error) override;
   Lookup FileExists(const std::string& path, std::string& error) override;
   Lookup FileOrFolderExists(const std::string& path, std::string& error) override;
 
