@@ -20,23 +20,24 @@ std::string ShownChar(const std::string& line, std::size_t index) {
 // `c`, the unprintable character at `index`, and those about the open word's letter.
 [[gnu::noinline, gnu::cold]] bool CharFault(Run& run, TemplateText<"n", "c"> head, char c,
                                             const char* rule = nullptr) {
-  return run.Fault(Fill(head, "n"_h = run.N(), "c"_h = Ch(c)), rule);
+  return run.Fault(Fill(head, "n"_h = run.LineNumberText(), "c"_h = Ch(c)), rule);
 }
 [[gnu::noinline, gnu::cold]] bool UnprintableFault(Run& run, std::size_t index) {
-  return run.Fault(
-      Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(run.st.texts.LineText, index)));
+  return run.Fault(Fill(msg::kNotPrintable, "n"_h = run.LineNumberText(),
+                        "c"_h = ShownChar(run.state.texts.LineText, index)));
 }
 [[gnu::noinline, gnu::cold]] bool LonePointFault(Run& run) {
-  return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
+  return run.Fault(Fill(msg::kLonePoint, "n"_h = run.LineNumberText()), msg::kLonePointRule);
 }
 [[gnu::noinline, gnu::cold]] bool TwoPointsFault(Run& run) {
-  return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter)),
+  return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.LineNumberText(),
+                        "letter"_h = Ch(run.state.line.WordLetter)),
                    msg::kTwoPointsRule);
 }
 [[gnu::noinline, gnu::cold]] bool MidSignFault(Run& run, char c) {
-  return run.Fault(
-      Fill(msg::kMidSign, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter), "c"_h = Ch(c)),
-      msg::kMidSignRule);
+  return run.Fault(Fill(msg::kMidSign, "n"_h = run.LineNumberText(),
+                        "letter"_h = Ch(run.state.line.WordLetter), "c"_h = Ch(c)),
+                   msg::kMidSignRule);
 }
 
 // Permission of the open word's letter for digits, a sign or a point, when it is not simply
@@ -46,10 +47,11 @@ using LetterHead = TemplateText<"n", "c">;
 using LetterQuestion = TemplateText<"c">;
 bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const char* rule,
                   LetterHead ask, LetterQuestion question) {
-  const std::string letter = Ch(run.st.texts.WordLetter);
+  const std::string letter = Ch(run.state.line.WordLetter);
   if (entry >= kClassForbidden)
-    return run.Fault(Fill(forbidden, "n"_h = run.N(), "c"_h = letter), rule);
-  if (!run.Ask(Fill(ask, "n"_h = run.N(), "c"_h = letter), Fill(question, "c"_h = letter)))
+    return run.Fault(Fill(forbidden, "n"_h = run.LineNumberText(), "c"_h = letter), rule);
+  if (!run.Ask(Fill(ask, "n"_h = run.LineNumberText(), "c"_h = letter),
+               Fill(question, "c"_h = letter)))
     return false;
   entry = kClassAllowed;
   return true;
@@ -58,18 +60,18 @@ bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const cha
 inline bool LetterMay(Run& run, int property, LetterHead forbidden, const char* rule,
                       LetterHead ask, LetterQuestion question) {
   std::uint8_t& entry =
-      run.t().Class(property, static_cast<unsigned char>(run.st.texts.WordLetter));
+      run.tables().Class(property, static_cast<unsigned char>(run.state.line.WordLetter));
   return entry == kClassAllowed || LetterMayAsk(run, entry, forbidden, rule, ask, question);
 }
 
 // StartWord for a comment end or a character that is not simply usable.
 bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
-  StateTexts& tx = run.st.texts;
+  LineRecord& tx = run.state.line;
   if (ch == run.commentEnd)
     return CharFault(run, msg::kNoCommentStart, run.commentStart, msg::kCommentPair);
   if (usable >= kClassForbidden) return CharFault(run, msg::kUnusable, ch, msg::kRebuild);
   if (usable == kClassUndecided) {
-    if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.N(), "c"_h = Ch(ch)),
+    if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.LineNumberText(), "c"_h = Ch(ch)),
                  Fill(msg::kAskUseQ, "c"_h = Ch(ch))))
       return false;
     usable = kClassAllowed;
@@ -83,12 +85,11 @@ bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
 // A word's end: the head/tail and program-number rules; WordValueText holds the open word's
 // value.
 bool HeadAndProgramRules(Run& run, char ch) {
-  AnalysisState& st = run.st;
-  const Settings& set = run.s.settings;
+  AnalysisState& st = run.state;
   const char head = run.headChar;
   const char program = run.programChar;
 
-  if (set.HeadTailCharOption != 0) {
+  if (run.headTailRule) {
     std::uint8_t& count = st.bytes.HeadTailCharCount;
     if (ch == head && count == 0) {
       count = 1;
@@ -96,28 +97,28 @@ bool HeadAndProgramRules(Run& run, char ch) {
       count = 2;
     } else if (ch != ' ') {
       if (count == 0)
-        return run.Fault(
-            Fill(msg::kBeforeHead, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
-            msg::kHeadTailRule);
+        return run.Fault(Fill(msg::kBeforeHead, "n"_h = run.LineNumberText(), "head"_h = Ch(head),
+                              "c"_h = Ch(ch)),
+                         msg::kHeadTailRule);
       if (count == 2)
-        return run.Fault(
-            Fill(msg::kAfterTail, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
-            msg::kHeadTailRule);
+        return run.Fault(Fill(msg::kAfterTail, "n"_h = run.LineNumberText(), "head"_h = Ch(head),
+                              "c"_h = Ch(ch)),
+                         msg::kHeadTailRule);
     }
   }
 
-  if (set.ProgramNumberCharOption != 0) {
+  if (run.programNumberRule) {
     if (ch == program && st.bytes.ProgramNumberSeen == 0) {
       st.bytes.ProgramNumberSeen = 1;
-      st.texts.WordLetter = program;
+      st.line.WordLetter = program;
     } else if (ch == program) {
       return CharFault(run, msg::kSecondProgram, program, msg::kSecondProgramRule);
     } else if (ch != head && ch != ' ' && st.bytes.ProgramNumberSeen == 0) {
-      return run.Fault(
-          Fill(msg::kBeforeProgram, "n"_h = run.N(), "program"_h = Ch(program), "c"_h = Ch(ch)),
-          msg::kBeforeProgramRule);
-    } else if (st.texts.WordLetter == program) {
-      st.texts.ProgramNumberText = st.texts.WordValueText();
+      return run.Fault(Fill(msg::kBeforeProgram, "n"_h = run.LineNumberText(),
+                            "program"_h = Ch(program), "c"_h = Ch(ch)),
+                       msg::kBeforeProgramRule);
+    } else if (st.line.WordLetter == program) {
+      st.texts.ProgramNumberText = st.WordValueText();
     }
   }
   return true;
@@ -127,9 +128,8 @@ bool HeadAndProgramRules(Run& run, char ch) {
 // a character that is neither of the two passes both rules: only the program-number word
 // may end.
 bool RulesQuiet(const Run& run) {
-  const Settings& set = run.s.settings;
-  return (set.HeadTailCharOption == 0 || run.st.bytes.HeadTailCharCount == 1) &&
-         (set.ProgramNumberCharOption == 0 || run.st.bytes.ProgramNumberSeen == 1);
+  return (!run.headTailRule || run.state.bytes.HeadTailCharCount == 1) &&
+         (!run.programNumberRule || run.state.bytes.ProgramNumberSeen == 1);
 }
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
@@ -138,7 +138,7 @@ constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 // comment's end character (WordLetter becomes that character), the line's length when it ends
 // first, or kFaulted.
 std::size_t CommentEnd(Run& run, std::size_t i) {
-  AnalysisState& st = run.st;
+  AnalysisState& st = run.state;
   const std::string& line = st.texts.LineText;
   for (; i < line.size(); ++i) {
     const char ch = line[i];
@@ -151,142 +151,193 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
       return kFaulted;
     }
     if (ch == run.commentEnd) {
-      st.texts.WordLetter = run.commentEnd;
+      st.line.WordLetter = run.commentEnd;
       return i;
     }
   }
   return i;
 }
 
+// The scan of one line: the open word's value text runs from `start` to the character at
+// `i`; `parts` is what has been read of it.
+struct LineScan {
+  Run& run;
+  AnalysisState& st;
+  LineRecord& line;
+  const char* text;  // text[size] is the terminating NUL
+  std::size_t size;
+  const std::uint8_t* kinds;
+  // The open word's letter inside a comment; never met when there is no comment-start symbol.
+  int commentLetter;
+  // The letter whose word is the program number, while that rule is on.
+  int programLetter;
+  bool quiet;
+  std::size_t i = 0, start = 0;
+  DecimalParts parts{};
+
+  const std::uint8_t* Row(int property) const { return run.tables().CharClass[property]; }
+  unsigned Letter() const { return static_cast<unsigned char>(line.WordLetter); }
+  bool InComment() const { return static_cast<int>(Letter()) == commentLetter; }
+
+  bool Digits(char ch);
+  bool Sign(char ch);
+  bool Point();
+  bool EndWord(char ch);
+  bool StartWord(char ch);
+  bool SkipComment();
+  void ReadUsualValue();
+  bool EndLine();
+};
+
+// Digits: after a letter that may have them.
+inline bool LineScan::Digits(char ch) {
+  if (line.WordLetter == 0) return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
+  // Once a letter has passed, it is allowed digits for the rest of the run: the table says
+  // so, where a flag of the word's would follow the words.
+  if (Row(kPropDigits)[Letter() - 32] != kClassAllowed &&
+      !LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
+                 msg::kAskDigitsQ))
+    return false;
+  // The digits that follow meet no rule but this one; the NUL ends them at the latest.
+  i = static_cast<std::size_t>(ReadDigitRun(text + i, parts) - text) - 1;
+  return true;
+}
+
+// A sign: first in a value, after a letter that may have one.
+inline bool LineScan::Sign(char ch) {
+  if (line.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
+  if (i != start) return MidSignFault(run, ch);
+  if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
+    return false;
+  parts.negative = ch == '-';
+  return true;
+}
+
+// A point: once in a value, after a letter that may have one.
+inline bool LineScan::Point() {
+  if (line.WordLetter == 0) return LonePointFault(run);
+  if (parts.point) return TwoPointsFault(run);
+  if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint, msg::kAskPointQ))
+    return false;
+  parts.point = true;
+  return true;
+}
+
+// Inside a comment from `i` on: past its end, or false after a fault.
+inline bool LineScan::SkipComment() {
+  i = CommentEnd(run, i);
+  if (i == kFaulted) return false;
+  start = i < size ? i + 1 : size;
+  return true;
+}
+
+// The usual value, an optional sign, digits, an optional point and digits, read at once while
+// its letter simply allows each part; anything else is left to the character's own step.
+inline void LineScan::ReadUsualValue() {
+  const unsigned letter = Letter() - 32;
+  const char* p = text + start;
+  if (kinds[static_cast<unsigned char>(*p)] == kScanSign && Row(kPropSign)[letter] == kClassAllowed)
+    parts.negative = *p++ == '-';
+  const bool digits = Row(kPropDigits)[letter] == kClassAllowed;
+  if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit) p = ReadDigitRun(p, parts);
+  if (kinds[static_cast<unsigned char>(*p)] == kScanPoint &&
+      Row(kPropPoint)[letter] == kClassAllowed) {
+    parts.point = true;
+    ++p;
+    if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit) p = ReadDigitRun(p, parts);
+  }
+  i = static_cast<std::size_t>(p - text) - 1;
+}
+
+// The character `ch` at `i` opens the next word.
+inline bool LineScan::StartWord(char ch) {
+  std::uint8_t& usable = run.tables().CharClass[kPropUsable][static_cast<unsigned char>(ch) - 32];
+  if (ch == run.commentEnd || usable != kClassAllowed) {
+    if (!StartWordAsk(run, ch, usable)) return false;
+  } else {
+    line.WordLetter = ch == ' ' ? 0 : ch;
+  }
+  start = i + 1;
+  parts = DecimalParts{};
+  if (InComment()) {
+    ++i;
+    return SkipComment();
+  }
+  if (line.WordLetter != 0) ReadUsualValue();
+  return true;
+}
+
+// Any character but a digit, a sign or a point ends the open word and starts the next.
+inline bool LineScan::EndWord(char ch) {
+  line.WordValueStart = start;
+  line.WordValueLength = i - start;
+  if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
+    if (!HeadAndProgramRules(run, ch)) return false;
+    quiet = RulesQuiet(run);
+  } else if (static_cast<int>(Letter()) == programLetter) {
+    st.texts.ProgramNumberText = st.WordValueText();
+  }
+  return CompleteWord(run, parts) && StartWord(ch);
+}
+
+// The end of the line closes its last word.
+inline bool LineScan::EndLine() {
+  line.WordValueStart = start;
+  line.WordValueLength = size - start;
+  const char program = run.programChar;
+  if (run.programNumberRule && program != 0 && line.WordLetter == program)
+    st.texts.ProgramNumberText = st.WordValueText();
+  if (st.bytes.ProgramNumberSeen == 1 && run.programNumberRule &&
+      st.texts.ProgramNumberText.empty())
+    return CharFault(run, msg::kNoProgramNumber, program);
+  if (InComment()) return CharFault(run, msg::kNoCommentEnd, run.commentEnd, msg::kCommentPair);
+  return CompleteWord(run, parts);
+}
+
 }  // namespace
 
 bool ScanLine(Run& run) {
-  AnalysisState& st = run.st;
-  StateTexts& tx = st.texts;
-  const std::size_t size = tx.LineText.size();
+  AnalysisState& st = run.state;
+  std::string& lineText = st.texts.LineText;
+  const std::size_t size = lineText.size();
   // Digit runs are read eight bytes at a time: the text needs room for it.
-  if (tx.LineText.capacity() < size + 8) tx.LineText.reserve(size + 8);
-  const char* const text = tx.LineText.data();  // text[size] is the terminating NUL
-  const std::uint8_t* const kinds = run.scanChar.data();
-  const char commentStart = run.commentStart, commentEnd = run.commentEnd;
-  // WordLetter inside a comment; never met when there is no comment-start symbol.
-  const int commentLetter = commentStart != 0 ? static_cast<unsigned char>(commentStart) : -1;
-  // The letter whose word is the program number, while that rule is on.
-  const int programLetter = run.s.settings.ProgramNumberCharOption != 0
-                                ? static_cast<unsigned char>(run.programChar)
-                                : -1;
-  bool quiet = RulesQuiet(run);
-
-  // The open word's value text runs from `start` to the character being scanned.
-  std::size_t start = 0;
-  DecimalParts parts;
-  std::uint8_t* const usableRow = run.t().CharClass[kPropUsable];
-  const std::uint8_t* const digitsRow = run.t().CharClass[kPropDigits];
-  const std::uint8_t* const signRow = run.t().CharClass[kPropSign];
-  const std::uint8_t* const pointRow = run.t().CharClass[kPropPoint];
-
-  std::size_t i = 0;
-  if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
-    i = CommentEnd(run, 0);
-    if (i == kFaulted) return false;
-    start = i < size ? i + 1 : size;
-  }
-  for (; i < size; ++i) {
-    const char ch = text[i];
-    switch (kinds[static_cast<unsigned char>(ch)]) {
+  if (lineText.capacity() < size + 8) lineText.reserve(size + 8);
+  const int commentLetter =
+      run.commentStart != 0 ? static_cast<unsigned char>(run.commentStart) : -1;
+  const int programLetter =
+      run.programNumberRule ? static_cast<unsigned char>(run.programChar) : -1;
+  LineScan scan{run,
+                st,
+                st.line,
+                lineText.data(),
+                size,
+                run.scanChar.data(),
+                commentLetter,
+                programLetter,
+                RulesQuiet(run)};
+  if (scan.InComment() && !scan.SkipComment()) return false;
+  for (; scan.i < size; ++scan.i) {
+    const char ch = scan.text[scan.i];
+    bool ok;
+    switch (scan.kinds[static_cast<unsigned char>(ch)]) {
       case kScanUnprintable:  // printable one-byte characters only
-        return UnprintableFault(run, i);
-      case kScanDigit: {  // digits: after a letter that may have them
-        if (tx.WordLetter == 0) {
-          return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
-        }
-        // Once a letter has passed, it is allowed digits for the rest of the run: the table
-        // says so, where a flag of the word's would follow the words.
-        if (digitsRow[static_cast<unsigned char>(tx.WordLetter) - 32] != kClassAllowed) {
-          if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
-                         msg::kAskDigitsQ))
-            return false;
-        }
-        // The digits that follow meet no rule but this one; the NUL ends them at the latest.
-        i = static_cast<std::size_t>(ReadDigitRun(text + i, parts) - text) - 1;
-        continue;
-      }
-      case kScanSign:  // a sign: first in a value, after a letter that may have one
-        if (tx.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
-        if (i != start) return MidSignFault(run, ch);
-        if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
-          return false;
-        parts.negative = ch == '-';
-        continue;
-      case kScanPoint:  // a point: once in a value, after a letter that may have one
-        if (tx.WordLetter == 0) return LonePointFault(run);
-        if (parts.point) return TwoPointsFault(run);
-        if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
-                       msg::kAskPointQ))
-          return false;
-        parts.point = true;
-        continue;
-      default: {  // any other character ends the open word and starts the next
-        tx.WordValueStart = start;
-        tx.WordValueLength = i - start;
-        if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
-          if (!HeadAndProgramRules(run, ch)) return false;
-          quiet = RulesQuiet(run);
-        } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
-          tx.ProgramNumberText = tx.WordValueText();
-        }
-        if (!CompleteWord(run, parts)) return false;
-        // StartWord.
-        std::uint8_t& usable = usableRow[static_cast<unsigned char>(ch) - 32];
-        if (ch == commentEnd || usable != kClassAllowed) {
-          if (!StartWordAsk(run, ch, usable)) return false;
-        } else {
-          tx.WordLetter = ch == ' ' ? 0 : ch;
-        }
-        start = i + 1;
-        parts = DecimalParts{};
-        if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
-          i = CommentEnd(run, i + 1);
-          if (i == kFaulted) return false;
-          start = i < size ? i + 1 : size;
-        } else if (tx.WordLetter != 0) {
-          // The usual value, an optional sign, digits, an optional point and digits, read here
-          // while its letter simply allows each part; anything else is left to the cases above.
-          const unsigned letter = static_cast<unsigned char>(tx.WordLetter) - 32;
-          const char* p = text + start;
-          if (kinds[static_cast<unsigned char>(*p)] == kScanSign &&
-              signRow[letter] == kClassAllowed)
-            parts.negative = *p++ == '-';
-          const bool digits = digitsRow[letter] == kClassAllowed;
-          if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit)
-            p = ReadDigitRun(p, parts);
-          if (kinds[static_cast<unsigned char>(*p)] == kScanPoint &&
-              pointRow[letter] == kClassAllowed) {
-            parts.point = true;
-            ++p;
-            if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit)
-              p = ReadDigitRun(p, parts);
-          }
-          i = static_cast<std::size_t>(p - text) - 1;
-        }
-      }
+        return UnprintableFault(run, scan.i);
+      case kScanDigit:
+        ok = scan.Digits(ch);
+        break;
+      case kScanSign:
+        ok = scan.Sign(ch);
+        break;
+      case kScanPoint:
+        ok = scan.Point();
+        break;
+      default:
+        ok = scan.EndWord(ch);
+        break;
     }
+    if (!ok) return false;
   }
-
-  // End of the line.
-  tx.WordValueStart = start;
-  tx.WordValueLength = size - start;
-  const Settings& set = run.s.settings;
-  const char program = run.programChar;
-  if (set.ProgramNumberCharOption != 0 && program != 0 && tx.WordLetter == program)
-    tx.ProgramNumberText = tx.WordValueText();
-  if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
-      tx.ProgramNumberText.empty()) {
-    return CharFault(run, msg::kNoProgramNumber, program);
-  }
-  if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
-    return CharFault(run, msg::kNoCommentEnd, commentEnd, msg::kCommentPair);
-  return CompleteWord(run, parts);
+  return scan.EndLine();
 }
 
 }  // namespace kerumo
