@@ -41,6 +41,26 @@ void Run::PrepareTables() {
       kind = kScanMarked;
     scanChar[static_cast<std::size_t>(c)] = kind;
   }
+  commentLetter = commentStart != 0 ? static_cast<unsigned char>(commentStart) : -1;
+  programLetter = programNumberRule ? static_cast<unsigned char>(programChar) : -1;
+  PreparePlainLetters();
+}
+
+void Run::PreparePlainLetters() {
+  const Tables& t = session.tables;
+  plainLetter.fill(kNotPlain);
+  for (int c = 32; c <= 126; ++c) {
+    const auto ch = static_cast<char>(c);
+    if (scanChar[static_cast<std::size_t>(c)] != kScanOther || ch == commentStart ||
+        ch == commentEnd || t.CharClass[kPropUsable][c - 32] != kClassAllowed)
+      continue;
+    std::uint8_t entry = kPlainLetter;
+    if (t.CharClass[kPropSign][c - 32] == kClassAllowed) entry |= kPlainSign;
+    if (t.CharClass[kPropDigits][c - 32] == kClassAllowed) entry |= kPlainDigits;
+    if (t.CharClass[kPropPoint][c - 32] == kClassAllowed) entry |= kPlainPoint;
+    plainLetter[static_cast<std::size_t>(c)] = ch == ' ' ? std::uint8_t{kPlainBlank} : entry;
+  }
+  plainStale = false;
 }
 
 std::string Run::Rule(RuleText head) const {
@@ -88,6 +108,8 @@ bool Run::Fault(const std::string& head, const char* rule) {
 
 bool Run::Ask(const std::string& head, const std::string& question) {
   const std::string text = head + kCrLf + LineShown() + kCrLf + question;
+  // A Yes makes a character usable or a letter allowed more.
+  plainStale = true;
   if (session.Message(text, kStyleQuestion) == kAnswerNo) {
     session.Message(msg::kChangeFile, kStyleFault);
     return false;

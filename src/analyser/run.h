@@ -57,6 +57,14 @@ struct Run {
   char headChar = 0, programChar = 0, commentStart = 0, commentEnd = 0;
   // The head/tail and program-number rules are on.
   bool headTailRule = false, programNumberRule = false;
+  // The open word's letter inside a comment, and the letter whose word is the program
+  // number while that rule is on; -1 when never met.
+  int commentLetter = -1, programLetter = -1;
+  // What each byte is as the letter of a plain word (PlainLetter), from the character table;
+  // stale after an answer to a question changed the table, until the next line.
+  std::array<std::uint8_t, 256> plainLetter{};
+  bool plainStale = false;
+  void PreparePlainLetters();
   std::array<std::string, 10> codeTexts{};
 
   void PrepareTables();
@@ -110,6 +118,18 @@ enum ScanChar : std::uint8_t {
   kScanPoint,
   kScanOther,
   kScanMarked,
+};
+
+// A plain word's letter: one the scan may read with its value at once, because it is usable
+// and neither a comment nor a head/tail or program-number character; the bits say which
+// parts of a value it simply allows. A blank that is simply usable is kPlainBlank.
+enum PlainLetter : std::uint8_t {
+  kPlainSign = 1,
+  kPlainDigits = 2,
+  kPlainPoint = 4,
+  kPlainLetter = 8,
+  kPlainBlank = 16,
+  kNotPlain = 0,
 };
 
 // The stages of one line, in the order they run. Each returns false after it has shown a

@@ -167,17 +167,13 @@ struct LineScan {
   const char* text;  // text[size] is the terminating NUL
   std::size_t size;
   const std::uint8_t* kinds;
-  // The open word's letter inside a comment; never met when there is no comment-start symbol.
-  int commentLetter;
-  // The letter whose word is the program number, while that rule is on.
-  int programLetter;
   bool quiet;
   std::size_t i = 0, start = 0;
   DecimalParts parts{};
 
   const std::uint8_t* Row(int property) const { return run.tables().CharClass[property]; }
   unsigned Letter() const { return static_cast<unsigned char>(line.WordLetter); }
-  bool InComment() const { return static_cast<int>(Letter()) == commentLetter; }
+  bool InComment() const { return static_cast<int>(Letter()) == run.commentLetter; }
 
   bool Digits(char ch);
   bool Sign(char ch);
@@ -185,7 +181,7 @@ struct LineScan {
   bool EndWord(char ch);
   bool StartWord(char ch);
   bool SkipComment();
-  void ReadUsualValue();
+  bool PlainWords();
   bool EndLine();
 };
 
@@ -231,22 +227,50 @@ inline bool LineScan::SkipComment() {
   return true;
 }
 
-// The usual value, an optional sign, digits, an optional point and digits, read at once while
-// its letter simply allows each part; anything else is left to the character's own step.
-inline void LineScan::ReadUsualValue() {
-  const unsigned letter = Letter() - 32;
-  const char* p = text + start;
-  if (kinds[static_cast<unsigned char>(*p)] == kScanSign && Row(kPropSign)[letter] == kClassAllowed)
-    parts.negative = *p++ == '-';
-  const bool digits = Row(kPropDigits)[letter] == kClassAllowed;
-  if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit) p = ReadDigitRun(p, parts);
-  if (kinds[static_cast<unsigned char>(*p)] == kScanPoint &&
-      Row(kPropPoint)[letter] == kClassAllowed) {
-    parts.point = true;
-    ++p;
-    if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit) p = ReadDigitRun(p, parts);
+// Plain words from `i` on, where no word is open and the rules are quiet: each letter with
+// its value (an optional sign, digits, an optional point and digits, each part only while the
+// letter simply allows it) read in one go and completed at the character after it. Stops
+// where the character-by-character steps must go on: at a character that is no plain
+// letter (with no word open), or inside a word whose value goes on with something its
+// letter does not simply allow, or that ends at a head/tail or program-number character, an
+// unprintable one or the line's end (the word then open as those steps leave it).
+inline bool LineScan::PlainWords() {
+  const std::uint8_t* const plain = run.plainLetter.data();
+  const char* p = text + i;
+  for (;;) {
+    const std::uint8_t entry = plain[static_cast<unsigned char>(*p)];
+    if (entry == kPlainBlank) {
+      ++p;
+      continue;
+    }
+    if (entry == kNotPlain) break;
+    DecimalParts value{};
+    const char* v = p + 1;
+    if ((entry & kPlainSign) && kinds[static_cast<unsigned char>(*v)] == kScanSign)
+      value.negative = *v++ == '-';
+    if (entry & kPlainDigits) v = ReadDigitRun(v, value);
+    if ((entry & kPlainPoint) && *v == '.') {
+      value.point = true;
+      ++v;
+      if (entry & kPlainDigits) v = ReadDigitRun(v, value);
+    }
+    line.WordLetter = *p;
+    start = static_cast<std::size_t>(p + 1 - text);
+    if (kinds[static_cast<unsigned char>(*v)] != kScanOther) {
+      parts = value;
+      i = static_cast<std::size_t>(v - text);
+      return true;
+    }
+    line.WordValueStart = start;
+    line.WordValueLength = static_cast<std::size_t>(v - p - 1);
+    if (!CompleteWord(run, value)) return false;
+    p = v;
   }
-  i = static_cast<std::size_t>(p - text) - 1;
+  line.WordLetter = 0;
+  i = static_cast<std::size_t>(p - text);
+  start = i;
+  parts = DecimalParts{};
+  return true;
 }
 
 // The character `ch` at `i` opens the next word.
@@ -263,7 +287,6 @@ inline bool LineScan::StartWord(char ch) {
     ++i;
     return SkipComment();
   }
-  if (line.WordLetter != 0) ReadUsualValue();
   return true;
 }
 
@@ -274,10 +297,18 @@ inline bool LineScan::EndWord(char ch) {
   if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
     if (!HeadAndProgramRules(run, ch)) return false;
     quiet = RulesQuiet(run);
-  } else if (static_cast<int>(Letter()) == programLetter) {
+  } else if (static_cast<int>(Letter()) == run.programLetter) {
     st.texts.ProgramNumberText = st.WordValueText();
   }
-  return CompleteWord(run, parts) && StartWord(ch);
+  if (!CompleteWord(run, parts)) return false;
+  if (quiet && run.plainLetter[static_cast<unsigned char>(ch)] != kNotPlain) {
+    // The next step looks at the character PlainWords stops at.
+    line.WordLetter = 0;
+    if (!PlainWords()) return false;
+    --i;
+    return true;
+  }
+  return StartWord(ch);
 }
 
 // The end of the line closes its last word.
@@ -302,20 +333,10 @@ bool ScanLine(Run& run) {
   const std::size_t size = lineText.size();
   // Digit runs are read eight bytes at a time: the text needs room for it.
   if (lineText.capacity() < size + 8) lineText.reserve(size + 8);
-  const int commentLetter =
-      run.commentStart != 0 ? static_cast<unsigned char>(run.commentStart) : -1;
-  const int programLetter =
-      run.programNumberRule ? static_cast<unsigned char>(run.programChar) : -1;
-  LineScan scan{run,
-                st,
-                st.line,
-                lineText.data(),
-                size,
-                run.scanChar.data(),
-                commentLetter,
-                programLetter,
-                RulesQuiet(run)};
+  if (run.plainStale) run.PreparePlainLetters();
+  LineScan scan{run, st, st.line, lineText.data(), size, run.scanChar.data(), RulesQuiet(run)};
   if (scan.InComment() && !scan.SkipComment()) return false;
+  if (scan.quiet && scan.i < size && !scan.PlainWords()) return false;
   for (; scan.i < size; ++scan.i) {
     const char ch = scan.text[scan.i];
     bool ok;
