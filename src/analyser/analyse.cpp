@@ -143,8 +143,6 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
   s.window->SetBusyPointer(true);
   if (run.observer) run.observer->OnRunStart(mode);
 
-  // Room past the longest kept line, for the scan's eight-byte reads.
-  st.texts.LineText.reserve(LineRead::kKeptBytes + 8);
   for (;;) {
     // An interrupt (noted only while a split command runs) stops either of its passes
     // between lines: the file being written goes, the finished ones stay.
@@ -156,7 +154,8 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
       s.Message(Fill(msg::kInputFileNumber, "file"_h = s.boxes.Text1[0]), kStyleFault);
       return false;
     }
-    if (!input->ReadLine(st.texts.LineText, st.LineLength, error)) return ReadFailure(run, error);
+    if (!input->ReadLineInPlace(st.texts.LineText, st.LineLength, error))
+      return ReadFailure(run, error);
     if (!AcceptLine(run)) return false;
     if (st.LineNumber % 1000 == 0) {
       s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));

@@ -23,7 +23,9 @@ struct StateBytes {
 };
 
 struct StateTexts {
-  std::string LineText;  // the line as read (bytes)
+  // The line as read (bytes), where the reader holds it until the next line; the scan may read
+  // TextInput::kReadAhead bytes past its end.
+  std::string_view LineText;
   std::string ProgramNumberText;
   std::string OriginLineText;
   // Value text of the last F word: its whole part is written back exactly, at any size.

@@ -43,7 +43,7 @@ bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char
     return WordFault(run, run.CodeText(std::countr_zero(again)), msg::kDuplicate,
                      msg::kOncePerLineRule);
 
-  if (slots & originBit) st.texts.OriginLineText = st.texts.LineText;
+  if (slots & originBit) st.texts.OriginLineText.assign(st.texts.LineText);
   l.CodeBits = static_cast<std::uint16_t>(l.CodeBits | lineCodes);
   return true;
 }

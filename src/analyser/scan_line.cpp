@@ -8,7 +8,7 @@ namespace {
 std::string Ch(char c) { return std::string(1, c); }
 
 // The character at `index` as shown in a message (a double-byte character whole).
-std::string ShownChar(const std::string& line, std::size_t index) {
+std::string ShownChar(std::string_view line, std::size_t index) {
   const auto c = static_cast<unsigned char>(line[index]);
   if (c < 0x80) return Ch(line[index]);
   const int next = index + 1 < line.size() ? static_cast<unsigned char>(line[index + 1]) : -1;
@@ -139,7 +139,7 @@ constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 // first, or kFaulted.
 std::size_t CommentEnd(Run& run, std::size_t i) {
   AnalysisState& st = run.state;
-  const std::string& line = st.texts.LineText;
+  const std::string_view line = st.texts.LineText;
   for (; i < line.size(); ++i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
@@ -329,10 +329,10 @@ inline bool LineScan::EndLine() {
 
 bool ScanLine(Run& run) {
   AnalysisState& st = run.state;
-  std::string& lineText = st.texts.LineText;
+  // Digit runs are read eight bytes at a time, past the line's end at the most: the reader
+  // leaves room for it.
+  const std::string_view lineText = st.texts.LineText;
   const std::size_t size = lineText.size();
-  // Digit runs are read eight bytes at a time: the text needs room for it.
-  if (lineText.capacity() < size + 8) lineText.reserve(size + 8);
   if (run.plainStale) run.PreparePlainLetters();
   LineScan scan{run, st, st.line, lineText.data(), size, run.scanChar.data(), RulesQuiet(run)};
   if (scan.InComment() && !scan.SkipComment()) return false;

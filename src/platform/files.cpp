@@ -49,6 +49,7 @@ bool TextInput::Fill(std::string& error) {
   if (n < 0) return false;
   pos_ = 0;
   end_ = static_cast<std::size_t>(n);
+  buffer_[end_] = '\0';
   if (n == 0) eof_ = true;
   return true;
 }
@@ -59,9 +60,10 @@ bool TextInput::AtEnd(std::string& error) {
   return pos_ >= end_;
 }
 
-bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& error) {
-  bytes.clear();
+bool TextInput::ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error) {
   length = 0;
+  line = {};
+  bool copied = false;   // the line's first part is in straddling_
   int pendingLead = -1;  // a CP932 lead byte whose trail may come in the next buffer
   auto countByte = [&](unsigned char c) {
     if (pendingLead >= 0) {
@@ -71,6 +73,16 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     }
     ++length;
     if (c >= 0x80 && Cp932CharBytes(c, 0x40) == 2) pendingLead = c;
+  };
+  auto copy = [&](const char* from, std::size_t n) {
+    if (!copied) {
+      straddling_.clear();
+      straddling_.reserve(LineRead::kKeptBytes + kReadAhead);
+      copied = true;
+    }
+    const std::size_t room = LineRead::kKeptBytes - straddling_.size();
+    straddling_.append(from, n < room ? n : room);
+    line = straddling_;
   };
   for (;;) {
     if (pos_ >= end_) {
@@ -94,18 +106,26 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     } else {
       for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));
     }
-    const std::size_t room = LineRead::kKeptBytes - bytes.size();
     const std::size_t take = static_cast<std::size_t>(p - start);
-    bytes.append(start, take < room ? take : room);
     pos_ += take;
-    if (p < stop) {  // the line ends: CR LF, a lone CR or a lone LF
-      ++pos_;
-      if (*p == '\r') {
-        if (pos_ >= end_ && !Fill(error)) return false;
-        if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
-      }
-      return true;
+    if (p == stop) {  // the line goes on in the next buffer
+      copy(start, take);
+      continue;
     }
+    // The line ends: CR LF, a lone CR or a lone LF. A CR at the buffer's end needs the next
+    // buffer to tell, and the refill overwrites the line: it is copied first.
+    ++pos_;
+    const bool refill = *p == '\r' && pos_ >= end_;
+    if (copied || refill) {
+      copy(start, take);
+    } else {
+      line = std::string_view(start, take < LineRead::kKeptBytes ? take : LineRead::kKeptBytes);
+    }
+    if (*p == '\r') {
+      if (refill && !Fill(error)) return false;
+      if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+    }
+    return true;
   }
 }
 

@@ -83,16 +83,28 @@ class TextInput {
   }
   // The same, into a text of the caller's: its first LineRead::kKeptBytes bytes and the
   // line's length in characters.
-  bool ReadLine(std::string& bytes, std::size_t& length, std::string& error);
+  bool ReadLine(std::string& bytes, std::size_t& length, std::string& error) {
+    std::string_view line;
+    if (!ReadLineInPlace(line, length, error)) return false;
+    bytes.assign(line);
+    return true;
+  }
+  // The same, where the line lies: in the reader's buffer, or in a copy when it straddles a
+  // refill. Valid until the next read; `kReadAhead` bytes past its end may be read, the first
+  // of them no digit, sign or point.
+  bool ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error);
   bool Close(std::string& error);
+  static constexpr std::size_t kReadAhead = 8;
 
  private:
   bool Fill(std::string& error);
   std::unique_ptr<ByteSource> source_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  // The buffer's end is followed by room for the reads ahead, a NUL first.
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize + 16);
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  std::string straddling_;
 };
 
 // Sequential text output, buffered: every text is followed by CR LF.

@@ -363,7 +363,10 @@ inline ScanOutcome ScanWithAnalyser(const Session& start, const ScanInput& in) {
   AnalysisState st;
   Run run{s, st, kModeTime, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
   run.PrepareTables();
-  st.texts.LineText = in.line;
+  // As the reader leaves a line: room to read ahead past its end, a NUL first.
+  std::string held = in.line;
+  held.reserve(held.size() + TextInput::kReadAhead);
+  st.texts.LineText = held;
   st.LineNumber = in.number;
   st.bytes.HeadTailCharCount = static_cast<std::uint8_t>(in.headCount);
   st.bytes.ProgramNumberSeen = static_cast<std::uint8_t>(in.programSeen);
