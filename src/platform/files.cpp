@@ -61,6 +61,23 @@ bool TextInput::AtEnd(std::string& error) {
 }
 
 bool TextInput::ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error) {
+  // The usual line: one-byte characters only, ended by LF or CR LF inside the buffer.
+  if (pos_ < end_) {
+    const char* const start = buffer_.get() + pos_;
+    const char* const stop = buffer_.get() + end_;
+    const char* const p = FindSpecial(start, stop);
+    if (stop - p >= 2 && (*p == '\n' || *p == '\r')) {
+      const auto take = static_cast<std::size_t>(p - start);
+      line = std::string_view(start, take < LineRead::kKeptBytes ? take : LineRead::kKeptBytes);
+      length = take;
+      pos_ += take + 1 + (*p == '\r' && p[1] == '\n');
+      return true;
+    }
+  }
+  return ReadLineAnyhow(line, length, error);
+}
+
+bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error) {
   length = 0;
   line = {};
   bool copied = false;   // the line's first part is in straddling_

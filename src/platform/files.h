@@ -98,6 +98,8 @@ class TextInput {
 
  private:
   bool Fill(std::string& error);
+  // ReadLineInPlace for every line: double-byte characters, a line across refills.
+  bool ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error);
   std::unique_ptr<ByteSource> source_;
   static constexpr std::size_t kBufferSize = 1 << 16;
   // The buffer's end is followed by room for the reads ahead, a NUL first.
