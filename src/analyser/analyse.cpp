@@ -143,11 +143,12 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
   s.window->SetBusyPointer(true);
   if (run.observer) run.observer->OnRunStart(mode);
 
+  // The input keeps its file number for the whole run.
+  TextInput* const input = s.files.Input(st.bytes.InputFileNumber);
   for (;;) {
     // An interrupt (noted only while a split command runs) stops either of its passes
     // between lines: the file being written goes, the finished ones stay.
     if (PendingInterrupt() != 0) return false;
-    TextInput* input = s.files.Input(st.bytes.InputFileNumber);
     if (input->AtEnd(error)) return true;
     if (!error.empty()) return ReadFailure(run, error);
     if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kHighestFileNumber) {

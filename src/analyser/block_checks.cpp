@@ -111,7 +111,8 @@ bool CheckMoveDistance(Run& run) {
 bool CheckBlock(Run& run, bool& originBlock) {
   AnalysisState& st = run.state;
   originBlock = false;
-  if (!TakeModalCodes(run)) return false;
+  // A line without codes leaves the modes as they are.
+  if (st.line.CodeBits != 0 && !TakeModalCodes(run)) return false;
   // The origin setting is pending only on the line that holds its code.
   if (st.bytes.OriginSet == 0 && !st.texts.OriginLineText.empty()) {
     originBlock = true;

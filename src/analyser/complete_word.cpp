@@ -73,7 +73,7 @@ bool AxisWordFault(Run& run, bool duplicate) {
                    : WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
 }
 
-bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
+bool CompleteValueWord(Run& run, std::uint8_t kind, DecimalParts parts) {
   const char letter = run.state.line.WordLetter;
   switch (kind) {
     case kWordOther:
@@ -83,7 +83,7 @@ bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
     case kWordFeed:
       return FeedWord(run, letter, parts);
     default:
-      return AxisWord(run, kind - kWordAxis, parts);
+      return AxisWord(run, kind - kWordAxis, parts, run.state.WordValueText());
   }
 }
 

@@ -38,7 +38,7 @@ bool AccountMotion(Run& run) {
   if (line.Move == kMoveNone) return true;
 
   // Centre words of value 0 are dropped.
-  for (int a = 0; a < 3; ++a)
+  for (int a = 0; a < 3 && (line.WordBits & 0x38) != 0; ++a)
     if (line.HasCentre(a) && v.Axis(a, true) == 0) {
       line.WordBits = static_cast<std::uint8_t>(line.WordBits & ~(1u << (a + 3)));
       v.Axis(a, true) = 0;
@@ -77,15 +77,6 @@ bool AccountMotion(Run& run) {
   line.ArcSecondAxis = t.Code(axes + 1);
   line.ArcNormalAxis = t.Code(axes + 2);
   return ProcessArc(run) && TotalsFinite(run);
-}
-
-void UpdateExtents(AnalysisState& st) {
-  // The smallest never exceeds the largest, so both tests may be made every time.
-  for (AxisRow& row : st.axes) {
-    const double p = row.CurrentPosition;
-    row.MinPosition = p < row.MinPosition ? p : row.MinPosition;
-    row.MaxPosition = p > row.MaxPosition ? p : row.MaxPosition;
-  }
 }
 
 }  // namespace kerumo

@@ -137,28 +137,36 @@ enum PlainLetter : std::uint8_t {
 bool ScanLine(Run& run);
 // The open word's checks and value; only G, F and the axis letters have any.
 // `parts` is WordValueText as the scan read it, so that the word needs no second pass over it.
-bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts);
+bool CompleteValueWord(Run& run, std::uint8_t kind, DecimalParts parts);
 // The fault of an axis word without a value or given twice; always false.
 [[gnu::cold]] bool AxisWordFault(Run& run, bool duplicate);
 // Word 0 to 5: X, Y, Z, I, J, K. Inline in the scan: most words of a program are these.
-inline bool AxisWord(Run& run, int word, const DecimalParts& parts) {
+// `text` is the word's value text.
+inline bool AxisWord(Run& run, int word, const DecimalParts& parts, std::string_view text) {
   LineRecord& line = run.state.line;
   if (parts.digits == 0) return AxisWordFault(run, false);
   if (line.HasWord(word)) return AxisWordFault(run, true);
   // Without a point the value is in units of the last implied decimal place.
-  const double v = ScaledDecimalValue(run.state.WordValueText(), parts, run.impliedScale);
+  const double v = ScaledDecimalValue(text, parts, run.impliedScale);
   line.values.WordValue(word) = NegatedIf(v, word >= 3);
   line.WordBits = static_cast<std::uint8_t>(line.WordBits | 1u << word);
   return true;
 }
 inline bool CompleteWord(Run& run, const DecimalParts& parts) {
   const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(run.state.line.WordLetter)];
-  if (kind >= kWordAxis) return AxisWord(run, kind - kWordAxis, parts);
+  if (kind >= kWordAxis) return AxisWord(run, kind - kWordAxis, parts, run.state.WordValueText());
   return kind == kWordOther || CompleteValueWord(run, kind, parts);
 }
 bool CheckBlock(Run& run, bool& originBlock);
 bool AccountMotion(Run& run);
-void UpdateExtents(AnalysisState& st);
+inline void UpdateExtents(AnalysisState& st) {
+  // The smallest never exceeds the largest, so both tests may be made every time.
+  for (AxisRow& row : st.axes) {
+    const double p = row.CurrentPosition;
+    row.MinPosition = p < row.MinPosition ? p : row.MinPosition;
+    row.MaxPosition = p > row.MaxPosition ? p : row.MaxPosition;
+  }
+}
 bool ProcessArc(Run& run);
 // The end of the file: the consumer's last line, the whole-file checks, the report, the time.
 void RunEndStep(Run& run);

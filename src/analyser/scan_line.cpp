@@ -244,26 +244,39 @@ inline bool LineScan::PlainWords() {
       continue;
     }
     if (entry == kNotPlain) break;
-    DecimalParts value{};
+    // The value's parts in locals, the digits before and after the point in one number.
     const char* v = p + 1;
+    bool negative = false, point = false;
+    std::uint64_t mantissa = 0;
     if ((entry & kPlainSign) && kinds[static_cast<unsigned char>(*v)] == kScanSign)
-      value.negative = *v++ == '-';
-    if (entry & kPlainDigits) v = ReadDigitRun(v, value);
+      negative = *v++ == '-';
+    const char* const whole = v;
+    if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
+    int decimals = 0;
     if ((entry & kPlainPoint) && *v == '.') {
-      value.point = true;
-      ++v;
-      if (entry & kPlainDigits) v = ReadDigitRun(v, value);
+      point = true;
+      const char* const fraction = ++v;
+      if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
+      decimals = static_cast<int>(v - fraction);
     }
+    const DecimalParts value{mantissa, static_cast<int>(v - whole) - point, decimals, negative,
+                             point};
     line.WordLetter = *p;
-    start = static_cast<std::size_t>(p + 1 - text);
     if (kinds[static_cast<unsigned char>(*v)] != kScanOther) {
+      start = static_cast<std::size_t>(p + 1 - text);
       parts = value;
       i = static_cast<std::size_t>(v - text);
       return true;
     }
-    line.WordValueStart = start;
-    line.WordValueLength = static_cast<std::size_t>(v - p - 1);
-    if (!CompleteWord(run, value)) return false;
+    const std::string_view valueText(p + 1, static_cast<std::size_t>(v - p - 1));
+    const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(*p)];
+    if (kind >= kWordAxis) {
+      if (!AxisWord(run, kind - kWordAxis, value, valueText)) return false;
+    } else if (kind != kWordOther) {
+      line.WordValueStart = static_cast<std::size_t>(p + 1 - text);
+      line.WordValueLength = valueText.size();
+      if (!CompleteValueWord(run, kind, value)) return false;
+    }
     p = v;
   }
   line.WordLetter = 0;

@@ -54,8 +54,7 @@ bool TextInput::Fill(std::string& error) {
   return true;
 }
 
-bool TextInput::AtEnd(std::string& error) {
-  if (pos_ < end_) return false;
+bool TextInput::AtEndOfBuffer(std::string& error) {
   if (!Fill(error)) return false;
   return pos_ >= end_;
 }

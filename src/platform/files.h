@@ -77,7 +77,7 @@ class TextInput {
  public:
   explicit TextInput(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
   // True at the end of the file; false with `error` filled when the read failed.
-  bool AtEnd(std::string& error);
+  bool AtEnd(std::string& error) { return pos_ >= end_ && AtEndOfBuffer(error); }
   bool ReadLine(LineRead& line, std::string& error) {
     return ReadLine(line.bytes, line.length, error);
   }
@@ -98,6 +98,7 @@ class TextInput {
 
  private:
   bool Fill(std::string& error);
+  bool AtEndOfBuffer(std::string& error);
   // ReadLineInPlace for every line: double-byte characters, a line across refills.
   bool ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error);
   std::unique_ptr<ByteSource> source_;

@@ -53,14 +53,12 @@ inline double NegatedIf(double v, bool negative) {
                                (static_cast<std::uint64_t>(negative) << 63));
 }
 
-// Adds the digit run that starts at `p` (its first byte a digit) to `parts` and returns
-// where it ends. Reads eight bytes at a time, so the run must be followed by a byte that is
-// no digit and seven more readable bytes.
-inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
+// Adds the digit run that starts at `p` (it may be empty) to `mantissa` and returns where it
+// ends. Reads eight bytes at a time, so the run must be followed by a byte that is no digit
+// and seven more readable bytes.
+inline const char* ReadDigitRun(const char* p, std::uint64_t& mantissa) {
   static constexpr std::uint64_t kPow10Whole[9] = {1,      10,      100,      1000,     10000,
                                                    100000, 1000000, 10000000, 100000000};
-  std::uint64_t mantissa = parts.mantissa;
-  const char* const first = p;
   for (;;) {
     std::uint64_t chunk;
     std::memcpy(&chunk, p, 8);
@@ -80,7 +78,12 @@ inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
     p += n;
     if (n < 8) break;
   }
-  parts.mantissa = mantissa;
+  return p;
+}
+// The same, adding the run to `parts`.
+inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
+  const char* const first = p;
+  p = ReadDigitRun(p, parts.mantissa);
   parts.digits += static_cast<int>(p - first);
   parts.decimals += static_cast<int>(p - first) * parts.point;
   return p;
