@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analyser/analysis_state.h"
+#include "analyser/modes.h"
 
 namespace kerumo {
 

@@ -12,82 +12,89 @@ namespace kerumo {
 
 namespace {
 
-// Holds the run's mode in the AnalysisMode slot, where the rules read it, and puts the slot
-// back however the run ends.
+// Shows the run's mode in the AnalysisMode slot and as the session's run under way while the
+// run lasts, and puts both back however the run ends. The rules read the run's own mode.
 class ModeScope {
  public:
-  ModeScope(Tables& tables, std::uint8_t mode) : tables_(tables), before_(tables.AnalysisMode()) {
-    tables_.SetAnalysisMode(mode);
+  ModeScope(Session& session, std::uint8_t mode)
+      : session_(session), slot_(session.tables.AnalysisMode()), running_(session.runningMode) {
+    session_.tables.SetAnalysisMode(mode);
+    session_.runningMode = mode;
   }
-  ~ModeScope() { tables_.SetAnalysisMode(before_); }
+  ~ModeScope() {
+    session_.tables.SetAnalysisMode(slot_);
+    session_.runningMode = running_;
+  }
   ModeScope(const ModeScope&) = delete;
   ModeScope& operator=(const ModeScope&) = delete;
 
  private:
-  Tables& tables_;
-  std::uint8_t before_;
+  Session& session_;
+  std::uint8_t slot_;
+  int running_;
 };
 
 // The input file could not be opened or read; always false.
 bool ReadFailure(Run& run, const std::string& error) {
-  run.s.Message(Fill(msg::kInputNotFound, "file"_h = run.s.boxes.Text1[0]) + kCrLf + error,
-                kStyleFault);
+  run.session.Message(
+      Fill(msg::kInputNotFound, "file"_h = run.session.boxes.Text1[0]) + kCrLf + error,
+      kStyleFault);
   return false;
 }
 
 // The one way out before the end of the file, after a fault, a No, a refusal or an interrupt.
 void Stop(Run& run) {
-  Session& s = run.s;
-  AnalysisState& st = run.st;
+  Session& s = run.session;
+  AnalysisState& st = run.state;
   std::string ignored;
   if (st.bytes.InputFileNumber != 0) s.files.Close(st.bytes.InputFileNumber, ignored);
   st.bytes.InputFileNumber = 0;
   s.window->SetBusyPointer(false);
   s.MarkAborted();
-  s.Log() += Fill(msg::kAbortNote, "n"_h = Decimal(st.counters.LineNumber));
+  s.Log() += Fill(msg::kAbortNote, "n"_h = Decimal(st.LineNumber));
   if (run.consumer) run.consumer->OnStop();
   if (run.observer) run.observer->OnRunEnd(false);
 }
 
 // Only what the run has already worked out, copied: the record costs a few stores a line.
 inline const AcceptedLine& Accepted(Run& run) {
-  const AnalysisState& st = run.st;
+  const AnalysisState& st = run.state;
   AcceptedLine& a = run.accepted;
   const StateBytes& b = st.bytes;
   const StateNumbers& n = st.numbers;
-  a.number = st.counters.LineNumber;
+  a.number = st.LineNumber;
   a.text = st.texts.LineText;
   a.originText = st.texts.OriginLineText;
-  a.move = st.scan.Move;
+  a.move = st.line.Move;
   a.distance = b.DistanceMode;
   a.motion = b.MotionMode;
   a.plane = b.Plane;
   constexpr unsigned kPlaneCodes = 1u << kCodeXyPlane | 1u << kCodeZxPlane | 1u << kCodeYzPlane;
   constexpr unsigned kMotionCodes =
       1u << kCodeRapid | 1u << kCodeLinear | 1u << kCodeCwArc | 1u << kCodeCcwArc;
-  a.statesPlane = (b.line.CodeBits & kPlaneCodes) != 0;
-  a.statesMotion = (b.line.CodeBits & kMotionCodes) != 0;
-  a.statesFeed = b.line.FeedInLine;
+  a.statesPlane = (st.line.CodeBits & kPlaneCodes) != 0;
+  a.statesMotion = (st.line.CodeBits & kMotionCodes) != 0;
+  a.statesFeed = st.line.FeedInLine;
   for (std::size_t k = 0; k < 3; ++k) {
     const AxisRow& row = st.axes[k];
-    a.start[k] = row.CurrentPosition - row.BlockMove;
+    a.start[k] = row.CurrentPosition - st.line.BlockMove[k];
     a.end[k] = row.CurrentPosition;
     a.startPosition[k] = row.StartPosition;
     a.min[k] = row.MinPosition;
     a.max[k] = row.MaxPosition;
   }
-  a.radius = n.values.ArcRadius;
+  a.radius = st.line.values.ArcRadius;
   if (a.move == kMoveArc) {
-    const LineBytes& l = b.line;
+    const LineRecord& l = st.line;
     a.firstAxis = l.ArcFirstAxis;
     a.secondAxis = l.ArcSecondAxis;
     a.normalAxis = l.ArcNormalAxis;
     a.centreFirst = a.end[a.firstAxis] - n.ArcEndFirst;
     a.centreSecond = a.end[a.secondAxis] - n.ArcEndSecond;
-    a.rise = st.axes[a.normalAxis].BlockMove;
-    a.fullCircle = st.axes[a.firstAxis].BlockMove == 0 && st.axes[a.secondAxis].BlockMove == 0;
+    a.rise = l.BlockMove[a.normalAxis];
+    a.fullCircle = l.BlockMove[a.firstAxis] == 0 && l.BlockMove[a.secondAxis] == 0;
     // The arc rules keep the ratio of a full turn to the sweep; this undoes it.
-    const double ratio = n.arc.ArcSweepRatio;
+    const double ratio = l.arc.ArcSweepRatio;
     a.sweep = a.fullCircle || ratio <= 0 ? kTwoPi : kTwoPi / ratio;
   }
   a.feedRate = n.FeedRate;
@@ -99,17 +106,17 @@ inline const AcceptedLine& Accepted(Run& run) {
 
 // The checks of the line in LineText, then its consumers; false when the run stops.
 bool AcceptLine(Run& run) {
-  Session& s = run.s;
-  AnalysisState& st = run.st;
-  if (st.counters.LineNumber == INT32_MAX) {
+  Session& s = run.session;
+  AnalysisState& st = run.state;
+  if (st.LineNumber == INT32_MAX) {
     // The line counter is a signed 32-bit number: one line more is an overflow.
-    s.Message(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kOverflow) + kCrLf +
-                  run.LineShown(),
+    s.Message(Fill(msg::kLineError, "n"_h = run.LineNumberText(), "error"_h = msg::kOverflow) +
+                  kCrLf + run.LineShown(),
               kStyleFault);
     return false;
   }
-  if (++st.counters.LineNumber, st.scan.LineLength >= 255) {
-    s.Message(Fill(msg::kLineTooLong, "n"_h = run.N()), kStyleFault);
+  if (++st.LineNumber, st.LineLength >= 255) {
+    s.Message(Fill(msg::kLineTooLong, "n"_h = run.LineNumberText()), kStyleFault);
     return false;
   }
   bool originBlock = false;
@@ -124,8 +131,8 @@ bool AcceptLine(Run& run) {
 
 // From the opening of the program to the end of its last line; false when the run stops.
 bool AnalyseLines(Run& run, std::uint8_t mode) {
-  Session& s = run.s;
-  AnalysisState& st = run.st;
+  Session& s = run.session;
+  AnalysisState& st = run.state;
 
   std::string error;
   const int number = s.files.OpenInput(*s.fs, s.boxes.Text1[0], error);
@@ -136,23 +143,25 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
   s.window->SetBusyPointer(true);
   if (run.observer) run.observer->OnRunStart(mode);
 
-  // Room past the longest kept line, for the scan's eight-byte reads.
-  st.texts.LineText.reserve(LineRead::kKeptBytes + 8);
+  // The input keeps its file number for the whole run.
+  TextInput* const input = s.files.Input(st.bytes.InputFileNumber);
+  int untilProgress = 1000;
   for (;;) {
     // An interrupt (noted only while a split command runs) stops either of its passes
     // between lines: the file being written goes, the finished ones stay.
     if (PendingInterrupt() != 0) return false;
-    TextInput* input = s.files.Input(st.bytes.InputFileNumber);
     if (input->AtEnd(error)) return true;
     if (!error.empty()) return ReadFailure(run, error);
     if (st.bytes.InputFileNumber < 1 || st.bytes.InputFileNumber > kHighestFileNumber) {
       s.Message(Fill(msg::kInputFileNumber, "file"_h = s.boxes.Text1[0]), kStyleFault);
       return false;
     }
-    if (!input->ReadLine(st.texts.LineText, st.scan.LineLength, error))
+    if (!input->ReadLineInPlace(st.texts.LineText, st.LineLength, error))
       return ReadFailure(run, error);
     if (!AcceptLine(run)) return false;
-    if (st.counters.LineNumber % 1000 == 0) {
+    // Every thousandth line shows the minutes so far.
+    if (--untilProgress == 0) {
+      untilProgress = 1000;
       s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
       s.window->RefreshMainWindow();
     }
@@ -161,8 +170,8 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
 }
 
 void AnalyseAll(Run& run, std::uint8_t mode) {
-  Session& s = run.s;
-  AnalysisState& st = run.st;
+  Session& s = run.session;
+  AnalysisState& st = run.state;
   if (!AnalyseLines(run, mode)) {
     Stop(run);
     return;
@@ -179,9 +188,9 @@ void AnalyseAll(Run& run, std::uint8_t mode) {
 
 void AnalyseNcProgram(Session& s, std::uint8_t mode, LineConsumer* consumer,
                       AnalysisObserver* observer) {
-  const ModeScope scope(s.tables, mode);
+  const ModeScope scope(s, mode);
   AnalysisState st;
-  Run run{s, st, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
+  Run run{s, st, mode, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
   run.consumer = consumer;
   run.observer = observer;
   run.recordLines = consumer || (observer && observer->WatchesLines());

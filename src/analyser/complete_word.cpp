@@ -14,7 +14,7 @@ std::string Ch(char c) { return std::string(1, c); }
 // checks that pass.
 [[gnu::noinline, gnu::cold]] bool WordFault(Run& run, const std::string& code,
                                             TemplateText<"n", "code"> head, const char* rule) {
-  return run.Fault(Fill(head, "n"_h = run.N(), "code"_h = code), rule);
+  return run.Fault(Fill(head, "n"_h = run.LineNumberText(), "code"_h = code), rule);
 }
 bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char* rule) {
   return WordFault(run, Ch(letter), head, rule);
@@ -23,11 +23,11 @@ bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char
 // A value text without digits (a sign or a point alone) cannot be converted: it counts as
 // no value.
 [[gnu::noinline]] bool CodeWord(Run& run, char letter, const DecimalParts& parts) {
-  AnalysisState& st = run.st;
+  AnalysisState& st = run.state;
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   // Single precision, as the codes are compared; too large a value becomes infinity and
   // matches no code.
-  const float v = DecimalValueSingle(st.texts.WordValueText(), parts);
+  const float v = DecimalValueSingle(st.WordValueText(), parts);
   // CodeTable slots that hold v; a value that is no whole byte holds none.
   const std::uint16_t slots = v >= 0 && v <= 255 && v == static_cast<float>(static_cast<int>(v))
                                   ? run.codeSlots[static_cast<std::size_t>(v)]
@@ -35,48 +35,46 @@ bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char
   const std::uint16_t originBit = 1u << kCodeOrigin;
 
   if (!st.texts.OriginLineText.empty() && (slots & originBit))
-    return WordFault(run, run.G(kCodeOrigin), msg::kDuplicate, msg::kOriginOnceRule);
+    return WordFault(run, run.CodeText(kCodeOrigin), msg::kDuplicate, msg::kOriginOnceRule);
   // The codes but the origin setting; a fault names the lowest that is already in the line.
-  LineBytes& l = st.bytes.line;
+  LineRecord& l = st.line;
   const unsigned lineCodes = slots & ~static_cast<unsigned>(originBit);
   if (const unsigned again = lineCodes & l.CodeBits)
-    return WordFault(run, run.G(std::countr_zero(again)), msg::kDuplicate, msg::kOncePerLineRule);
+    return WordFault(run, run.CodeText(std::countr_zero(again)), msg::kDuplicate,
+                     msg::kOncePerLineRule);
 
-  if (slots & originBit) st.texts.OriginLineText = st.texts.LineText;
+  if (slots & originBit) st.texts.OriginLineText.assign(st.texts.LineText);
   l.CodeBits = static_cast<std::uint16_t>(l.CodeBits | lineCodes);
-  for (unsigned bits = lineCodes; bits != 0; bits &= bits - 1)
-    l.CodeFlag(std::countr_zero(bits)) = 1;
   return true;
 }
 
 [[gnu::noinline]] bool FeedWord(Run& run, char letter, const DecimalParts& parts) {
-  AnalysisState& st = run.st;
-  const std::string_view text = st.texts.WordValueText();
+  AnalysisState& st = run.state;
+  const std::string_view text = st.WordValueText();
   if (parts.digits == 0) return WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
   const double v = DecimalValue(text, parts);
   if (v <= 0) return WordFault(run, letter, msg::kFeedZero, msg::kFeedZeroRule);
-  if (run.s.tables.Code(kCodeShortFeed) == 0 && v < 10)
-    return run.Fault(
-        Fill(msg::kFeedOneDigit, "n"_h = run.N(), "code"_h = Ch(letter), "value"_h = text),
-        msg::kRebuild);
-  if (st.bytes.line.FeedInLine == 1)
-    return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
+  if (run.session.tables.Code(kCodeShortFeed) == 0 && v < 10)
+    return run.Fault(Fill(msg::kFeedOneDigit, "n"_h = run.LineNumberText(), "code"_h = Ch(letter),
+                          "value"_h = text),
+                     msg::kRebuild);
+  if (st.line.FeedInLine) return WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule);
   st.numbers.FeedRate = v;
   st.texts.FeedText.assign(text);
-  st.bytes.line.FeedInLine = 1;
+  st.line.FeedInLine = true;
   return true;
 }
 
 }  // namespace
 
 bool AxisWordFault(Run& run, bool duplicate) {
-  const char letter = run.st.texts.WordLetter;
+  const char letter = run.state.line.WordLetter;
   return duplicate ? WordFault(run, letter, msg::kDuplicate, msg::kOncePerLineRule)
                    : WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
 }
 
-bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
-  const char letter = run.st.texts.WordLetter;
+bool CompleteValueWord(Run& run, std::uint8_t kind, DecimalParts parts) {
+  const char letter = run.state.line.WordLetter;
   switch (kind) {
     case kWordOther:
       return true;
@@ -85,7 +83,7 @@ bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
     case kWordFeed:
       return FeedWord(run, letter, parts);
     default:
-      return AxisWord(run, kind - kWordAxis, parts);
+      return AxisWord(run, kind - kWordAxis, parts, run.state.WordValueText());
   }
 }
 

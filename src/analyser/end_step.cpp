@@ -12,7 +12,7 @@ std::string Position(Run& run, double AxisRow::*column) {
   std::string s;
   for (int a = 0; a < 3; ++a) {
     if (a) s += ' ';
-    s += run.Sym(kSymX + a) + Format000(run.st.axes[static_cast<std::size_t>(a)].*column);
+    s += run.Symbol(kSymX + a) + Format000(run.state.axes[static_cast<std::size_t>(a)].*column);
   }
   return s;
 }
@@ -20,22 +20,22 @@ std::string Position(Run& run, double AxisRow::*column) {
 }  // namespace
 
 void RunEndStep(Run& run) {
-  Session& s = run.s;
-  AnalysisState& st = run.st;
+  Session& s = run.session;
+  AnalysisState& st = run.state;
 
   if (run.consumer && !run.consumer->OnLastLine(run.accepted)) return;
 
   if (s.settings.HeadTailCharOption != 0 && st.bytes.HeadTailCharCount != 2) {
-    s.AbortWith(Fill(msg::kHeadTailMissing, "c"_h = run.Sym(kSymHeadTail),
+    s.AbortWith(Fill(msg::kHeadTailMissing, "c"_h = run.Symbol(kSymHeadTail),
                      "count"_h = Decimal(st.bytes.HeadTailCharCount)));
     return;
   }
   if (s.settings.ProgramNumberCharOption != 0 && st.bytes.ProgramNumberSeen == 0) {
-    s.AbortWith(Fill(msg::kProgramMissing, "c"_h = run.Sym(kSymProgramNumber)));
+    s.AbortWith(Fill(msg::kProgramMissing, "c"_h = run.Symbol(kSymProgramNumber)));
     return;
   }
 
-  const std::uint8_t mode = s.tables.AnalysisMode();
+  const std::uint8_t mode = run.mode;
   if (mode < kModeTimeOnly) {
     bool returned = true;
     for (const AxisRow& row : st.axes)
@@ -48,7 +48,7 @@ void RunEndStep(Run& run) {
                    "min"_h = Position(run, &AxisRow::MinPosition),
                    "max"_h = Position(run, &AxisRow::MaxPosition),
                    "distance"_h = Format0(st.numbers.CuttingDistance),
-                   "lines"_h = Decimal(st.counters.LineNumber)),
+                   "lines"_h = Decimal(st.LineNumber)),
               kStyleReport);
     if (mode == kModeTime && s.settings.ProgramNumberCharOption != 0)
       s.boxes.Text2[1] = st.texts.ProgramNumberText;

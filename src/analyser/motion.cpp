@@ -12,11 +12,12 @@ namespace {
 // A move too long for a double (coordinates of hundreds of digits) is an arithmetic
 // failure of its line, reported like the division by zero of an arc.
 [[gnu::noinline]] bool OverflowFault(Run& run) {
-  return run.AbortWith(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kOverflow) + kCrLf +
-                       run.LineShown());
+  return run.AbortWith(
+      Fill(msg::kLineError, "n"_h = run.LineNumberText(), "error"_h = msg::kOverflow) + kCrLf +
+      run.LineShown());
 }
 inline bool TotalsFinite(Run& run) {
-  const StateNumbers& n = run.st.numbers;
+  const StateNumbers& n = run.state.numbers;
   return (std::isfinite(n.MachiningTime) && std::isfinite(n.CuttingDistance)) || OverflowFault(run);
 }
 
@@ -30,17 +31,16 @@ inline double Select(bool which, double yes, double no) {
 }  // namespace
 
 bool AccountMotion(Run& run) {
-  AnalysisState& st = run.st;
+  AnalysisState& st = run.state;
   StateBytes& b = st.bytes;
-  LineBytes& l = b.line;
-  LineValues& v = st.numbers.values;
-  if (st.scan.Move == kMoveNone) return true;
+  LineRecord& line = st.line;
+  LineValues& v = line.values;
+  if (line.Move == kMoveNone) return true;
 
   // Centre words of value 0 are dropped.
-  for (int a = 0; a < 3; ++a)
-    if ((l.WordBits >> (a + 3) & 1) && v.Axis(a, true) == 0) {
-      l.AxisFlag(a, true) = 0;
-      l.WordBits = static_cast<std::uint8_t>(l.WordBits & ~(1u << (a + 3)));
+  for (int a = 0; a < 3 && (line.WordBits & 0x38) != 0; ++a)
+    if (line.HasCentre(a) && v.Axis(a, true) == 0) {
+      line.WordBits = static_cast<std::uint8_t>(line.WordBits & ~(1u << (a + 3)));
       v.Axis(a, true) = 0;
     }
 
@@ -50,42 +50,33 @@ bool AccountMotion(Run& run) {
   // pattern. An axis without its word keeps its position and a zero move.
   const bool incremental = b.DistanceMode == kDistanceIncremental;
   for (int a = 0; a < 3; ++a) {
-    const bool given = l.WordBits >> a & 1;
+    const bool given = line.HasWord(a);
     AxisRow& row = st.axes[static_cast<std::size_t>(a)];
     const double value = v.Axis(a, false), current = row.CurrentPosition;
     const double move = incremental ? value : value - current;
     const double next = incremental ? current + value : value;
-    row.BlockMove = Select(given, move, 0.0);
+    line.BlockMove[static_cast<std::size_t>(a)] = Select(given, move, 0.0);
     row.CurrentPosition = Select(given, next, current);
   }
 
-  if (st.scan.Move == kMoveLinear) {
-    const double dx = st.axes[0].BlockMove, dy = st.axes[1].BlockMove, dz = st.axes[2].BlockMove;
+  if (line.Move == kMoveLinear) {
+    const double dx = line.BlockMove[0], dy = line.BlockMove[1], dz = line.BlockMove[2];
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (b.MotionMode == kMotionLinear) {
       st.numbers.MachiningTime += d / st.numbers.FeedRate;
       st.numbers.CuttingDistance += d;
     } else {
-      st.numbers.MachiningTime += d / run.s.settings.RapidFeed;
+      st.numbers.MachiningTime += d / run.session.settings.RapidFeed;
     }
     return TotalsFinite(run);
   }
 
-  const Tables& t = run.s.tables;
+  const Tables& t = run.session.tables;
   const int axes = kCodePlaneAxes + 3 * (b.Plane - kPlaneXy);
-  l.ArcFirstAxis = t.Code(axes);
-  l.ArcSecondAxis = t.Code(axes + 1);
-  l.ArcNormalAxis = t.Code(axes + 2);
+  line.ArcFirstAxis = t.Code(axes);
+  line.ArcSecondAxis = t.Code(axes + 1);
+  line.ArcNormalAxis = t.Code(axes + 2);
   return ProcessArc(run) && TotalsFinite(run);
-}
-
-void UpdateExtents(AnalysisState& st) {
-  // The smallest never exceeds the largest, so both tests may be made every time.
-  for (AxisRow& row : st.axes) {
-    const double p = row.CurrentPosition;
-    row.MinPosition = p < row.MinPosition ? p : row.MinPosition;
-    row.MaxPosition = p > row.MaxPosition ? p : row.MaxPosition;
-  }
 }
 
 }  // namespace kerumo

@@ -12,149 +12,174 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 
-// The radii in units of the last implied digit agree when the start radius, formatted "0",
-// equals the end radius - 2 ... + 2, each formatted "0".
+// An arc's fault that ends the run: the head, the line, the advice. Always false.
+[[gnu::noinline, gnu::cold]] bool ArcFault(Run& run, const std::string& head, const char* advice) {
+  return run.AbortWith(head + kCrLf + run.LineShown() + kCrLf + advice);
+}
+
+std::string PlaneCode(Run& run) { return run.CodeText(kCodeXyPlane + run.state.bytes.Plane - 1); }
+
+// The angles of the arc's start and end about its centre, as the arc rules work them out:
+// the start from the centre words (`first` only when its word is given), the end from the
+// end point relative to the centre.
+double StartAngle(bool firstGiven, double first, double second) {
+  if (firstGiven && first < 0)
+    return second > 0 ? kPi + std::atan(second / first) : std::atan(second / first) - kPi;
+  if (firstGiven && first > 0) return std::atan(second / first);
+  return second > 0 ? kHalfPi : -kHalfPi;
+}
+double EndAngle(double first, double second) {
+  if (first < 0)
+    return second >= 0 ? kPi + std::atan(second / first) : std::atan(second / first) - kPi;
+  if (first > 0) return std::atan(second / first);
+  return second > 0 ? kHalfPi : -kHalfPi;
+}
+
+// One arc of the line, its plane's axes and what is worked out of its words.
+struct Arc {
+  Run& run;
+  AnalysisState& st;
+  int first, second, normal;                          // the plane's axes: 0 X, 1 Y, 2 Z
+  double radius = 0;                                  // of the start point about the centre
+  double endFirst = 0, endSecond = 0, endRadius = 0;  // the end point about the centre
+
+  double Centre(int axis) const { return st.line.values.Axis(axis, true); }
+  double Move(int axis) const { return st.line.BlockMove[static_cast<std::size_t>(axis)]; }
+  bool CentreGiven(int axis) const { return st.line.HasCentre(axis); }
+
+  // Widens the extents of the plane's axes by the circle where the arc passes its sides: the
+  // first axis's low (at pi) and high (at 0) side, the second's low (at -pi/2) and high (at
+  // pi/2).
+  void Widen(bool firstLow, bool firstHigh, bool secondLow, bool secondHigh) {
+    AxisRow& r1 = st.axes[static_cast<std::size_t>(first)];
+    AxisRow& r2 = st.axes[static_cast<std::size_t>(second)];
+    const double c1 = r1.CurrentPosition - endFirst, c2 = r2.CurrentPosition - endSecond;
+    if (firstLow && c1 - radius < r1.MinPosition) r1.MinPosition = c1 - radius;
+    if (firstHigh && c1 + radius > r1.MaxPosition) r1.MaxPosition = c1 + radius;
+    if (secondLow && c2 - radius < r2.MinPosition) r2.MinPosition = c2 - radius;
+    if (secondHigh && c2 + radius > r2.MaxPosition) r2.MaxPosition = c2 + radius;
+  }
+  bool CheckCentreWords();
+  void FullCircle();
+  bool PartCircle();
+};
+
+bool Arc::CheckCentreWords() {
+  if (CentreGiven(normal))
+    return ArcFault(run,
+                    Fill(msg::kArcExtraCentre, "n"_h = run.LineNumberText(),
+                         "G2"_h = run.CodeText(kCodeCwArc), "G3"_h = run.CodeText(kCodeCcwArc),
+                         "plane"_h = PlaneCode(run), "centre"_h = run.Symbol(kSymI + normal)),
+                    msg::kArcExtraCentreAdvice);
+  if (!CentreGiven(first) && !CentreGiven(second))
+    return ArcFault(
+        run,
+        Fill(msg::kArcNoCentre, "n"_h = run.LineNumberText(), "G2"_h = run.CodeText(kCodeCwArc),
+             "G3"_h = run.CodeText(kCodeCcwArc), "plane"_h = PlaneCode(run),
+             "centre1"_h = run.Symbol(kSymI + first), "centre2"_h = run.Symbol(kSymI + second)),
+        msg::kArcNoCentreAdvice);
+  if (endFirst == 0 && endSecond == 0)
+    return ArcFault(run, run.Rule(msg::kArcEndOnCentre), msg::kArcEndOnCentreAdvice);
+  return true;
+}
+
+// A full circle, helical when the normal axis moves.
+void Arc::FullCircle() {
+  StateNumbers& n = st.numbers;
+  const double h = Move(normal);
+  const double length = kPi * std::sqrt(4 * radius * radius + h * h / 8);
+  n.MachiningTime += length / n.FeedRate;
+  n.CuttingDistance += length;
+  Widen(true, true, true, true);
+}
+
+bool Arc::PartCircle() {
+  StateNumbers& n = st.numbers;
+  // Radius check: the radii may differ by two units of the last implied digit.
+  if (run.mode < kModeTimeOnly &&
+      !RadiiAgree(radius * run.impliedScale, endRadius * run.impliedScale))
+    run.Fault(Fill(msg::kArcRadii, "n"_h = run.LineNumberText(), "G2"_h = run.CodeText(kCodeCwArc),
+                   "G3"_h = run.CodeText(kCodeCcwArc), "start"_h = Format000(radius),
+                   "end"_h = Format000(endRadius)),
+              msg::kArcRadiiAdvice);
+
+  const double from = StartAngle(CentreGiven(first), Centre(first), Centre(second));
+  const double to = EndAngle(endFirst, endSecond);
+  const bool cw = st.bytes.MotionMode == kMotionCw;
+  double sweep;
+  if (cw)
+    sweep = from < to ? kTwoPi + from - to : from - to;
+  else
+    sweep = from < to ? to - from : kTwoPi + to - from;
+  // A zero sweep (a clockwise arc whose ends lie on one ray) is a division by zero.
+  if (sweep == 0)
+    return run.AbortWith(
+        Fill(msg::kLineError, "n"_h = run.LineNumberText(), "error"_h = msg::kDivisionByZero) +
+        kCrLf + run.LineShown());
+  ArcTerms& terms = st.line.arc;
+  terms.ArcSweepRatio = kTwoPi / sweep;
+
+  const bool before = from < to;
+  if (cw && before)
+    Widen(true, from >= 0 || to <= 0, from >= -kHalfPi || to <= -kHalfPi,
+          from >= kHalfPi || to <= kHalfPi);
+  else if (cw)
+    Widen(false, from >= 0 && to <= 0, from >= -kHalfPi && to <= -kHalfPi,
+          from >= kHalfPi && to <= kHalfPi);
+  else if (before)
+    Widen(false, from <= 0 && to >= 0, from <= -kHalfPi && to >= -kHalfPi,
+          from <= kHalfPi && to >= kHalfPi);
+  else
+    Widen(true, from <= 0 || to >= 0, from <= -kHalfPi || to >= -kHalfPi,
+          from <= kHalfPi || to >= kHalfPi);
+
+  const double ratio = terms.ArcSweepRatio;
+  terms.ArcHelixTerm = Move(normal) * ratio / 4;
+  const double turn =
+      kPi * std::sqrt(4 * radius * radius + 2 * terms.ArcHelixTerm * terms.ArcHelixTerm);
+  n.MachiningTime += turn / (ratio * n.FeedRate);
+  n.CuttingDistance += turn / ratio;
+  return true;
+}
+
+}  // namespace
+
 bool RadiiAgree(double start, double end) {
-  // Away from halves and at moderate size the text comparison is a whole-number comparison.
+  // Away from halves and at moderate size the text comparison is a whole-number comparison,
+  // and the nearest whole number is the one the value rounds to by truncation.
   auto clear = [](double q) {
-    return std::fabs(q) < 1e8 && std::fabs(q - std::floor(q) - 0.5) > 1e-5;
+    if (!(std::fabs(q) < 1e8)) return false;
+    const double below = q - static_cast<double>(static_cast<long long>(q));
+    const double fraction = below < 0 ? below + 1 : below;  // q - floor(q)
+    return std::fabs(fraction - 0.5) > 1e-5;
   };
-  if (clear(start) && clear(end)) return std::llabs(std::llround(start) - std::llround(end)) <= 2;
+  auto nearest = [](double q) { return static_cast<long long>(q + (q < 0 ? -0.5 : 0.5)); };
+  if (clear(start) && clear(end)) return std::llabs(nearest(start) - nearest(end)) <= 2;
   const std::string r0 = Format0(start);
   for (int d = -2; d <= 2; ++d)
     if (r0 == Format0(end + d)) return true;
   return false;
 }
 
-// An arc's fault that ends the run: the head, the line, the advice. Always false.
-[[gnu::noinline, gnu::cold]] bool ArcFault(Run& run, const std::string& head, const char* advice) {
-  return run.AbortWith(head + kCrLf + run.LineShown() + kCrLf + advice);
-}
-
-std::string PlaneCode(Run& run) { return run.G(kCodeXyPlane + run.st.bytes.Plane - 1); }
-
-// The angles of the arc's start and end about its centre, as the arc rules work them out:
-// the start from the centre words (s1 only when its word is given), the end from the end
-// point relative to the centre.
-double StartAngle(bool s1Given, double s1, double s2) {
-  if (s1Given && s1 < 0) return s2 > 0 ? kPi + std::atan(s2 / s1) : std::atan(s2 / s1) - kPi;
-  if (s1Given && s1 > 0) return std::atan(s2 / s1);
-  return s2 > 0 ? kHalfPi : -kHalfPi;
-}
-double EndAngle(double e1, double e2) {
-  if (e1 < 0) return e2 >= 0 ? kPi + std::atan(e2 / e1) : std::atan(e2 / e1) - kPi;
-  if (e1 > 0) return std::atan(e2 / e1);
-  return e2 > 0 ? kHalfPi : -kHalfPi;
-}
-
-}  // namespace
-
 bool ProcessArc(Run& run) {
-  AnalysisState& st = run.st;
-  const LineBytes& l = st.bytes.line;
-  StateNumbers& n = st.numbers;
-  AxisTable& ax = st.axes;
-  const int a1 = l.ArcFirstAxis, a2 = l.ArcSecondAxis, an = l.ArcNormalAxis;
-  auto S = [&](int a) { return n.values.Axis(a, true); };
-  auto move = [&](int a) { return ax[static_cast<std::size_t>(a)].BlockMove; };
-  const bool cw = st.bytes.MotionMode == kMotionCw;
+  AnalysisState& st = run.state;
+  LineRecord& line = st.line;
+  Arc arc{run, st, line.ArcFirstAxis, line.ArcSecondAxis, line.ArcNormalAxis};
+  const LineValues& v = line.values;
+  arc.radius = std::sqrt(v.IValue * v.IValue + v.JValue * v.JValue + v.KValue * v.KValue);
+  line.values.ArcRadius = arc.radius;
+  arc.endFirst = arc.Centre(arc.first) + arc.Move(arc.first);
+  arc.endSecond = arc.Centre(arc.second) + arc.Move(arc.second);
+  st.numbers.ArcEndFirst = arc.endFirst;
+  st.numbers.ArcEndSecond = arc.endSecond;
+  arc.endRadius = std::sqrt(arc.endFirst * arc.endFirst + arc.endSecond * arc.endSecond);
 
-  // Preparation.
-  const double r = std::sqrt(n.values.IValue * n.values.IValue + n.values.JValue * n.values.JValue +
-                             n.values.KValue * n.values.KValue);
-  n.values.ArcRadius = r;
-  const double e1 = S(a1) + move(a1);
-  const double e2 = S(a2) + move(a2);
-  n.ArcEndFirst = e1;
-  n.ArcEndSecond = e2;
-  const double re = std::sqrt(e1 * e1 + e2 * e2);
-
-  if (l.AxisFlag(an, true)) {
-    return ArcFault(run,
-                    Fill(msg::kArcExtraCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                         "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
-                         "centre"_h = run.Sym(kSymI + an)),
-                    msg::kArcExtraCentreAdvice);
-  }
-  if (!l.AxisFlag(a1, true) && !l.AxisFlag(a2, true)) {
-    return ArcFault(run,
-                    Fill(msg::kArcNoCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                         "G3"_h = run.G(kCodeCcwArc), "plane"_h = PlaneCode(run),
-                         "centre1"_h = run.Sym(kSymI + a1), "centre2"_h = run.Sym(kSymI + a2)),
-                    msg::kArcNoCentreAdvice);
-  }
-  if (e1 == 0 && e2 == 0) {
-    return ArcFault(run,
-                    Fill(msg::kArcEndOnCentre, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                         "G3"_h = run.G(kCodeCcwArc)),
-                    msg::kArcEndOnCentreAdvice);
-  }
-
-  auto widen = [&](bool pi, bool zero, bool minusHalf, bool plusHalf) {
-    const double c1 = ax[static_cast<std::size_t>(a1)].CurrentPosition - e1;
-    const double c2 = ax[static_cast<std::size_t>(a2)].CurrentPosition - e2;
-    AxisRow& r1 = ax[static_cast<std::size_t>(a1)];
-    AxisRow& r2 = ax[static_cast<std::size_t>(a2)];
-    if (pi && c1 - r < r1.MinPosition) r1.MinPosition = c1 - r;
-    if (zero && c1 + r > r1.MaxPosition) r1.MaxPosition = c1 + r;
-    if (minusHalf && c2 - r < r2.MinPosition) r2.MinPosition = c2 - r;
-    if (plusHalf && c2 + r > r2.MaxPosition) r2.MaxPosition = c2 + r;
-  };
-
-  if (move(a1) == 0 && move(a2) == 0) {
-    // A full circle, helical when the normal axis moves.
-    const double h = move(an);
-    const double length = kPi * std::sqrt(4 * r * r + h * h / 8);
-    n.MachiningTime += length / n.FeedRate;
-    n.CuttingDistance += length;
-    widen(true, true, true, true);
+  if (!arc.CheckCentreWords()) return false;
+  if (arc.Move(arc.first) == 0 && arc.Move(arc.second) == 0) {
+    arc.FullCircle();
     return true;
   }
-
-  // Radius check: the radii may differ by two units of the last implied digit.
-  if (run.s.tables.AnalysisMode() < kModeTimeOnly &&
-      !RadiiAgree(r * run.impliedScale, re * run.impliedScale))
-    run.Fault(Fill(msg::kArcRadii, "n"_h = run.N(), "G2"_h = run.G(kCodeCwArc),
-                   "G3"_h = run.G(kCodeCcwArc), "start"_h = Format000(r), "end"_h = Format000(re)),
-              msg::kArcRadiiAdvice);
-
-  const double ts = StartAngle(l.AxisFlag(a1, true), S(a1), S(a2));
-
-  const double te = EndAngle(e1, e2);
-
-  double sweep;
-  if (cw)
-    sweep = ts < te ? kTwoPi + ts - te : ts - te;
-  else
-    sweep = ts < te ? te - ts : kTwoPi + te - ts;
-  // A zero sweep (a clockwise arc whose ends lie on one ray) is a division by zero.
-  if (sweep == 0) {
-    run.AbortWith(Fill(msg::kLineError, "n"_h = run.N(), "error"_h = msg::kDivisionByZero) + kCrLf +
-                  run.LineShown());
-    return false;
-  }
-  n.arc.ArcSweepRatio = kTwoPi / sweep;
-
-  const bool before = ts < te;
-  if (cw && before)
-    widen(true, ts >= 0 || te <= 0, ts >= -kHalfPi || te <= -kHalfPi,
-          ts >= kHalfPi || te <= kHalfPi);
-  else if (cw)
-    widen(false, ts >= 0 && te <= 0, ts >= -kHalfPi && te <= -kHalfPi,
-          ts >= kHalfPi && te <= kHalfPi);
-  else if (before)
-    widen(false, ts <= 0 && te >= 0, ts <= -kHalfPi && te >= -kHalfPi,
-          ts <= kHalfPi && te >= kHalfPi);
-  else
-    widen(true, ts <= 0 || te >= 0, ts <= -kHalfPi || te >= -kHalfPi,
-          ts <= kHalfPi || te >= kHalfPi);
-
-  const double ratio = n.arc.ArcSweepRatio;
-  n.arc.ArcHelixTerm = move(an) * ratio / 4;
-  const double turn = kPi * std::sqrt(4 * r * r + 2 * n.arc.ArcHelixTerm * n.arc.ArcHelixTerm);
-  n.MachiningTime += turn / (ratio * n.FeedRate);
-  n.CuttingDistance += turn / ratio;
-  return true;
+  return arc.PartCircle();
 }
 
 }  // namespace kerumo

@@ -8,7 +8,7 @@ namespace {
 std::string Ch(char c) { return std::string(1, c); }
 
 // The character at `index` as shown in a message (a double-byte character whole).
-std::string ShownChar(const std::string& line, std::size_t index) {
+std::string ShownChar(std::string_view line, std::size_t index) {
   const auto c = static_cast<unsigned char>(line[index]);
   if (c < 0x80) return Ch(line[index]);
   const int next = index + 1 < line.size() ? static_cast<unsigned char>(line[index + 1]) : -1;
@@ -20,23 +20,24 @@ std::string ShownChar(const std::string& line, std::size_t index) {
 // `c`, the unprintable character at `index`, and those about the open word's letter.
 [[gnu::noinline, gnu::cold]] bool CharFault(Run& run, TemplateText<"n", "c"> head, char c,
                                             const char* rule = nullptr) {
-  return run.Fault(Fill(head, "n"_h = run.N(), "c"_h = Ch(c)), rule);
+  return run.Fault(Fill(head, "n"_h = run.LineNumberText(), "c"_h = Ch(c)), rule);
 }
 [[gnu::noinline, gnu::cold]] bool UnprintableFault(Run& run, std::size_t index) {
-  return run.Fault(
-      Fill(msg::kNotPrintable, "n"_h = run.N(), "c"_h = ShownChar(run.st.texts.LineText, index)));
+  return run.Fault(Fill(msg::kNotPrintable, "n"_h = run.LineNumberText(),
+                        "c"_h = ShownChar(run.state.texts.LineText, index)));
 }
 [[gnu::noinline, gnu::cold]] bool LonePointFault(Run& run) {
-  return run.Fault(Fill(msg::kLonePoint, "n"_h = run.N()), msg::kLonePointRule);
+  return run.Fault(Fill(msg::kLonePoint, "n"_h = run.LineNumberText()), msg::kLonePointRule);
 }
 [[gnu::noinline, gnu::cold]] bool TwoPointsFault(Run& run) {
-  return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter)),
+  return run.Fault(Fill(msg::kTwoPoints, "n"_h = run.LineNumberText(),
+                        "letter"_h = Ch(run.state.line.WordLetter)),
                    msg::kTwoPointsRule);
 }
 [[gnu::noinline, gnu::cold]] bool MidSignFault(Run& run, char c) {
-  return run.Fault(
-      Fill(msg::kMidSign, "n"_h = run.N(), "letter"_h = Ch(run.st.texts.WordLetter), "c"_h = Ch(c)),
-      msg::kMidSignRule);
+  return run.Fault(Fill(msg::kMidSign, "n"_h = run.LineNumberText(),
+                        "letter"_h = Ch(run.state.line.WordLetter), "c"_h = Ch(c)),
+                   msg::kMidSignRule);
 }
 
 // Permission of the open word's letter for digits, a sign or a point, when it is not simply
@@ -46,10 +47,11 @@ using LetterHead = TemplateText<"n", "c">;
 using LetterQuestion = TemplateText<"c">;
 bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const char* rule,
                   LetterHead ask, LetterQuestion question) {
-  const std::string letter = Ch(run.st.texts.WordLetter);
+  const std::string letter = Ch(run.state.line.WordLetter);
   if (entry >= kClassForbidden)
-    return run.Fault(Fill(forbidden, "n"_h = run.N(), "c"_h = letter), rule);
-  if (!run.Ask(Fill(ask, "n"_h = run.N(), "c"_h = letter), Fill(question, "c"_h = letter)))
+    return run.Fault(Fill(forbidden, "n"_h = run.LineNumberText(), "c"_h = letter), rule);
+  if (!run.Ask(Fill(ask, "n"_h = run.LineNumberText(), "c"_h = letter),
+               Fill(question, "c"_h = letter)))
     return false;
   entry = kClassAllowed;
   return true;
@@ -58,18 +60,18 @@ bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const cha
 inline bool LetterMay(Run& run, int property, LetterHead forbidden, const char* rule,
                       LetterHead ask, LetterQuestion question) {
   std::uint8_t& entry =
-      run.t().Class(property, static_cast<unsigned char>(run.st.texts.WordLetter));
+      run.tables().Class(property, static_cast<unsigned char>(run.state.line.WordLetter));
   return entry == kClassAllowed || LetterMayAsk(run, entry, forbidden, rule, ask, question);
 }
 
 // StartWord for a comment end or a character that is not simply usable.
 bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
-  StateTexts& tx = run.st.texts;
+  LineRecord& tx = run.state.line;
   if (ch == run.commentEnd)
     return CharFault(run, msg::kNoCommentStart, run.commentStart, msg::kCommentPair);
   if (usable >= kClassForbidden) return CharFault(run, msg::kUnusable, ch, msg::kRebuild);
   if (usable == kClassUndecided) {
-    if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.N(), "c"_h = Ch(ch)),
+    if (!run.Ask(Fill(msg::kAskUse, "n"_h = run.LineNumberText(), "c"_h = Ch(ch)),
                  Fill(msg::kAskUseQ, "c"_h = Ch(ch))))
       return false;
     usable = kClassAllowed;
@@ -83,12 +85,11 @@ bool StartWordAsk(Run& run, char ch, std::uint8_t& usable) {
 // A word's end: the head/tail and program-number rules; WordValueText holds the open word's
 // value.
 bool HeadAndProgramRules(Run& run, char ch) {
-  AnalysisState& st = run.st;
-  const Settings& set = run.s.settings;
+  AnalysisState& st = run.state;
   const char head = run.headChar;
   const char program = run.programChar;
 
-  if (set.HeadTailCharOption != 0) {
+  if (run.headTailRule) {
     std::uint8_t& count = st.bytes.HeadTailCharCount;
     if (ch == head && count == 0) {
       count = 1;
@@ -96,28 +97,28 @@ bool HeadAndProgramRules(Run& run, char ch) {
       count = 2;
     } else if (ch != ' ') {
       if (count == 0)
-        return run.Fault(
-            Fill(msg::kBeforeHead, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
-            msg::kHeadTailRule);
+        return run.Fault(Fill(msg::kBeforeHead, "n"_h = run.LineNumberText(), "head"_h = Ch(head),
+                              "c"_h = Ch(ch)),
+                         msg::kHeadTailRule);
       if (count == 2)
-        return run.Fault(
-            Fill(msg::kAfterTail, "n"_h = run.N(), "head"_h = Ch(head), "c"_h = Ch(ch)),
-            msg::kHeadTailRule);
+        return run.Fault(Fill(msg::kAfterTail, "n"_h = run.LineNumberText(), "head"_h = Ch(head),
+                              "c"_h = Ch(ch)),
+                         msg::kHeadTailRule);
     }
   }
 
-  if (set.ProgramNumberCharOption != 0) {
+  if (run.programNumberRule) {
     if (ch == program && st.bytes.ProgramNumberSeen == 0) {
       st.bytes.ProgramNumberSeen = 1;
-      st.texts.WordLetter = program;
+      st.line.WordLetter = program;
     } else if (ch == program) {
       return CharFault(run, msg::kSecondProgram, program, msg::kSecondProgramRule);
     } else if (ch != head && ch != ' ' && st.bytes.ProgramNumberSeen == 0) {
-      return run.Fault(
-          Fill(msg::kBeforeProgram, "n"_h = run.N(), "program"_h = Ch(program), "c"_h = Ch(ch)),
-          msg::kBeforeProgramRule);
-    } else if (st.texts.WordLetter == program) {
-      st.texts.ProgramNumberText = st.texts.WordValueText();
+      return run.Fault(Fill(msg::kBeforeProgram, "n"_h = run.LineNumberText(),
+                            "program"_h = Ch(program), "c"_h = Ch(ch)),
+                       msg::kBeforeProgramRule);
+    } else if (st.line.WordLetter == program) {
+      st.texts.ProgramNumberText = st.WordValueText();
     }
   }
   return true;
@@ -127,9 +128,8 @@ bool HeadAndProgramRules(Run& run, char ch) {
 // a character that is neither of the two passes both rules: only the program-number word
 // may end.
 bool RulesQuiet(const Run& run) {
-  const Settings& set = run.s.settings;
-  return (set.HeadTailCharOption == 0 || run.st.bytes.HeadTailCharCount == 1) &&
-         (set.ProgramNumberCharOption == 0 || run.st.bytes.ProgramNumberSeen == 1);
+  return (!run.headTailRule || run.state.bytes.HeadTailCharCount == 1) &&
+         (!run.programNumberRule || run.state.bytes.ProgramNumberSeen == 1);
 }
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
@@ -138,8 +138,8 @@ constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 // comment's end character (WordLetter becomes that character), the line's length when it ends
 // first, or kFaulted.
 std::size_t CommentEnd(Run& run, std::size_t i) {
-  AnalysisState& st = run.st;
-  const std::string& line = st.texts.LineText;
+  AnalysisState& st = run.state;
+  const std::string_view line = st.texts.LineText;
   for (; i < line.size(); ++i) {
     const char ch = line[i];
     if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
@@ -151,142 +151,227 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
       return kFaulted;
     }
     if (ch == run.commentEnd) {
-      st.texts.WordLetter = run.commentEnd;
+      st.line.WordLetter = run.commentEnd;
       return i;
     }
   }
   return i;
 }
 
+// The scan of one line: the open word's value text runs from `start` to the character at
+// `i`; `parts` is what has been read of it.
+struct LineScan {
+  Run& run;
+  AnalysisState& st;
+  LineRecord& line;
+  const char* text;  // text[size] is the terminating NUL
+  std::size_t size;
+  const std::uint8_t* kinds;
+  bool quiet;
+  std::size_t i = 0, start = 0;
+  DecimalParts parts{};
+
+  const std::uint8_t* Row(int property) const { return run.tables().CharClass[property]; }
+  unsigned Letter() const { return static_cast<unsigned char>(line.WordLetter); }
+  bool InComment() const { return static_cast<int>(Letter()) == run.commentLetter; }
+
+  bool Digits(char ch);
+  bool Sign(char ch);
+  bool Point();
+  bool EndWord(char ch);
+  bool StartWord(char ch);
+  bool SkipComment();
+  bool PlainWords();
+  bool EndLine();
+};
+
+// Digits: after a letter that may have them.
+inline bool LineScan::Digits(char ch) {
+  if (line.WordLetter == 0) return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
+  // Once a letter has passed, it is allowed digits for the rest of the run: the table says
+  // so, where a flag of the word's would follow the words.
+  if (Row(kPropDigits)[Letter() - 32] != kClassAllowed &&
+      !LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
+                 msg::kAskDigitsQ))
+    return false;
+  // The digits that follow meet no rule but this one; the NUL ends them at the latest.
+  i = static_cast<std::size_t>(ReadDigitRun(text + i, parts) - text) - 1;
+  return true;
+}
+
+// A sign: first in a value, after a letter that may have one.
+inline bool LineScan::Sign(char ch) {
+  if (line.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
+  if (i != start) return MidSignFault(run, ch);
+  if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
+    return false;
+  parts.negative = ch == '-';
+  return true;
+}
+
+// A point: once in a value, after a letter that may have one.
+inline bool LineScan::Point() {
+  if (line.WordLetter == 0) return LonePointFault(run);
+  if (parts.point) return TwoPointsFault(run);
+  if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint, msg::kAskPointQ))
+    return false;
+  parts.point = true;
+  return true;
+}
+
+// Inside a comment from `i` on: past its end, or false after a fault.
+inline bool LineScan::SkipComment() {
+  i = CommentEnd(run, i);
+  if (i == kFaulted) return false;
+  start = i < size ? i + 1 : size;
+  return true;
+}
+
+// Plain words from `i` on, where no word is open and the rules are quiet: each letter with
+// its value (an optional sign, digits, an optional point and digits, each part only while the
+// letter simply allows it) read in one go and completed at the character after it. Stops
+// where the character-by-character steps must go on: at a character that is no plain
+// letter (with no word open), or inside a word whose value goes on with something its
+// letter does not simply allow, or that ends at a head/tail or program-number character, an
+// unprintable one or the line's end (the word then open as those steps leave it).
+// Inline in the scan, so that what it reads stays in registers.
+[[gnu::always_inline]] inline bool LineScan::PlainWords() {
+  const std::uint8_t* const plain = run.plainLetter.data();
+  const char* p = text + i;
+  for (;;) {
+    const std::uint8_t entry = plain[static_cast<unsigned char>(*p)];
+    if (entry == kPlainBlank) {
+      ++p;
+      continue;
+    }
+    if (entry == kNotPlain) break;
+    // The value's parts in locals, the digits before and after the point in one number.
+    const char* v = p + 1;
+    bool negative = false, point = false;
+    std::uint64_t mantissa = 0;
+    if ((entry & kPlainSign) && kinds[static_cast<unsigned char>(*v)] == kScanSign)
+      negative = *v++ == '-';
+    const char* const whole = v;
+    if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
+    int decimals = 0;
+    if ((entry & kPlainPoint) && *v == '.') {
+      point = true;
+      const char* const fraction = ++v;
+      if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
+      decimals = static_cast<int>(v - fraction);
+    }
+    const DecimalParts value{mantissa, static_cast<int>(v - whole) - point, decimals, negative,
+                             point};
+    line.WordLetter = *p;
+    if (kinds[static_cast<unsigned char>(*v)] != kScanOther) {
+      start = static_cast<std::size_t>(p + 1 - text);
+      parts = value;
+      i = static_cast<std::size_t>(v - text);
+      return true;
+    }
+    const std::string_view valueText(p + 1, static_cast<std::size_t>(v - p - 1));
+    const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(*p)];
+    if (kind >= kWordAxis) {
+      if (!AxisWord(run, kind - kWordAxis, value, valueText)) return false;
+    } else if (kind != kWordOther) {
+      line.WordValueStart = static_cast<std::size_t>(p + 1 - text);
+      line.WordValueLength = valueText.size();
+      if (!CompleteValueWord(run, kind, value)) return false;
+    }
+    p = v;
+  }
+  line.WordLetter = 0;
+  i = static_cast<std::size_t>(p - text);
+  start = i;
+  parts = DecimalParts{};
+  return true;
+}
+
+// The character `ch` at `i` opens the next word.
+inline bool LineScan::StartWord(char ch) {
+  std::uint8_t& usable = run.tables().CharClass[kPropUsable][static_cast<unsigned char>(ch) - 32];
+  if (ch == run.commentEnd || usable != kClassAllowed) {
+    if (!StartWordAsk(run, ch, usable)) return false;
+  } else {
+    line.WordLetter = ch == ' ' ? 0 : ch;
+  }
+  start = i + 1;
+  parts = DecimalParts{};
+  if (InComment()) {
+    ++i;
+    return SkipComment();
+  }
+  return true;
+}
+
+// Any character but a digit, a sign or a point ends the open word and starts the next.
+inline bool LineScan::EndWord(char ch) {
+  line.WordValueStart = start;
+  line.WordValueLength = i - start;
+  if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
+    if (!HeadAndProgramRules(run, ch)) return false;
+    quiet = RulesQuiet(run);
+  } else if (static_cast<int>(Letter()) == run.programLetter) {
+    st.texts.ProgramNumberText = st.WordValueText();
+  }
+  if (!CompleteWord(run, parts)) return false;
+  if (quiet && run.plainLetter[static_cast<unsigned char>(ch)] != kNotPlain) {
+    // The next step looks at the character PlainWords stops at.
+    line.WordLetter = 0;
+    if (!PlainWords()) return false;
+    --i;
+    return true;
+  }
+  return StartWord(ch);
+}
+
+// The end of the line closes its last word.
+inline bool LineScan::EndLine() {
+  line.WordValueStart = start;
+  line.WordValueLength = size - start;
+  const char program = run.programChar;
+  if (run.programNumberRule && program != 0 && line.WordLetter == program)
+    st.texts.ProgramNumberText = st.WordValueText();
+  if (st.bytes.ProgramNumberSeen == 1 && run.programNumberRule &&
+      st.texts.ProgramNumberText.empty())
+    return CharFault(run, msg::kNoProgramNumber, program);
+  if (InComment()) return CharFault(run, msg::kNoCommentEnd, run.commentEnd, msg::kCommentPair);
+  return CompleteWord(run, parts);
+}
+
 }  // namespace
 
 bool ScanLine(Run& run) {
-  AnalysisState& st = run.st;
-  StateTexts& tx = st.texts;
-  const std::size_t size = tx.LineText.size();
-  // Digit runs are read eight bytes at a time: the text needs room for it.
-  if (tx.LineText.capacity() < size + 8) tx.LineText.reserve(size + 8);
-  const char* const text = tx.LineText.data();  // text[size] is the terminating NUL
-  const std::uint8_t* const kinds = run.scanChar.data();
-  const char commentStart = run.commentStart, commentEnd = run.commentEnd;
-  // WordLetter inside a comment; never met when there is no comment-start symbol.
-  const int commentLetter = commentStart != 0 ? static_cast<unsigned char>(commentStart) : -1;
-  // The letter whose word is the program number, while that rule is on.
-  const int programLetter = run.s.settings.ProgramNumberCharOption != 0
-                                ? static_cast<unsigned char>(run.programChar)
-                                : -1;
-  bool quiet = RulesQuiet(run);
-
-  // The open word's value text runs from `start` to the character being scanned.
-  std::size_t start = 0;
-  DecimalParts parts;
-  std::uint8_t* const usableRow = run.t().CharClass[kPropUsable];
-  const std::uint8_t* const digitsRow = run.t().CharClass[kPropDigits];
-  const std::uint8_t* const signRow = run.t().CharClass[kPropSign];
-  const std::uint8_t* const pointRow = run.t().CharClass[kPropPoint];
-
-  std::size_t i = 0;
-  if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
-    i = CommentEnd(run, 0);
-    if (i == kFaulted) return false;
-    start = i < size ? i + 1 : size;
-  }
-  for (; i < size; ++i) {
-    const char ch = text[i];
-    switch (kinds[static_cast<unsigned char>(ch)]) {
+  AnalysisState& st = run.state;
+  // Digit runs are read eight bytes at a time, past the line's end at the most: the reader
+  // leaves room for it.
+  const std::string_view lineText = st.texts.LineText;
+  const std::size_t size = lineText.size();
+  if (run.plainStale) run.PreparePlainLetters();
+  LineScan scan{run, st, st.line, lineText.data(), size, run.scanChar.data(), RulesQuiet(run)};
+  if (scan.quiet && !scan.PlainWords()) return false;
+  for (; scan.i < size; ++scan.i) {
+    const char ch = scan.text[scan.i];
+    bool ok;
+    switch (scan.kinds[static_cast<unsigned char>(ch)]) {
       case kScanUnprintable:  // printable one-byte characters only
-        return UnprintableFault(run, i);
-      case kScanDigit: {  // digits: after a letter that may have them
-        if (tx.WordLetter == 0) {
-          return CharFault(run, msg::kLoneDigit, ch, msg::kLoneDigitRule);
-        }
-        // Once a letter has passed, it is allowed digits for the rest of the run: the table
-        // says so, where a flag of the word's would follow the words.
-        if (digitsRow[static_cast<unsigned char>(tx.WordLetter) - 32] != kClassAllowed) {
-          if (!LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
-                         msg::kAskDigitsQ))
-            return false;
-        }
-        // The digits that follow meet no rule but this one; the NUL ends them at the latest.
-        i = static_cast<std::size_t>(ReadDigitRun(text + i, parts) - text) - 1;
-        continue;
-      }
-      case kScanSign:  // a sign: first in a value, after a letter that may have one
-        if (tx.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
-        if (i != start) return MidSignFault(run, ch);
-        if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
-          return false;
-        parts.negative = ch == '-';
-        continue;
-      case kScanPoint:  // a point: once in a value, after a letter that may have one
-        if (tx.WordLetter == 0) return LonePointFault(run);
-        if (parts.point) return TwoPointsFault(run);
-        if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint,
-                       msg::kAskPointQ))
-          return false;
-        parts.point = true;
-        continue;
-      default: {  // any other character ends the open word and starts the next
-        tx.WordValueStart = start;
-        tx.WordValueLength = i - start;
-        if (kinds[static_cast<unsigned char>(ch)] == kScanMarked || !quiet) {
-          if (!HeadAndProgramRules(run, ch)) return false;
-          quiet = RulesQuiet(run);
-        } else if (static_cast<unsigned char>(tx.WordLetter) == programLetter) {
-          tx.ProgramNumberText = tx.WordValueText();
-        }
-        if (!CompleteWord(run, parts)) return false;
-        // StartWord.
-        std::uint8_t& usable = usableRow[static_cast<unsigned char>(ch) - 32];
-        if (ch == commentEnd || usable != kClassAllowed) {
-          if (!StartWordAsk(run, ch, usable)) return false;
-        } else {
-          tx.WordLetter = ch == ' ' ? 0 : ch;
-        }
-        start = i + 1;
-        parts = DecimalParts{};
-        if (static_cast<unsigned char>(tx.WordLetter) == commentLetter) {
-          i = CommentEnd(run, i + 1);
-          if (i == kFaulted) return false;
-          start = i < size ? i + 1 : size;
-        } else if (tx.WordLetter != 0) {
-          // The usual value, an optional sign, digits, an optional point and digits, read here
-          // while its letter simply allows each part; anything else is left to the cases above.
-          const unsigned letter = static_cast<unsigned char>(tx.WordLetter) - 32;
-          const char* p = text + start;
-          if (kinds[static_cast<unsigned char>(*p)] == kScanSign &&
-              signRow[letter] == kClassAllowed)
-            parts.negative = *p++ == '-';
-          const bool digits = digitsRow[letter] == kClassAllowed;
-          if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit)
-            p = ReadDigitRun(p, parts);
-          if (kinds[static_cast<unsigned char>(*p)] == kScanPoint &&
-              pointRow[letter] == kClassAllowed) {
-            parts.point = true;
-            ++p;
-            if (digits && kinds[static_cast<unsigned char>(*p)] == kScanDigit)
-              p = ReadDigitRun(p, parts);
-          }
-          i = static_cast<std::size_t>(p - text) - 1;
-        }
-      }
+        return UnprintableFault(run, scan.i);
+      case kScanDigit:
+        ok = scan.Digits(ch);
+        break;
+      case kScanSign:
+        ok = scan.Sign(ch);
+        break;
+      case kScanPoint:
+        ok = scan.Point();
+        break;
+      default:
+        ok = scan.EndWord(ch);
+        break;
     }
+    if (!ok) return false;
   }
-
-  // End of the line.
-  tx.WordValueStart = start;
-  tx.WordValueLength = size - start;
-  const Settings& set = run.s.settings;
-  const char program = run.programChar;
-  if (set.ProgramNumberCharOption != 0 && program != 0 && tx.WordLetter == program)
-    tx.ProgramNumberText = tx.WordValueText();
-  if (st.bytes.ProgramNumberSeen == 1 && set.ProgramNumberCharOption != 0 &&
-      tx.ProgramNumberText.empty()) {
-    return CharFault(run, msg::kNoProgramNumber, program);
-  }
-  if (static_cast<unsigned char>(tx.WordLetter) == commentLetter)
-    return CharFault(run, msg::kNoCommentEnd, commentEnd, msg::kCommentPair);
-  return CompleteWord(run, parts);
+  return scan.EndLine();
 }
 
 }  // namespace kerumo

@@ -1,5 +1,7 @@
 #include "geometry/split_rule.h"
 
+#include "settings/session.h"
+
 namespace kerumo {
 
 long long ProgramNumberValue(const std::string& text) {

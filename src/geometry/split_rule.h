@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "analyser/analysis_state.h"
+#include "analyser/modes.h"
 #include "platform/numbers.h"
-#include "platform/window_interfaces.h"
-#include "settings/session.h"
 
 namespace kerumo {
+
+struct MainBoxes;
+struct Session;
 
 // The number of files is one byte.
 inline constexpr int kMostSplitFiles = 255;

@@ -16,22 +16,6 @@ namespace {
 [[maybe_unused]] std::string ErrorText(const char* text, const char*) { return text; }
 [[maybe_unused]] std::string ErrorText(int, const char* buffer) { return buffer; }
 
-// The first byte from `p` on that may end the line or belong to a double-byte character
-// (below 0x0E, or 0x80 and above), or `stop`; eight bytes at a time. In a word, a byte below
-// 0x0E borrows and sets its top bit; a borrow only reaches the bytes after such a byte.
-const char* FindSpecial(const char* p, const char* stop) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  for (; stop - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t hits = ((word - kOnes * 0x0E) | word) & kTops;
-    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
-  }
-  for (; p < stop; ++p)
-    if (static_cast<unsigned char>(*p) < 0x0E || static_cast<unsigned char>(*p) >= 0x80) return p;
-  return stop;
-}
-
 }  // namespace
 
 std::string SystemError(int code) {
@@ -50,19 +34,20 @@ bool TextInput::Fill(std::string& error) {
   if (n < 0) return false;
   pos_ = 0;
   end_ = static_cast<std::size_t>(n);
+  buffer_[end_] = '\0';
   if (n == 0) eof_ = true;
   return true;
 }
 
-bool TextInput::AtEnd(std::string& error) {
-  if (pos_ < end_) return false;
+bool TextInput::AtEndOfBuffer(std::string& error) {
   if (!Fill(error)) return false;
   return pos_ >= end_;
 }
 
-bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& error) {
-  bytes.clear();
+bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error) {
   length = 0;
+  line = {};
+  bool copied = false;   // the line's first part is in straddling_
   int pendingLead = -1;  // a CP932 lead byte whose trail may come in the next buffer
   auto countByte = [&](unsigned char c) {
     if (pendingLead >= 0) {
@@ -72,6 +57,16 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     }
     ++length;
     if (c >= 0x80 && Cp932CharBytes(c, 0x40) == 2) pendingLead = c;
+  };
+  auto copy = [&](const char* from, std::size_t n) {
+    if (!copied) {
+      straddling_.clear();
+      straddling_.reserve(LineRead::kKeptBytes + kReadAhead);
+      copied = true;
+    }
+    const std::size_t room = LineRead::kKeptBytes - straddling_.size();
+    straddling_.append(from, n < room ? n : room);
+    line = straddling_;
   };
   for (;;) {
     if (pos_ >= end_) {
@@ -84,7 +79,7 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     const char* p = start;
     bool high = false;
     for (;;) {
-      p = FindSpecial(p, stop);
+      p = files_detail::FindSpecial(p, stop);
       if (p == stop || *p == '\r' || *p == '\n') break;
       high = high || static_cast<unsigned char>(*p) >= 0x80;
       ++p;
@@ -95,18 +90,26 @@ bool TextInput::ReadLine(std::string& bytes, std::size_t& length, std::string& e
     } else {
       for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));
     }
-    const std::size_t room = LineRead::kKeptBytes - bytes.size();
     const std::size_t take = static_cast<std::size_t>(p - start);
-    bytes.append(start, take < room ? take : room);
     pos_ += take;
-    if (p < stop) {  // the line ends: CR LF, a lone CR or a lone LF
-      ++pos_;
-      if (*p == '\r') {
-        if (pos_ >= end_ && !Fill(error)) return false;
-        if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
-      }
-      return true;
+    if (p == stop) {  // the line goes on in the next buffer
+      copy(start, take);
+      continue;
     }
+    // The line ends: CR LF, a lone CR or a lone LF. A CR at the buffer's end needs the next
+    // buffer to tell, and the refill overwrites the line: it is copied first.
+    ++pos_;
+    const bool refill = *p == '\r' && pos_ >= end_;
+    if (copied || refill) {
+      copy(start, take);
+    } else {
+      line = std::string_view(start, take < LineRead::kKeptBytes ? take : LineRead::kKeptBytes);
+    }
+    if (*p == '\r') {
+      if (refill && !Fill(error)) return false;
+      if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+    }
+    return true;
   }
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,6 +124,25 @@ struct FileSteps {
 Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::string& path,
                        const FileSteps& steps, bool syncFolder, std::string& error);
 
+namespace files_detail {
+// The first byte from `p` on that may end the line or belong to a double-byte character
+// (below 0x0E, or 0x80 and above), or `stop`; eight bytes at a time. In a word, a byte below
+// 0x0E borrows and sets its top bit; a borrow only reaches the bytes after such a byte.
+inline const char* FindSpecial(const char* p, const char* stop) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+  for (; stop - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t hits = ((word - kOnes * 0x0E) | word) & kTops;
+    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
+  }
+  for (; p < stop; ++p)
+    if (static_cast<unsigned char>(*p) < 0x0E || static_cast<unsigned char>(*p) >= 0x80) return p;
+  return stop;
+}
+
+}  // namespace files_detail
+
 // One line as read: its first bytes (at most kKeptBytes) and its length in characters.
 struct LineRead {
   static constexpr std::size_t kKeptBytes = 1024;
@@ -135,26 +156,54 @@ class TextInput {
  public:
   explicit TextInput(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
   // True at the end of the file; false with `error` filled when the read failed.
-  bool AtEnd(std::string& error);
+  bool AtEnd(std::string& error) { return pos_ >= end_ && AtEndOfBuffer(error); }
   bool ReadLine(LineRead& line, std::string& error) {
     return ReadLine(line.bytes, line.length, error);
   }
   // The same, into a text of the caller's: its first LineRead::kKeptBytes bytes and the
   // line's length in characters.
-  bool ReadLine(std::string& bytes, std::size_t& length, std::string& error);
+  bool ReadLine(std::string& bytes, std::size_t& length, std::string& error) {
+    std::string_view line;
+    if (!ReadLineInPlace(line, length, error)) return false;
+    bytes.assign(line);
+    return true;
+  }
+  // The same, where the line lies: in the reader's buffer, or in a copy when it straddles a
+  // refill. Valid until the next read; `kReadAhead` bytes past its end may be read, the first
+  // of them no digit, sign or point.
+  bool ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error) {
+    // The usual line: one-byte characters only, ended by LF or CR LF inside the buffer.
+    const char* const start = buffer_.get() + pos_;
+    const char* const stop = buffer_.get() + end_;
+    const char* const p = files_detail::FindSpecial(start, stop);
+    if (stop - p >= 2 && (*p == '\n' || *p == '\r')) {
+      const auto take = static_cast<std::size_t>(p - start);
+      line = std::string_view(start, take < LineRead::kKeptBytes ? take : LineRead::kKeptBytes);
+      length = take;
+      pos_ += take + 1 + (*p == '\r' && p[1] == '\n');
+      return true;
+    }
+    return ReadLineAnyhow(line, length, error);
+  }
   // The next bytes of the current line, at most `most` (at least 1) of them: a line of any
   // length comes in pieces. `ended` when they end it (its terminator or the file's end was
   // read).
   bool ReadPiece(std::string& piece, std::size_t most, bool& ended, std::string& error);
   bool Close(std::string& error);
+  static constexpr std::size_t kReadAhead = 8;
 
  private:
   bool Fill(std::string& error);
+  bool AtEndOfBuffer(std::string& error);
+  // ReadLineInPlace for every line: double-byte characters, a line across refills.
+  bool ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error);
   std::unique_ptr<ByteSource> source_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  // The buffer's end is followed by room for the reads ahead, a NUL first.
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize + 16);
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  std::string straddling_;
 };
 
 // Sequential text output, buffered: every text is followed by CR LF.

@@ -53,14 +53,12 @@ inline double NegatedIf(double v, bool negative) {
                                (static_cast<std::uint64_t>(negative) << 63));
 }
 
-// Adds the digit run that starts at `p` (its first byte a digit) to `parts` and returns
-// where it ends. Reads eight bytes at a time, so the run must be followed by a byte that is
-// no digit and seven more readable bytes.
-inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
+// Adds the digit run that starts at `p` (it may be empty) to `mantissa` and returns where it
+// ends. Reads eight bytes at a time, so the run must be followed by a byte that is no digit
+// and seven more readable bytes.
+inline const char* ReadDigitRun(const char* p, std::uint64_t& mantissa) {
   static constexpr std::uint64_t kPow10Whole[9] = {1,      10,      100,      1000,     10000,
                                                    100000, 1000000, 10000000, 100000000};
-  std::uint64_t mantissa = parts.mantissa;
-  const char* const first = p;
   for (;;) {
     std::uint64_t chunk;
     std::memcpy(&chunk, p, 8);
@@ -68,19 +66,26 @@ inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
     // reaches the bytes after the first that is no digit).
     const std::uint64_t values = chunk ^ 0x3030303030303030u;
     const std::uint64_t stops = ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
-    const int n = stops != 0 ? std::countr_zero(stops) >> 3 : 8;
+    // No stop in the eight bytes counts 64 zeros: eight digits.
+    const int n = std::countr_zero(stops) >> 3;
     if (n == 0) break;
     // The n digits, first byte first, moved to the top as an eight-digit number with leading
-    // zeros, then combined in pairs, fours and eights.
+    // zeros, then combined in pairs, fours and eights, one multiplication each: 2561 is
+    // 10 * 2^8 + 1, 6553601 is 100 * 2^16 + 1, 42949672960001 is 10000 * 2^32 + 1.
     std::uint64_t d = values << (8 * (8 - n));
-    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFu;
-    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFu;
-    d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFu;
+    d = (d * 2561 >> 8) & 0x00FF00FF00FF00FFu;
+    d = (d * 6553601 >> 16) & 0x0000FFFF0000FFFFu;
+    d = d * 42949672960001u >> 32;
     mantissa = mantissa * kPow10Whole[n] + d;
     p += n;
     if (n < 8) break;
   }
-  parts.mantissa = mantissa;
+  return p;
+}
+// The same, adding the run to `parts`.
+inline const char* ReadDigitRun(const char* p, DecimalParts& parts) {
+  const char* const first = p;
+  p = ReadDigitRun(p, parts.mantissa);
   parts.digits += static_cast<int>(p - first);
   parts.decimals += static_cast<int>(p - first) * parts.point;
   return p;

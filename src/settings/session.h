@@ -22,6 +22,11 @@ struct Session {
   FileTable files;
   // Watches every accepted line of a run (the toolpath collector, the command line's rows).
   AnalysisObserver* observer = nullptr;
+  // The mode of the run under way (kModeTime to kModeSplit), -1 between runs; kept by the
+  // analyser.
+  int runningMode = -1;
+  // A listing run is under way: its questions and report belong over the listing window.
+  bool ListingRunning() const { return runningMode == kModeListing; }
 
   // Starts like the main window's load step.
   void Initialise(const PlatformDefaults& defaults = DefaultPlatformValues()) {

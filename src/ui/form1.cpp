@@ -186,7 +186,7 @@ void Form1::RunCommand(void (*command)(Session&), Result result) {
 
 QWidget* Form1::DialogParent() {
   // The listing's page question and report belong over the listing.
-  if (session_.tables.AnalysisMode() == kModeListing && form4_->isVisible()) return form4_.get();
+  if (session_.ListingRunning() && form4_->isVisible()) return form4_.get();
   if (QWidget* active = QApplication::activeWindow()) return active;
   if (form2_ && form2_->isVisible()) return form2_;
   return this;

@@ -242,6 +242,32 @@ TEST(LineReader, RandomBytesSplitAsAPlainSplitDoes) {
   }
 }
 
+// Lines read in place are the same lines, each followed by its terminator or a NUL, so that
+// the scan may read past a line's end.
+TEST(LineReader, LinesReadInPlaceAreTheLinesFollowedByAStop) {
+  std::mt19937 random(26);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    for (int k = static_cast<int>(random() % 60); k > 0; --k)
+      bytes += random() % 5 == 0 ? "\r\n\r\n"[random() % 4] : "X1.-"[random() % 4];
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+      const ReadResult expected = ReadAll(std::make_unique<MemorySource>(bytes, chunk));
+      TextInput input(std::make_unique<MemorySource>(bytes, chunk));
+      std::string error;
+      std::vector<std::string> lines;
+      while (!input.AtEnd(error)) {
+        std::string_view line;
+        std::size_t length = 0;
+        ASSERT_TRUE(input.ReadLineInPlace(line, length, error));
+        const char after = line.data() ? line.data()[line.size()] : '\0';
+        EXPECT_TRUE(after == '\r' || after == '\n' || after == '\0') << int{after};
+        lines.emplace_back(line);
+      }
+      EXPECT_EQ(lines, expected.lines) << "round " << round << ", reads of " << chunk;
+    }
+  }
+}
+
 TEST(LineReader, HugeLineWithoutTerminatorKeepsOnlyItsBeginning) {
   const std::size_t size = 40u << 20;  // 40 MiB, no line end at all
   TextInput input(std::make_unique<GeneratedLineSource>(size, ""));

@@ -1,0 +1,180 @@
+// The fast line scan against the plain reference: the same boxes, words, values and
+// carried state on lines written to reach each rule, and on random lines under random
+// tables and settings.
+#include "scan_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace kerumo {
+namespace {
+
+using scanref::ScanInput;
+
+Session StartedSession() {
+  Session s;
+  s.Initialise({"/tmp/", ""});
+  return s;
+}
+
+void ExpectSame(const Session& s, const ScanInput& in) {
+  const scanref::ScanOutcome reference = scanref::ScanWithReference(s, in);
+  const scanref::ScanOutcome fast = scanref::ScanWithAnalyser(s, in);
+  EXPECT_EQ(fast, reference) << "line '" << in.line << "'\nfast: " << scanref::Describe(fast)
+                             << "\nreference: " << scanref::Describe(reference);
+}
+
+TEST(ScanReferenceTest, EveryRuleAgreesWithThePlainScan) {
+  // Each line reaches one rule (or passes); the carried state is that after the program's
+  // head and its number, unless the line says otherwise.
+  struct Case {
+    const char* line;
+    int headCount = 1, programSeen = 1;
+    std::vector<bool> no{};
+  };
+  const Case cases[] = {
+      {"X10Y-2.5"},
+      {"X-"},
+      {"X+-1"},
+      {"X1.2.3"},
+      {"G1.5"},
+      {"(ABC)(DEF)"},
+      {"(AB(C)"},
+      {"(ABC"},
+      {"X1)"},
+      {"(\x82\xa0)"},
+      {"X1\t"},
+      {"\x82"},
+      {"%", 0, 0},
+      {"O12", 1, 0},
+      {"O", 1, 0},
+      {" O12", 1, 0},
+      {"X1", 1, 0},
+      {" %", 0, 0},
+      {"X%", 0, 0},
+      {"%", 2},
+      {"  ", 2},
+      {"X1", 2},
+      {"O5", 1, 1},
+      {"N10"},
+      {"N10", 1, 1, {true}},
+      {"N10", 1, 1, {false, true}},
+      {"X 10"},
+      {"G90G90"},
+      {"G92X0Y0Z0"},
+      {"G4G40G80"},
+      {"G17G18"},
+      {"F0"},
+      {"F5"},
+      {"F05"},
+      {"F10F20"},
+      {"X1000"},
+      {"X.5Y2.I1000"},
+      {"G00001X123456789012345678901234567890"},
+      {"X1.23456789012345678901"},
+      {"M3S1000P5"},
+      {"1"},
+      {"-"},
+      {"."},
+      {"x1"},
+      {"#1"},
+      {""},
+      {"G"},
+      {"G-1"},
+      {"Y.K-.J+0"},
+      {"G91G1X-10.F100"},
+  };
+  const Session s = StartedSession();
+  for (const Case& c : cases) {
+    ScanInput in;
+    in.line = c.line;
+    in.number = 7;
+    in.headCount = c.headCount;
+    in.programSeen = c.programSeen;
+    in.programText = c.programSeen ? "1" : "";
+    in.noAnswers = c.no;
+    ExpectSame(s, in);
+  }
+}
+
+// A random line: mostly words of the program's alphabet, with now and then a character the
+// rules stop at.
+std::string RandomLine(std::mt19937& rng) {
+  static const std::string kAlphabet = "GXYZIJKFMSNOP%()+-.0123456789   ";
+  static const std::string kRare = "#;abx\t\x7f\x82\xa0\xe9";
+  std::uniform_int_distribution<int> length(0, 40), pick(0, 99);
+  std::string line;
+  for (int n = length(rng); n > 0; --n) {
+    const int p = pick(rng);
+    if (p < 3)
+      line += kRare[static_cast<std::size_t>(pick(rng)) % kRare.size()];
+    else if (p < 60)
+      line += kAlphabet[static_cast<std::size_t>(pick(rng)) % kAlphabet.size()];
+    else
+      line += static_cast<char>('0' + pick(rng) % 10);
+  }
+  return line;
+}
+
+// A random line of words as programs write them: a letter, a sign now and then, digits with
+// a point now and then, a blank now and then.
+std::string RandomWords(std::mt19937& rng) {
+  std::uniform_int_distribution<int> count(0, 8), pick(0, 99);
+  std::string line;
+  for (int n = count(rng); n > 0; --n) {
+    line += "GGXYZIJKFMS"[pick(rng) % 11];
+    if (pick(rng) < 30) line += pick(rng) < 50 ? '-' : '+';
+    for (int d = pick(rng) % 6; d > 0; --d) line += static_cast<char>('0' + pick(rng) % 10);
+    if (pick(rng) < 40) {
+      line += '.';
+      for (int d = pick(rng) % 5; d > 0; --d) line += static_cast<char>('0' + pick(rng) % 10);
+    }
+    if (pick(rng) < 20) line += ' ';
+    if (pick(rng) < 5) line += "(NOTE)";
+  }
+  return line;
+}
+
+TEST(ScanReferenceTest, RandomLinesAgreeUnderRandomTablesAndSettings) {
+  std::mt19937 rng(20261220);
+  std::uniform_int_distribution<int> pick(0, 99);
+  const Session started = StartedSession();
+  int stopped = 0, passed = 0;
+  for (int round = 0; round < 20000; ++round) {
+    Session s;
+    s.settings = started.settings;
+    s.tables = started.tables;
+    s.settings.HeadTailCharOption = pick(rng) < 80 ? 1 : 0;
+    s.settings.ProgramNumberCharOption = pick(rng) < 80 ? 1 : 0;
+    s.settings.DecimalPointPosition = pick(rng) % 7;
+    s.tables.CodeTable[kCodeShortFeed] = pick(rng) < 50 ? 0 : 1;
+    // A few letters of the line's alphabet made undecided or forbidden.
+    for (int k = pick(rng) % 4; k > 0; --k) {
+      const char letter = "GXYZFMSNO%()"[pick(rng) % 12];
+      s.tables.Class(pick(rng) % 4, static_cast<unsigned char>(letter)) =
+          static_cast<std::uint8_t>(pick(rng) % 3);
+    }
+    ScanInput in;
+    in.line = pick(rng) < 50 ? RandomLine(rng) : RandomWords(rng);
+    in.number = 1 + pick(rng);
+    in.headCount = pick(rng) < 70 ? 1 : pick(rng) % 3;
+    in.programSeen = pick(rng) < 70 ? 1 : pick(rng) % 2;
+    in.programText = in.programSeen && pick(rng) < 80 ? "12" : "";
+    in.originText = pick(rng) < 30 ? "G92X0Y0Z0" : "";
+    in.feedRate = pick(rng) < 50 ? 100 : 0;
+    for (int q = 0; q < 4; ++q) in.noAnswers.push_back(pick(rng) < 20);
+    const scanref::ScanOutcome reference = scanref::ScanWithReference(s, in);
+    const scanref::ScanOutcome fast = scanref::ScanWithAnalyser(s, in);
+    ASSERT_EQ(fast, reference) << "round " << round << " line '" << in.line
+                               << "'\nfast: " << scanref::Describe(fast)
+                               << "\nreference: " << scanref::Describe(reference);
+    (reference.ok ? passed : stopped) += 1;
+  }
+  // Both outcomes must be common, or the comparison says little.
+  EXPECT_GT(passed, 2000);
+  EXPECT_GT(stopped, 2000);
+}
+
+}  // namespace
+}  // namespace kerumo
