@@ -630,7 +630,9 @@ TEST_F(CliTest, PlotMarksNoSplitForHostilePlanValues) {
     for (const char* option : {"--split-time", "--program-number"}) {
       if (value == "5000" && option == std::string("--split-time")) continue;
       SCOPED_TRACE(std::string(option) + " \"" + value + "\"");
-      const std::string svg = (dir / ("p" + std::to_string(++run) + ".svg")).string();
+      // Built piece by piece: GCC 12 sees a false overlap in "p" + std::to_string(...).
+      const std::string svg =
+          (dir / std::string("p").append(std::to_string(++run)).append(".svg")).string();
       const CliResult r = Cli({"plot", kExample, "--svg", svg, "--split-time", "1",
                                "--program-number", "5000", option, value});
       EXPECT_EQ(r.status, 0) << r.out << r.err;
