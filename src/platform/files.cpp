@@ -216,19 +216,17 @@ Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::
   return Published::Done;
 }
 
-int FileTable::FreeNumber() const {
+int FileTable::FreeNumber(std::string& error) const {
   for (int i = 1; i <= kMaxNumber; ++i)
     if (!slots_[static_cast<std::size_t>(i)].input && !slots_[static_cast<std::size_t>(i)].output)
       return i;
+  error = SystemError(EMFILE);
   return 0;
 }
 
 int FileTable::OpenInput(FileSystem& fs, const std::string& path, std::string& error) {
-  const int number = FreeNumber();
-  if (number == 0) {
-    error = SystemError(EMFILE);
-    return 0;
-  }
+  const int number = FreeNumber(error);
+  if (number == 0) return 0;
   auto source = fs.OpenRead(path, error);
   if (!source) return 0;
   slots_[static_cast<std::size_t>(number)].input = std::make_unique<TextInput>(std::move(source));
@@ -236,11 +234,8 @@ int FileTable::OpenInput(FileSystem& fs, const std::string& path, std::string& e
 }
 
 int FileTable::CreateOutput(FileSystem& fs, const std::string& path, std::string& error) {
-  const int number = FreeNumber();
-  if (number == 0) {
-    error = SystemError(EMFILE);
-    return 0;
-  }
+  const int number = FreeNumber(error);
+  if (number == 0) return 0;
   auto sink = fs.CreateNew(path, error);
   if (!sink) return 0;
   slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));
@@ -249,11 +244,8 @@ int FileTable::CreateOutput(FileSystem& fs, const std::string& path, std::string
 
 int FileTable::CreateTemporaryOutput(FileSystem& fs, const std::string& path,
                                      std::string& temporaryPath, std::string& error) {
-  const int number = FreeNumber();
-  if (number == 0) {
-    error = SystemError(EMFILE);
-    return 0;
-  }
+  const int number = FreeNumber(error);
+  if (number == 0) return 0;
   auto sink = fs.CreateTemporary(path, temporaryPath, error);
   if (!sink) return 0;
   slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));
