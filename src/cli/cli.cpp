@@ -130,6 +130,13 @@ bool OnOff(const std::string& value, std::optional<bool>& target, std::string& e
   return true;
 }
 
+// An option whose value is kept as given.
+template <auto Field>
+bool Keep(Request& r, const std::string& v, std::string&) {
+  r.*Field = v;
+  return true;
+}
+
 template <int I>
 bool SetNumber(Request& r, const std::string& v, std::string&) {
   r.numbers[I] = v;
@@ -175,21 +182,9 @@ constexpr Option kOptions[] = {
        if (!v.empty() && !EndsWithSeparator(v)) r.writeFolder->push_back(kPathSeparator);
        return true;
      }},
-    {"--header", true, kSplitOptions,
-     [](Request& r, const std::string& v, std::string&) {
-       r.header = v;
-       return true;
-     }},
-    {"--footer", true, kSplitOptions,
-     [](Request& r, const std::string& v, std::string&) {
-       r.footer = v;
-       return true;
-     }},
-    {"--split-time", true, kSplitPlanOptions,
-     [](Request& r, const std::string& v, std::string&) {
-       r.splitTime = v;
-       return true;
-     }},
+    {"--header", true, kSplitOptions, Keep<&Request::header>},
+    {"--footer", true, kSplitOptions, Keep<&Request::footer>},
+    {"--split-time", true, kSplitPlanOptions, Keep<&Request::splitTime>},
     {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
        if (r.programNumbers.size() == static_cast<std::size_t>(kProgramNumberBoxes)) {
