@@ -50,16 +50,9 @@ constexpr char kHelpBody[] =
     "  --csv                  a CSV table instead: program, status, minutes, the report's\n"
     "                         figures and the first fault\n"
     "\n"
-    "SETTINGS (checked as in the settings window):\n"
-    "  --cut-depth N                  切込量 mm\n"
-    "  --plunge-feed N                切込量送り速度\n"
-    "  --rapid-feed N                 早送りの送り速度\n"
-    "  --decimal-point-position N     小数点位置\n"
-    "  --rows-per-page N              アブソ表示の行数\n"
-    "  --data-extension EXT           データ拡張子\n"
-    "  --file-extension EXT           ファイル拡張子\n"
-    "  --head-tail-char on|off        ファイル先頭・最後文字\n"
-    "  --program-number-char on|off   プログラム番号文字\n"
+    "SETTINGS (checked as in the settings window):\n";
+
+constexpr char kHelpTail[] =
     "\n"
     "Other options:\n"
     "  --answer yes|no   answer to the k-th question (the last one to all later ones);\n"
@@ -69,9 +62,8 @@ constexpr char kHelpBody[] =
     "Exit status: 0 success, 1 refused or failed, 2 usage error; a split, plot or\n"
     "batch interrupted by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
-// The blocks a command's own help is made of.
-constexpr char kSettings[] =
-    "SETTINGS (checked as in the settings window; a refused one runs nothing):\n"
+// The settings options, in the overview and in every command's own help.
+constexpr char kSettingLines[] =
     "  --cut-depth N                  切込量 mm\n"
     "  --plunge-feed N                切込量送り速度\n"
     "  --rapid-feed N                 早送りの送り速度\n"
@@ -81,6 +73,10 @@ constexpr char kSettings[] =
     "  --file-extension EXT           ファイル拡張子\n"
     "  --head-tail-char on|off        ファイル先頭・最後文字\n"
     "  --program-number-char on|off   プログラム番号文字\n";
+
+// The blocks a command's own help is made of.
+constexpr char kSettings[] =
+    "SETTINGS (checked as in the settings window; a refused one runs nothing):\n";
 
 constexpr char kAnswer[] =
     "  --answer yes|no        answer to the k-th question (the last one to all later\n"
@@ -170,7 +166,7 @@ constexpr CommandText kCommands[] = {
 
 const char* UsageText() { return kUsage; }
 
-std::string OverviewHelp() { return std::string(kUsage) + kHelpBody; }
+std::string OverviewHelp() { return std::string(kUsage) + kHelpBody + kSettingLines + kHelpTail; }
 
 std::string CommandHelp(std::string_view command) {
   for (const CommandText& c : kCommands) {
@@ -180,7 +176,8 @@ std::string CommandHelp(std::string_view command) {
     if (c.plan) text += kSplitPlan;
     text += kAnswer;
     if (c.json) text += kJson;
-    text += std::string("\n") + kSettings + "\n" + c.exit + "\nExample:\n" + c.example;
+    text +=
+        std::string("\n") + kSettings + kSettingLines + "\n" + c.exit + "\nExample:\n" + c.example;
     return text;
   }
   return {};
