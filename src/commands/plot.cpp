@@ -2,7 +2,7 @@
 
 #include <array>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 #include "analyser/analyser.h"
 #include "analyser/messages.h"
@@ -127,10 +127,9 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     return s.AbortWith(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error));
   };
   // Made first: a picture that cannot be written leaves no file behind.
-  std::ostringstream svg;
-  if (!WriteToolpathSvg(collector, view, markers, svg, whyNoMarks))
-    return refuse(kSvgWriteFailed, msg::kOverflow);
-  const std::string text = std::move(svg).str();
+  const std::optional<std::string> picture = ToolpathSvgText(collector, view, markers, whyNoMarks);
+  if (!picture) return refuse(kSvgWriteFailed, msg::kOverflow);
+  const std::string& text = *picture;
   // Written under a hidden temporary name and renamed whole, never over another file.
   if (NameTaken(*s.fs, path)) return refuse(kSvgExists, "");
   std::string error, temporary, ignored;
