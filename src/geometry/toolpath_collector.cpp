@@ -187,7 +187,7 @@ void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move
 
 void ToolpathCollector::FlushPending() {
   if (pendingCount_ == 0) return;
-  MakeRoom(vertices_, budget_.vertices);
+  if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
   vertices_.push_back(pending_);
   pending_ = {};
   pendingCount_ = 0;
