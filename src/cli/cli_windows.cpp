@@ -130,10 +130,11 @@ void CliListingWindow::SetRow(int row, const GridRow& cells) {
 void CliListingWindow::SetRowText(int row, std::string_view text, const CellEnds& ends) {
   if (row < 0) return;
   Row& r = Written(row);
-  // Grown to the size needed with a little room, in a fresh string (as in SetRow).
+  // Grown in a fresh string (as in SetRow), with room for the same line's row to come on
+  // a later page with longer numbers.
   if (r.text.capacity() < text.size()) {
     std::string room;
-    room.reserve(text.size() + 8);
+    room.reserve(text.size() + 24);
     r.text.swap(room);
   }
   r.text.assign(text);

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 #include "analyser/analyser.h"
 #include "analyser/messages.h"
@@ -26,27 +26,27 @@ constexpr const char* kSvgCloseFailed = "ＳＶＧファイル を閉じるこ�
 // already had (either may be missing).
 class Observers : public AnalysisObserver {
  public:
-  Observers(AnalysisObserver& collector, AnalysisObserver* watcher, AnalysisObserver* own)
-      : all_{&collector, watcher, own} {}
+  Observers(AnalysisObserver& collector, AnalysisObserver* watcher, AnalysisObserver* own) {
+    for (AnalysisObserver* o : {&collector, watcher, own})
+      if (o) all_[count_++] = o;
+  }
   void OnRunStart(int mode) override {
-    for (AnalysisObserver* o : all_)
-      if (o) o->OnRunStart(mode);
+    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnRunStart(mode);
   }
   void OnLineAccepted(const AcceptedLine& line) override {
-    for (AnalysisObserver* o : all_)
-      if (o) o->OnLineAccepted(line);
+    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnLineAccepted(line);
   }
   void OnRowAdded(const AcceptedLine& line, int row) override {
-    for (AnalysisObserver* o : all_)
-      if (o) o->OnRowAdded(line, row);
+    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnRowAdded(line, row);
   }
   void OnRunEnd(bool success) override {
-    for (AnalysisObserver* o : all_)
-      if (o) o->OnRunEnd(success);
+    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnRunEnd(success);
   }
 
  private:
-  std::array<AnalysisObserver*, 3> all_;
+  // Only those that are there, so that a line costs no test for the missing ones.
+  std::array<AnalysisObserver*, 3> all_{};
+  std::size_t count_ = 0;
 };
 
 // Finds the file ends of one split in a run of its own.
@@ -129,10 +129,9 @@ bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view
     return s.AbortWith(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error));
   };
   // Made first: a picture that cannot be written leaves no file behind.
-  std::ostringstream svg;
-  if (!WriteToolpathSvg(collector, view, markers, svg, whyNoMarks))
-    return refuse(kSvgWriteFailed, msg::kOverflow);
-  const std::string text = std::move(svg).str();
+  const std::optional<std::string> picture = ToolpathSvgText(collector, view, markers, whyNoMarks);
+  if (!picture) return refuse(kSvgWriteFailed, msg::kOverflow);
+  const std::string& text = *picture;
   // Written under a hidden temporary name and renamed whole, never over another file.
   if (NameTaken(*s.fs, path)) return refuse(kSvgExists, "");
   std::string error, temporary, ignored;

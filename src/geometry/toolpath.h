@@ -63,6 +63,15 @@ int ArcPieces(const ToolpathMove& arc, double maxAngle);
 Point3 ArcPointAt(const ToolpathMove& arc, double t);
 // Start angle of an arc about its centre, from the first plane axis towards the second.
 double ArcStartAngle(const ToolpathMove& arc);
+// What every point of one arc shares, worked out once for all its points.
+struct ArcFrame {
+  double startAngle = 0;
+  double endRadius = 0;
+  double direction = 1;  // 1 for G3, -1 for G2
+};
+ArcFrame ArcFrameOf(const ToolpathMove& arc);
+// ArcPointAt(arc, t) with the frame of that arc.
+Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t);
 
 // A vertex of the level-of-detail polyline: the segment from the previous vertex to this
 // one stands for `rapidLength` mm of rapid and `feedLength` mm of feed moves.

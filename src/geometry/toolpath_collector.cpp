@@ -35,19 +35,28 @@ double ArcStartAngle(const ToolpathMove& arc) {
                     arc.start[arc.firstAxis] - arc.centreFirst);
 }
 
-Point3 ArcPointAt(const ToolpathMove& arc, double t) {
-  if (t >= 1) return arc.end;
+ArcFrame ArcFrameOf(const ToolpathMove& arc) {
   const double e1 = arc.end[arc.firstAxis] - arc.centreFirst;
   const double e2 = arc.end[arc.secondAxis] - arc.centreSecond;
-  const double endRadius = std::sqrt(e1 * e1 + e2 * e2);
-  const double direction = arc.type == MoveType::ArcCcw ? 1.0 : -1.0;
-  const double angle = ArcStartAngle(arc) + direction * arc.sweep * t;
-  const double radius = arc.radius + (endRadius - arc.radius) * t;
-  Point3 p = arc.start;
+  return {ArcStartAngle(arc), std::sqrt(e1 * e1 + e2 * e2),
+          arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
+}
+
+Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t) {
+  if (t >= 1) return arc.end;
+  const double angle = frame.startAngle + frame.direction * arc.sweep * t;
+  const double radius = arc.radius + (frame.endRadius - arc.radius) * t;
+  // Indexed as an array: cheaper than the point's axis by axis choice.
+  double p[3] = {arc.start.x, arc.start.y, arc.start.z};
+  p[arc.normalAxis] += arc.rise * t;
   p[arc.firstAxis] = arc.centreFirst + radius * std::cos(angle);
   p[arc.secondAxis] = arc.centreSecond + radius * std::sin(angle);
-  p[arc.normalAxis] = arc.start[arc.normalAxis] + arc.rise * t;
-  return p;
+  return {p[0], p[1], p[2]};
+}
+
+Point3 ArcPointAt(const ToolpathMove& arc, double t) {
+  if (t >= 1) return arc.end;
+  return ArcPointAt(arc, ArcFrameOf(arc), t);
 }
 
 ToolpathCollector::ToolpathCollector(Budget budget) : budget_(budget) {
@@ -154,11 +163,12 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
   const int pieces = ArcPieces(m, kLodArcStep);
   const double flat = m.radius * m.sweep;
   const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+  const ArcFrame frame = ArcFrameOf(m);
   for (int done = 0; done < pieces;) {
     const int take = static_cast<int>(
         std::min<std::size_t>(stride_ - pendingCount_, static_cast<std::size_t>(pieces - done)));
     done += take;
-    PushVertex(ArcPointAt(m, static_cast<double>(done) / pieces), m, share * take, take);
+    PushVertex(ArcPointAt(m, frame, static_cast<double>(done) / pieces), m, share * take, take);
   }
 }
 
@@ -177,7 +187,7 @@ void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move
 
 void ToolpathCollector::FlushPending() {
   if (pendingCount_ == 0) return;
-  MakeRoom(vertices_, budget_.vertices);
+  if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
   vertices_.push_back(pending_);
   pending_ = {};
   pendingCount_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/numbers.h"
 
@@ -22,24 +23,58 @@ const char* const kStyle =
     ".extents{stroke:#909090;stroke-dasharray:2 3}"
     ".split circle,.split text{fill:#1e8f32}";
 
-// Set by Num when a value has no finite form, for the picture being written.
-thread_local bool unwritable = false;
-
-// Three decimals, every digit of the whole part; a value that rounds to zero has no minus
-// sign.
-std::string Num(double value) {
-  if (!std::isfinite(value)) {
-    unwritable = true;
-    return "0";
+// The picture's text, grown in large steps and written at its end.
+class SvgText {
+ public:
+  void Put(std::string_view text) {
+    char* p = Room(text.size());
+    std::memcpy(p, text.data(), text.size());
+    used_ += text.size();
   }
-  // The largest double has 309 digits before the point.
-  char buffer[320];
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-  std::string text(buffer, end.ptr);
-  if (text == "-0.000") text = "0.000";
-  return text;
-}
+  void Put(char c) {
+    *Room(1) = c;
+    ++used_;
+  }
+  void PutInteger(long long value) {
+    char* p = Room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - text_.data());
+  }
+  // A value with no finite form makes the picture unwritable.
+  void PutNumber(double value) {
+    char* p = Room(kSvgNumberRoom);
+    char* end = PutSvgNumber(p, value);
+    if (!end) {
+      unwritable_ = true;
+      *p = '0';
+      end = p + 1;
+    }
+    used_ = static_cast<std::size_t>(end - text_.data());
+  }
+  // A point on the page: x = h, y = -v.
+  void PutPage(ToolpathView view, const Point3& p) {
+    const ViewPoint q = Project(view, p);
+    PutNumber(q.h);
+    Put(' ');
+    PutNumber(-q.v);
+  }
+
+  bool Unwritable() const { return unwritable_; }
+  std::string Take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  char* Room(std::size_t bytes) {
+    if (text_.size() - used_ < bytes)
+      text_.resize(std::max(2 * text_.size(), used_ + bytes + 65536));
+    return text_.data() + used_;
+  }
+
+  std::string text_;
+  std::size_t used_ = 0;
+  bool unwritable_ = false;
+};
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -64,29 +99,34 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-// A point on the page: x = h, y = -v.
-std::string Page(ToolpathView view, const Point3& p) {
-  const ViewPoint q = Project(view, p);
-  return Num(q.h) + " " + Num(-q.v);
-}
-
-std::string MovePath(ToolpathView view, const ToolpathMove& m) {
-  std::string d = "M " + Page(view, m.start);
-  if (!m.IsArc()) return d + " L " + Page(view, m.end);
+void PutMovePath(SvgText& d, ToolpathView view, const ToolpathMove& m) {
+  d.Put("M ");
+  d.PutPage(view, m.start);
+  if (!m.IsArc()) {
+    d.Put(" L ");
+    d.PutPage(view, m.end);
+    return;
+  }
+  const ArcFrame frame = ArcFrameOf(m);
   if (ArcInViewPlane(view, m)) {
     // The page shows the view upright, so G2 turns clockwise on it: the direction SVG
     // calls positive (its y axis points down).
-    const std::string head = " A " + Num(m.radius) + " " + Num(m.radius) + " 0 0 " +
-                             (m.type == MoveType::ArcCw ? "1 " : "0 ");
     const int pieces = ArcPieces(m, kPi);
-    for (int i = 1; i <= pieces; ++i)
-      d += head + Page(view, ArcPointAt(m, static_cast<double>(i) / pieces));
-    return d;
+    for (int i = 1; i <= pieces; ++i) {
+      d.Put(" A ");
+      d.PutNumber(m.radius);
+      d.Put(' ');
+      d.PutNumber(m.radius);
+      d.Put(m.type == MoveType::ArcCw ? " 0 0 1 " : " 0 0 0 ");
+      d.PutPage(view, ArcPointAt(m, frame, static_cast<double>(i) / pieces));
+    }
+    return;
   }
   const int pieces = std::max(2, ArcPieces(m, kPolylineArcStep));
-  for (int i = 1; i <= pieces; ++i)
-    d += " L " + Page(view, ArcPointAt(m, static_cast<double>(i) / pieces));
-  return d;
+  for (int i = 1; i <= pieces; ++i) {
+    d.Put(" L ");
+    d.PutPage(view, ArcPointAt(m, frame, static_cast<double>(i) / pieces));
+  }
 }
 
 const char* MoveClass(bool rapid) { return rapid ? "rapid" : "feed"; }
@@ -96,24 +136,45 @@ Point3 Corner(const Box3& box, int bits) {
           (bits & 4) ? box.max.z : box.min.z};
 }
 
-std::string ExtentsPath(ToolpathView view, const Box3& box) {
+void PutExtentsPath(SvgText& d, ToolpathView view, const Box3& box) {
   if (view != ToolpathView::Iso) {
     const ViewPoint a = Project(view, box.min), b = Project(view, box.max);
-    return "M " + Num(a.h) + " " + Num(-a.v) + " L " + Num(b.h) + " " + Num(-a.v) + " L " +
-           Num(b.h) + " " + Num(-b.v) + " L " + Num(a.h) + " " + Num(-b.v) + " Z";
+    const double corners[4][2] = {{a.h, -a.v}, {b.h, -a.v}, {b.h, -b.v}, {a.h, -b.v}};
+    for (int k = 0; k < 4; ++k) {
+      d.Put(k == 0 ? "M " : " L ");
+      d.PutNumber(corners[k][0]);
+      d.Put(' ');
+      d.PutNumber(corners[k][1]);
+    }
+    d.Put(" Z");
+    return;
   }
   // The twelve edges of the box: corners that differ in one coordinate.
-  std::string d;
+  bool first = true;
   for (int from = 0; from < 8; ++from)
     for (int bit = 1; bit < 8; bit <<= 1)
       if (!(from & bit)) {
-        if (!d.empty()) d += " ";
-        d += "M " + Page(view, Corner(box, from)) + " L " + Page(view, Corner(box, from | bit));
+        d.Put(first ? "M " : " M ");
+        first = false;
+        d.PutPage(view, Corner(box, from));
+        d.Put(" L ");
+        d.PutPage(view, Corner(box, from | bit));
       }
-  return d;
 }
 
 }  // namespace
+
+char* PutSvgNumber(char* out, double value) {
+  // Thousandths this far from a half are rounded as the exact value is.
+  constexpr double kClearOfHalf = 0.499;
+  if (char* const end = PutClearThousandths(out, value, kClearOfHalf)) return end;
+  if (!std::isfinite(value)) return nullptr;
+  char* const end =
+      std::to_chars(out, out + kSvgNumberRoom, value, std::chars_format::fixed, 3).ptr;
+  if (std::string_view(out, static_cast<std::size_t>(end - out)) != "-0.000") return end;
+  std::memmove(out, out + 1, 5);
+  return end - 1;
+}
 
 std::optional<ToolpathView> ParseToolpathView(std::string_view name) {
   if (name == "xy") return ToolpathView::Xy;
@@ -157,10 +218,9 @@ ViewPoint Project(ToolpathView view, const Point3& p) {
   return {(p.x - p.y) * kIsoCos, (p.x + p.y) * kIsoSin + p.z};
 }
 
-bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
-                      const std::vector<SplitMarker>& markers, std::ostream& out,
-                      const std::string& whyNoMarks) {
-  unwritable = false;
+std::optional<std::string> ToolpathSvgText(const ToolpathCollector& collector, ToolpathView view,
+                                           const std::vector<SplitMarker>& markers,
+                                           const std::string& whyNoMarks) {
   const Box3& box = collector.Extents();
   double left = 0, right = 0, top = 0, bottom = 0;
   for (int bits = 0; bits < 8; ++bits) {
@@ -175,51 +235,115 @@ bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
   const double width = right - left + 2 * margin, height = bottom - top + 2 * margin;
   const double larger = std::max(width, height);
 
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\""
-      << Num(left - margin) << " " << Num(top - margin) << " " << Num(width) << " " << Num(height)
-      << "\" width=\"" << Num(kPageSize * width / larger) << "\" height=\""
-      << Num(kPageSize * height / larger) << "\" data-view=\"" << ToolpathViewName(view) << "\">\n";
-  out << "<style>" << kStyle << "</style>\n";
-  out << "<path class=\"extents\" d=\"" << ExtentsPath(view, box) << "\"/>\n";
+  SvgText out;
+  out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  out.Put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"");
+  out.PutNumber(left - margin);
+  out.Put(' ');
+  out.PutNumber(top - margin);
+  out.Put(' ');
+  out.PutNumber(width);
+  out.Put(' ');
+  out.PutNumber(height);
+  out.Put("\" width=\"");
+  out.PutNumber(kPageSize * width / larger);
+  out.Put("\" height=\"");
+  out.PutNumber(kPageSize * height / larger);
+  out.Put("\" data-view=\"");
+  out.Put(ToolpathViewName(view));
+  out.Put("\">\n");
+  out.Put("<style>");
+  out.Put(kStyle);
+  out.Put("</style>\n");
+  out.Put("<path class=\"extents\" d=\"");
+  PutExtentsPath(out, view, box);
+  out.Put("\"/>\n");
 
-  out << "<g class=\"toolpath\">\n";
+  out.Put("<g class=\"toolpath\">\n");
   if (collector.FullResolution()) {
-    for (const ToolpathMove& m : collector.Moves())
-      out << "<path class=\"" << MoveClass(m.IsRapid()) << "\" data-line=\"" << m.line << "\" d=\""
-          << MovePath(view, m) << "\"/>\n";
+    for (const ToolpathMove& m : collector.Moves()) {
+      out.Put("<path class=\"");
+      out.Put(MoveClass(m.IsRapid()));
+      out.Put("\" data-line=\"");
+      out.PutInteger(m.line);
+      out.Put("\" d=\"");
+      PutMovePath(out, view, m);
+      out.Put("\"/>\n");
+    }
   } else {
     // One path per run of vertices of the same kind.
     const std::vector<LodVertex>& v = collector.LodVertices();
     Point3 from = collector.LodStart();
     for (std::size_t i = 0; i < v.size();) {
       const bool rapid = v[i].IsRapid();
-      std::string d = "M " + Page(view, from);
-      const std::int32_t first = v[i].line;
       std::size_t j = i;
-      for (; j < v.size() && v[j].IsRapid() == rapid; ++j) d += " L " + Page(view, v[j].point);
-      out << "<path class=\"" << MoveClass(rapid) << "\" data-lines=\"" << first << "-"
-          << v[j - 1].line << "\" d=\"" << d << "\"/>\n";
+      while (j < v.size() && v[j].IsRapid() == rapid) ++j;
+      out.Put("<path class=\"");
+      out.Put(MoveClass(rapid));
+      out.Put("\" data-lines=\"");
+      out.PutInteger(v[i].line);
+      out.Put('-');
+      out.PutInteger(v[j - 1].line);
+      out.Put("\" d=\"M ");
+      out.PutPage(view, from);
+      for (std::size_t k = i; k < j; ++k) {
+        out.Put(" L ");
+        out.PutPage(view, v[k].point);
+      }
+      out.Put("\"/>\n");
       from = v[j - 1].point;
       i = j;
     }
   }
-  out << "</g>\n";
+  out.Put("</g>\n");
 
-  out << "<g class=\"splits\" font-size=\"" << Num(0.035 * larger) << "\">\n";
-  if (!whyNoMarks.empty())
-    out << "<desc class=\"split-refused\">" << Escape(whyNoMarks) << "</desc>\n";
+  out.Put("<g class=\"splits\" font-size=\"");
+  out.PutNumber(0.035 * larger);
+  out.Put("\">\n");
+  if (!whyNoMarks.empty()) {
+    out.Put("<desc class=\"split-refused\">");
+    out.Put(Escape(whyNoMarks));
+    out.Put("</desc>\n");
+  }
   for (const SplitMarker& s : markers) {
     const ViewPoint q = Project(view, s.position);
     const double r = 0.01 * larger;
-    out << "<g class=\"split\" data-file=\"" << s.file << "\" data-program=\"" << Escape(s.program)
-        << "\" data-line=\"" << s.line << "\" data-minutes=\"" << Num(s.minutes)
-        << "\"><circle cx=\"" << Num(q.h) << "\" cy=\"" << Num(-q.v) << "\" r=\"" << Num(r)
-        << "\"/><text x=\"" << Num(q.h + 1.5 * r) << "\" y=\"" << Num(-q.v - 1.5 * r) << "\">"
-        << Escape(s.program) << " " << Format0(s.minutes) << "分</text></g>\n";
+    out.Put("<g class=\"split\" data-file=\"");
+    out.PutInteger(s.file);
+    out.Put("\" data-program=\"");
+    out.Put(Escape(s.program));
+    out.Put("\" data-line=\"");
+    out.PutInteger(s.line);
+    out.Put("\" data-minutes=\"");
+    out.PutNumber(s.minutes);
+    out.Put("\"><circle cx=\"");
+    out.PutNumber(q.h);
+    out.Put("\" cy=\"");
+    out.PutNumber(-q.v);
+    out.Put("\" r=\"");
+    out.PutNumber(r);
+    out.Put("\"/><text x=\"");
+    out.PutNumber(q.h + 1.5 * r);
+    out.Put("\" y=\"");
+    out.PutNumber(-q.v - 1.5 * r);
+    out.Put("\">");
+    out.Put(Escape(s.program));
+    out.Put(' ');
+    out.Put(Format0(s.minutes));
+    out.Put("分</text></g>\n");
   }
-  out << "</g>\n</svg>\n";
-  return !unwritable;
+  out.Put("</g>\n</svg>\n");
+  if (out.Unwritable()) return std::nullopt;
+  return out.Take();
+}
+
+bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
+                      const std::vector<SplitMarker>& markers, std::ostream& out,
+                      const std::string& whyNoMarks) {
+  const std::optional<std::string> text = ToolpathSvgText(collector, view, markers, whyNoMarks);
+  if (!text) return false;
+  out.write(text->data(), static_cast<std::streamsize>(text->size()));
+  return true;
 }
 
 }  // namespace kerumo

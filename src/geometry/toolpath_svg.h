@@ -50,9 +50,20 @@ struct SplitMarker {
   std::int32_t line = 0;  // its first line
 };
 
-// False when a number of the picture has no finite form; what was written is then no
-// picture to keep. `whyNoMarks`, when not empty, says why a split asked for is not marked
+// `whyNoMarks`, when not empty, says why a split asked for is not marked
 // (a <desc class="split-refused"> in the splits group).
+// A number of the picture at `out` (room for kSvgNumberRoom bytes): three decimals,
+// correctly rounded, every digit of the whole part, no "-0.000". Returns the end of the
+// text, or nullptr (nothing written) for a value with no finite form.
+inline constexpr std::size_t kSvgNumberRoom = 320;  // the largest double has 309 digits
+char* PutSvgNumber(char* out, double value);
+
+// The picture as one text; nothing when a number of it has no finite form.
+std::optional<std::string> ToolpathSvgText(const ToolpathCollector& collector, ToolpathView view,
+                                           const std::vector<SplitMarker>& markers,
+                                           const std::string& whyNoMarks = {});
+// The same picture written to `out`; false (and nothing written) where ToolpathSvgText
+// gives nothing.
 bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
                       const std::vector<SplitMarker>& markers, std::ostream& out,
                       const std::string& whyNoMarks = {});

@@ -157,13 +157,6 @@ bool TextInput::ReadPiece(std::string& piece, std::size_t most, bool& ended, std
 
 bool TextInput::Close(std::string& error) { return source_->Close(error); }
 
-bool TextOutput::WriteLine(std::string_view text, std::string& error) {
-  buffer_.append(text);
-  buffer_.append("\r\n");
-  if (buffer_.size() >= kFlushAt) return Flush(error);
-  return true;
-}
-
 bool TextOutput::Write(std::string_view text, std::string& error) {
   buffer_.append(text);
   if (buffer_.size() >= kFlushAt) return Flush(error);

@@ -210,7 +210,10 @@ class TextInput {
 class TextOutput {
  public:
   explicit TextOutput(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
-  bool WriteLine(std::string_view text, std::string& error);
+  bool WriteLine(std::string_view text, std::string& error) {
+    buffer_.append(text).append("\r\n", 2);
+    return buffer_.size() < kFlushAt || Flush(error);
+  }
   // The text alone: a line written in pieces ends with WriteLine.
   bool Write(std::string_view text, std::string& error);
   bool Flush(std::string& error);

@@ -19,6 +19,12 @@ std::string Format000(double value);
 // end of the text.
 inline constexpr std::size_t kFormat000Room = 400;
 char* PutFormat000(char* out, double value);
+// The nearest whole number of thousandths of `value` as "[-]w.ttt" at `out` (room for 16
+// bytes, no "-0.000"), when |value| is below 1e9 and value * 1000 lies within `within` of a
+// whole number; returns the end of the text, or nullptr (nothing written) otherwise. With
+// `within` up to 0.499 the product's own rounding cannot cross a half: the text is then
+// the value's correctly rounded one.
+char* PutClearThousandths(char* out, double value, double within);
 // "00": at least two digits.
 std::string Format00(int value);
 // Plain decimal digits of a whole number.
