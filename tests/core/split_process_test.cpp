@@ -64,6 +64,14 @@ pid_t Start(const std::vector<std::string>& args, const std::string& outPath) {
   return pid;
 }
 
+// The bound that shows a file is streamed, not held: the sanitizer's shadow memory and
+// quarantine add tens of megabytes of their own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kStreamedRssKb = 128 * 1024;
+#else
+constexpr long kStreamedRssKb = 64 * 1024;
+#endif
+
 struct Ended {
   int status = 0;
   long maxRssKb = 0;
@@ -215,7 +223,7 @@ TEST_F(SplitProcessTest, HugeHeaderIsStreamed) {
   ASSERT_EQ(Wait(Start(args("small.txt", "small"), (dir / "small.out").string())).status, 0);
   const Ended e = Wait(Start(args("big.txt", "big"), (dir / "big.out").string()));
   ASSERT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0);
-  EXPECT_LT(e.maxRssKb, 64 * 1024) << "the header is never held whole";
+  EXPECT_LT(e.maxRssKb, kStreamedRssKb) << "the header is never held whole";
 
   const auto small = Files(dir / "small");
   ASSERT_EQ(small.size(), 2u);
@@ -270,7 +278,7 @@ TEST_F(SplitProcessTest, GigabyteFooterLineIsCopiedWhole) {
   fs::remove(dir / "foot.txt");
   ASSERT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0)
       << ReadAll((dir / "out.txt").string());
-  EXPECT_LT(e.maxRssKb, 64 * 1024) << "the footer line is never held whole";
+  EXPECT_LT(e.maxRssKb, kStreamedRssKb) << "the footer line is never held whole";
 
   std::ifstream got(dir / "out/O5000.nc", std::ios::binary);
   const std::string head = CrLf({"%", "O1234", "G92X0Y0Z50000", "G90G17G00X10000Y10000", "Z2000",
