@@ -24,6 +24,10 @@ inline constexpr const char* kTooManyFiles =
 inline constexpr const char* kNoWriteFolder = "書き込みフォルダ が指定されていません。";
 inline constexpr const char* kWriteFolderNotFound =
     "書き込みフォルダ で指定したフォルダが見つかりません。⇒{path}";
+// The general profile's split files are not written yet: its restart block needs more
+// than the standard's.
+inline constexpr const char* kGeneralSplitNotReady =
+    "汎用の読み方では分割できません。読み方を標準にして下さい。";
 inline constexpr const char* kNoMachiningTime =
     "加工時間の計算ができない為にファイルの分割はできません。";
 
