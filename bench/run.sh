@@ -2,8 +2,9 @@
 # The benchmark: builds in Release, generates programs of 10 thousand, 1 million and 10 million
 # lines, measures kerumo-cli against the floor (a plain read of the same file) and against
 # itself, and the peak memory of every command, then the toolpath window on the longest
-# program, then batch over a library of 400 programs with one job and with one a processor.
-# Prints one table and writes bench/results.md.
+# program, then batch over a library of 400 programs with one job and with one a processor,
+# then every command's instructions a line (bench/callgrind.sh). Prints one table and writes
+# bench/results.md.
 #
 # Run by hand on an otherwise idle machine; never from CI or CTest.
 #
@@ -13,6 +14,8 @@
 # KERUMO_BENCH_DIR      where the programs and split files go (default /tmp/kerumo-bench)
 # KERUMO_BENCH_QUICK=1  programs of 10 thousand, 100 thousand and 1 million lines, for trying
 #                       the script; the table then goes to the work folder, not to bench/
+# KERUMO_BENCH_BEFORE   a Release build folder of earlier code: its instructions a line beside
+#                       this code's (KERUMO_BENCH_BEFORE_LABEL names it in the results)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +40,7 @@ say() { printf '== %s\n' "$*" >&2; }
 need_packages=()
 command -v hyperfine > /dev/null || need_packages+=(hyperfine)
 [ -x /usr/bin/time ] || need_packages+=(time)
+command -v valgrind > /dev/null || need_packages+=(valgrind)
 if [ ${#need_packages[@]} -gt 0 ]; then
   say "installing ${need_packages[*]}"
   sudo=""
@@ -230,7 +234,7 @@ row() { rows+=("| $1 | $2 | $3 | $4 | $5 | $6 | $7 |"); }
 for n in "$mid" "$big"; do
   f=$(median floor "$work/floor-$n.csv") t=$(median time "$work/floor-$n.csv")
   r=$(ratio "$t" "$f")
-  row "time / floor" "$(lines "$n")" "$(ms "$t") / $(ms "$f")" "$r" "≤ 3.0" "$(verdict "$r" 3.0)" ""
+  row "time / floor" "$(lines "$n")" "$(ms "$t") / $(ms "$f")" "$r" "≤ 2.6" "$(verdict "$r" 2.6)" ""
 done
 for n in "$mid" "$big"; do
   s=$(median split "$work/split-$n.csv") s2=$(median split-two-passes "$work/split-$n.csv")
@@ -301,6 +305,10 @@ done
 
 mem_rows+=("| split, 400 MB header | — | $(mb "$rss_header") | — | — | < 16 MB | $(awk -v k="$rss_header" 'BEGIN { print (k < 16384 ? "met" : "missed") }') |")
 
+say "measuring instructions a line"
+instructions_table=$(KERUMO_BENCH_DIR=$work bash "$root/bench/callgrind.sh" "$build" \
+  ${KERUMO_BENCH_BEFORE:+"$KERUMO_BENCH_BEFORE"})
+
 size_of() { awk -v b="$(stat -c %s "$(program "$1")")" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
 cpu=$(awk -F: '/model name/ { sub(/^ /, "", $2); print $2; exit }' /proc/cpuinfo)
 commit=$(git -C "$root" rev-parse --short HEAD 2> /dev/null || echo unknown)
@@ -329,6 +337,12 @@ compiler=$(c++ --version | head -1)
   echo "| Command | $(lines "$small") lines | $(lines "$mid") lines | $(lines "$big") lines | $(lines "$big") − $(lines "$small") | Target | Result |"
   echo "|---|---|---|---|---|---|---|"
   printf '%s\n' "${mem_rows[@]}"
+  echo
+  echo "Instructions a line (valgrind --tool=callgrind, bench/callgrind.sh): each command on the"
+  echo "programs of 10 thousand and 100 thousand lines, the difference of the two totals over the"
+  echo "90 thousand lines between them, start-up taken out.${KERUMO_BENCH_BEFORE:+ Before: ${KERUMO_BENCH_BEFORE_LABEL:-the build in $KERUMO_BENCH_BEFORE}.}"
+  echo
+  echo "$instructions_table"
 } > "$results.tmp"
 mv "$results.tmp" "$results"
 cat "$results"

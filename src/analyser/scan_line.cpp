@@ -234,7 +234,8 @@ inline bool LineScan::SkipComment() {
 // letter (with no word open), or inside a word whose value goes on with something its
 // letter does not simply allow, or that ends at a head/tail or program-number character, an
 // unprintable one or the line's end (the word then open as those steps leave it).
-inline bool LineScan::PlainWords() {
+// Inline in the scan, so that what it reads stays in registers.
+[[gnu::always_inline]] inline bool LineScan::PlainWords() {
   const std::uint8_t* const plain = run.plainLetter.data();
   const char* p = text + i;
   for (;;) {

@@ -15,22 +15,6 @@ namespace {
 [[maybe_unused]] std::string ErrorText(const char* text, const char*) { return text; }
 [[maybe_unused]] std::string ErrorText(int, const char* buffer) { return buffer; }
 
-// The first byte from `p` on that may end the line or belong to a double-byte character
-// (below 0x0E, or 0x80 and above), or `stop`; eight bytes at a time. In a word, a byte below
-// 0x0E borrows and sets its top bit; a borrow only reaches the bytes after such a byte.
-const char* FindSpecial(const char* p, const char* stop) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  for (; stop - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t hits = ((word - kOnes * 0x0E) | word) & kTops;
-    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
-  }
-  for (; p < stop; ++p)
-    if (static_cast<unsigned char>(*p) < 0x0E || static_cast<unsigned char>(*p) >= 0x80) return p;
-  return stop;
-}
-
 }  // namespace
 
 std::string SystemError(int code) {
@@ -57,23 +41,6 @@ bool TextInput::Fill(std::string& error) {
 bool TextInput::AtEndOfBuffer(std::string& error) {
   if (!Fill(error)) return false;
   return pos_ >= end_;
-}
-
-bool TextInput::ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error) {
-  // The usual line: one-byte characters only, ended by LF or CR LF inside the buffer.
-  if (pos_ < end_) {
-    const char* const start = buffer_.get() + pos_;
-    const char* const stop = buffer_.get() + end_;
-    const char* const p = FindSpecial(start, stop);
-    if (stop - p >= 2 && (*p == '\n' || *p == '\r')) {
-      const auto take = static_cast<std::size_t>(p - start);
-      line = std::string_view(start, take < LineRead::kKeptBytes ? take : LineRead::kKeptBytes);
-      length = take;
-      pos_ += take + 1 + (*p == '\r' && p[1] == '\n');
-      return true;
-    }
-  }
-  return ReadLineAnyhow(line, length, error);
 }
 
 bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error) {
@@ -111,7 +78,7 @@ bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std:
     const char* p = start;
     bool high = false;
     for (;;) {
-      p = FindSpecial(p, stop);
+      p = files_detail::FindSpecial(p, stop);
       if (p == stop || *p == '\r' || *p == '\n') break;
       high = high || static_cast<unsigned char>(*p) >= 0x80;
       ++p;

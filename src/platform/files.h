@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +66,25 @@ FileSystem& RealFileSystem();
 // The system's description of an error number; safe on any thread, unlike std::strerror.
 std::string SystemError(int code);
 
+namespace files_detail {
+// The first byte from `p` on that may end the line or belong to a double-byte character
+// (below 0x0E, or 0x80 and above), or `stop`; eight bytes at a time. In a word, a byte below
+// 0x0E borrows and sets its top bit; a borrow only reaches the bytes after such a byte.
+inline const char* FindSpecial(const char* p, const char* stop) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+  for (; stop - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t hits = ((word - kOnes * 0x0E) | word) & kTops;
+    if (hits != 0) return p + (std::countr_zero(hits) >> 3);
+  }
+  for (; p < stop; ++p)
+    if (static_cast<unsigned char>(*p) < 0x0E || static_cast<unsigned char>(*p) >= 0x80) return p;
+  return stop;
+}
+
+}  // namespace files_detail
+
 // One line as read: its first bytes (at most kKeptBytes) and its length in characters.
 struct LineRead {
   static constexpr std::size_t kKeptBytes = 1024;
@@ -92,7 +113,20 @@ class TextInput {
   // The same, where the line lies: in the reader's buffer, or in a copy when it straddles a
   // refill. Valid until the next read; `kReadAhead` bytes past its end may be read, the first
   // of them no digit, sign or point.
-  bool ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error);
+  bool ReadLineInPlace(std::string_view& line, std::size_t& length, std::string& error) {
+    // The usual line: one-byte characters only, ended by LF or CR LF inside the buffer.
+    const char* const start = buffer_.get() + pos_;
+    const char* const stop = buffer_.get() + end_;
+    const char* const p = files_detail::FindSpecial(start, stop);
+    if (stop - p >= 2 && (*p == '\n' || *p == '\r')) {
+      const auto take = static_cast<std::size_t>(p - start);
+      line = std::string_view(start, take < LineRead::kKeptBytes ? take : LineRead::kKeptBytes);
+      length = take;
+      pos_ += take + 1 + (*p == '\r' && p[1] == '\n');
+      return true;
+    }
+    return ReadLineAnyhow(line, length, error);
+  }
   bool Close(std::string& error);
   static constexpr std::size_t kReadAhead = 8;
 
