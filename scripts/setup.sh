@@ -7,7 +7,8 @@ packages=(
   libgtest-dev googletest
   nlohmann-json3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils openbox
+  desktop-file-utils appstream lintian man-db bash-completion zsh
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,12 +13,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <thread>
 
 #include "cli/batch.h"
 #include "cli/cli_windows.h"
+#include "cli/help_text.h"
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "commands/plot.h"
@@ -69,83 +71,6 @@ constexpr const char* kNotView = "--view expects xy, zx, yz or iso, got \"{value
 constexpr const char* kNotProfile = "--profile expects standard or general, got \"{value}\"";
 constexpr const char* kNotRetract = "--restart-retract expects g28 or g53, got \"{value}\"";
 constexpr const char* kNotJobs = "--jobs expects a whole number from 1 to {max}, got \"{value}\"";
-
-constexpr char kUsage[] =
-    "usage: kerumo-cli time    PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
-    "       kerumo-cli listing PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
-    "       kerumo-cli split   PROGRAM [--write-folder DIR] [--header FILE] [--footer FILE]\n"
-    "                          [--split-time MIN] [--program-number N]... "
-    "[--machining-time MIN]\n"
-    "                          [SETTINGS] [--answer yes|no]... [--json]\n"
-    "       kerumo-cli plot    PROGRAM --svg FILE [--view xy|zx|yz|iso]\n"
-    "                          [--split-time MIN --program-number N...]\n"
-    "                          [SETTINGS] [--answer yes|no]... [--json]\n"
-    "       kerumo-cli batch   PATH... [--jobs N] [--csv] [SETTINGS] [--answer yes|no]...\n"
-    "       kerumo-cli --help | --version\n";
-
-constexpr char kHelpBody[] =
-    "\n"
-    "Runs a command of the main window of ケルモ on an NC program without windows and\n"
-    "prints what the windows would show.\n"
-    "\n"
-    "Commands:\n"
-    "  time     machining time (加工時間計算)\n"
-    "  listing  absolute position of every line (アブソ)\n"
-    "  split    split the program into files by machining time (実行)\n"
-    "  plot     the toolpath as an SVG picture, with the start of every split file\n"
-    "           (ツールパス表示)\n"
-    "  batch    machining time of every program given, several at once: a PATH is a\n"
-    "           program or a folder (its files with the data extension, in name order);\n"
-    "           one JSON object a program, in the order of the paths\n"
-    "\n"
-    "Split boxes:\n"
-    "  --write-folder DIR     write folder; a missing trailing / is added\n"
-    "  --header FILE          header file\n"
-    "  --footer FILE          footer file\n"
-    "  --split-time MIN       split time in minutes\n"
-    "  --program-number N     program numbers 1 to 9, in order (\"\" leaves a box empty)\n"
-    "  --machining-time MIN   machining time of an earlier time command\n"
-    "\n"
-    "Plot options (with --split-time and --program-number as for split):\n"
-    "  --svg FILE             the picture to write; a new file, never overwritten\n"
-    "  --view xy|zx|yz|iso    the view: from +Z (default), G18 or G19 plane, isometric\n"
-    "\n"
-    "Batch options (questions without --answer are answered no):\n"
-    "  --jobs N               programs run at once (default: the number of processors)\n"
-    "  --csv                  a CSV table instead: program, status, minutes, the report's\n"
-    "                         figures and the first fault\n"
-    "\n"
-    "SETTINGS (checked as in the settings window):\n"
-    "  --cut-depth N                  切込量 mm\n"
-    "  --plunge-feed N                切込量送り速度\n"
-    "  --rapid-feed N                 早送りの送り速度\n"
-    "  --decimal-point-position N     小数点位置\n"
-    "  --rows-per-page N              アブソ表示の行数\n"
-    "  --data-extension EXT           データ拡張子\n"
-    "  --file-extension EXT           ファイル拡張子\n"
-    "  --head-tail-char on|off        ファイル先頭・最後文字\n"
-    "  --program-number-char on|off   プログラム番号文字\n"
-    "  --profile standard|general     読み方: 標準 (default) or 汎用\n"
-    "General profile (汎用) only:\n"
-    "  --calculator-input on|off      電卓型入力: a value without a point is mm\n"
-    "  --block-skip on|off            skip \"/\" blocks\n"
-    "  --rapid-x N, --rapid-y N, --rapid-z N\n"
-    "                                 rapid rate of the axis, mm/min (\"\": --rapid-feed)\n"
-    "  --peck-return MM               G73 return amount (0.6)\n"
-    "  --peck-clearance MM            G83 clearance (0.25)\n"
-    "  --tool-change-seconds S        seconds a tool change M06 takes (0)\n"
-    "  --spindle-start-seconds S      seconds a spindle start M03/M04 takes (0)\n"
-    "  --start-position X,Y,Z         start position, machine coordinates (\"\": unknown)\n"
-    "  --reference-position X,Y,Z     reference point of G28, machine coordinates\n"
-    "  --restart-retract g28|g53      Z retract of a split file's restart block\n"
-    "\n"
-    "Other options:\n"
-    "  --answer yes|no   answer to the k-th question (the last one to all later ones);\n"
-    "                    without it questions are asked on a terminal, else answered no\n"
-    "  --json            one JSON object a line\n"
-    "\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split interrupted\n"
-    "by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
 // What the command line asks for.
 struct Request {
@@ -427,7 +352,7 @@ constexpr Subcommand kSubcommands[] = {
     {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, {}, nullptr, true},
 };
 
-enum class Parsed { Run, Help, Version, UsageError };
+enum class Parsed { Run, Help, CommandHelp, Version, UsageError };
 
 const Subcommand* FindSubcommand(std::string_view name) {
   for (const Subcommand& s : kSubcommands)
@@ -449,6 +374,15 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
   }
   if (args[0] == "--help" || args[0] == "-h") return Parsed::Help;
   if (args[0] == "--version") return Parsed::Version;
+  if (args[0] == "help") {
+    if (args.size() == 1) return Parsed::Help;
+    command = FindSubcommand(args[1]);
+    if (!command) {
+      error = Fill(kUnknownCommand, "command"_h = args[1]);
+      return Parsed::UsageError;
+    }
+    return Parsed::CommandHelp;
+  }
   command = FindSubcommand(args[0]);
   if (!command) {
     error = Fill(kUnknownCommand, "command"_h = args[0]);
@@ -475,7 +409,7 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
       optionsEnded = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") return Parsed::Help;
+    if (arg == "--help" || arg == "-h") return Parsed::CommandHelp;
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const Option* option = FindOption(name);
@@ -555,6 +489,14 @@ bool ApplySettings(const Request& r, Session& session) {
   return CheckAndStoreSettings(session, input);
 }
 
+void MakeBuiltInWriteFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  // A failure is not reported here: the split's own check names the folder.
+  std::error_code ignored;
+  std::filesystem::create_directories(
+      std::filesystem::path(std::u8string(folder.begin(), folder.end())), ignored);
+}
+
 // Runs the command; its output goes to `io.out`, or to `capture` when it is given.
 int Execute(const Subcommand& command, const Request& request, const CliStreams& io,
             std::string* capture = nullptr) {
@@ -572,6 +514,11 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   session.observer = &observer;
   session.Initialise();
   FillBoxes(request, session.boxes);
+
+  // The window program makes its built-in write folder at start; a split that uses it makes
+  // it too. A folder the user names is never made: its absence is the split's refusal.
+  if (command.successMode == kModeSplit && !request.writeFolder)
+    MakeBuiltInWriteFolder(session.boxes.Text1[3]);
 
   bool ok = ApplySettings(request, session);
   int interrupt = 0;
@@ -652,8 +599,11 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
   std::string error;
   switch (cli::Parse(args, command, request, error)) {
     case cli::Parsed::Help:
-      std::fputs(cli::kUsage, streams.out);
-      std::fputs(cli::kHelpBody, streams.out);
+      std::fputs(cli::OverviewHelp().c_str(), streams.out);
+      std::fflush(streams.out);
+      return 0;
+    case cli::Parsed::CommandHelp:
+      std::fputs(cli::CommandHelp(command->name).c_str(), streams.out);
       std::fflush(streams.out);
       return 0;
     case cli::Parsed::Version:
@@ -661,7 +611,7 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
       std::fflush(streams.out);
       return 0;
     case cli::Parsed::UsageError:
-      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, error.c_str(), cli::kUsage);
+      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, error.c_str(), cli::UsageText());
       return 2;
     case cli::Parsed::Run:
       break;

@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -9,10 +10,13 @@
 
 #include "commands/commands.h"
 #include "platform/template.h"
+#include "ui/about.h"
+#include "ui/controls.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
 #include "ui/look.h"
+#include "ui/qt_text.h"
 #include "ui/text_box.h"
 #include "ui/texts.h"
 #include "ui/toolpath_window.h"
@@ -20,17 +24,6 @@
 namespace kerumo::ui {
 
 namespace {
-
-constexpr Qt::WindowFlags kFixedWindow =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-struct Place {
-  double left, top, width, height;
-};
 
 // Label1(0) to Label1(14), Text1(0) to Text1(3), Text2(0) to Text2(10), Command1 to Command9.
 constexpr Place kLabel1[15] = {
@@ -61,10 +54,6 @@ constexpr Place kCommand[10] = {{0, 0, 0, 0},
 constexpr double kWidth = 7500;
 constexpr double kHeight = 5700;
 
-void Put(QWidget* w, const Place& p) {
-  w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height));
-}
-
 std::string NcFilter(const Settings& s) {
   return text::kNcFilterLabel + s.DataExtension + ")|*." + s.DataExtension;
 }
@@ -76,7 +65,7 @@ std::string AllFilter() { return std::string(text::kAllFilesLabel) + "|" + text:
 }  // namespace
 
 Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
-    : QWidget(nullptr, kFixedWindow),
+    : QWidget(nullptr, kFixedWindowFlags),
       services_(services),
       form3_(std::make_unique<Form3>()),
       form4_(std::make_unique<Form4>()) {
@@ -90,8 +79,7 @@ Form1::Form1(const UiServices& services, const PlatformDefaults& defaults)
   BuildControls();
   SyncBoxesToWidgets();
   connect(form4_.get(), &Form4::toolpathRequested, this, &Form1::OpenToolpath);
-  SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
-                 kWidth, kHeight, true);
+  CentreFixedWindow(this, kWidth, kHeight);
 }
 
 Form2* Form1::form2() const { return form2_; }
@@ -102,17 +90,8 @@ Form1::~Form1() {
 }
 
 void Form1::BuildControls() {
-  QPalette white = palette();
-  white.setColor(QPalette::WindowText, Qt::white);
-  for (int i = 0; i < 15; ++i) {
-    auto* label = new QLabel(Q(text::kLabel1[i]), this);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    label->setFont(TextFont());
-    label->setPalette(white);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Put(label, kLabel1[i]);
-    label1_[i] = label;
-  }
+  for (int i = 0; i < 15; ++i)
+    label1_[i] = AddLabel(this, text::kLabel1[i], QStringLiteral("Label1_%1").arg(i), kLabel1[i]);
   for (int i = 0; i < 4; ++i) {
     auto* box = new TextBox(TextBox::Kind::Path, this);
     box->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -131,33 +110,44 @@ void Form1::BuildControls() {
     }
     text2_[i] = box;
   }
-  for (int n = 1; n <= 9; ++n) {
-    auto* button = new QPushButton(Q(text::kCommand[n]), this);
-    button->setObjectName(QStringLiteral("Command%1").arg(n));
-    button->setFont(ButtonFont());
-    button->setAutoDefault(true);  // Enter clicks the focused button
-    Put(button, kCommand[n]);
-    command_[n] = button;
-  }
+  for (int n = 1; n <= 9; ++n)
+    command_[n] =
+        AddButton(this, text::kCommand[n], QStringLiteral("Command%1").arg(n), kCommand[n]);
   // A label's access key gives the focus to the box after it.
   label1_[5]->setBuddy(text2_[0]);
   for (int i = 1; i <= 9; ++i) label1_[5 + i]->setBuddy(text2_[i]);
 
-  QWidget* order[] = {text1_[0], command_[1], text1_[1],   command_[2], text1_[2],   command_[3],
-                      text1_[3], command_[4], command_[5], text2_[10],  text2_[0],   text2_[1],
-                      text2_[2], text2_[3],   text2_[4],   text2_[5],   text2_[6],   text2_[7],
-                      text2_[8], text2_[9],   command_[6], command_[7], command_[8], command_[9]};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  SetTabOrder({text1_[0], command_[1], text1_[1],   command_[2], text1_[2],   command_[3],
+               text1_[3], command_[4], command_[5], text2_[10],  text2_[0],   text2_[1],
+               text2_[2], text2_[3],   text2_[4],   text2_[5],   text2_[6],   text2_[7],
+               text2_[8], text2_[9],   command_[6], command_[7], command_[8], command_[9]});
 
   for (int n = 1; n <= 4; ++n)
     connect(command_[n], &QPushButton::clicked, this, [this, n] { Pick(n); });
   connect(command_[5], &QPushButton::clicked, this, [this] { RunCommand(&RunTimeCommand); });
   connect(command_[6], &QPushButton::clicked, this,
-          [this] { RunCommand(&RunSplitCommand, form3_.get()); });
+          [this] { RunCommand(&RunSplitCommand, Result::CreatedFiles); });
   connect(command_[7], &QPushButton::clicked, this, [this] { close(); });
   connect(command_[8], &QPushButton::clicked, this, [this] { OpenSettings(); });
   connect(command_[9], &QPushButton::clicked, this,
-          [this] { RunCommand(&RunListingCommand, form4_.get()); });
+          [this] { RunCommand(&RunListingCommand, Result::Listing); });
+
+  // The toolpath window without a control of its own, so the designed layout stays: the
+  // window's context menu and Ctrl+T, told in the tooltip of the listing button.
+  toolpathAction_ = new QAction(Q(text::kToolpathCommand), this);
+  toolpathAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  toolpathAction_->setShortcutContext(Qt::WindowShortcut);
+  addAction(toolpathAction_);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(toolpathAction_, &QAction::triggered, this, &Form1::OpenToolpath);
+  auto* about = new QAction(QStringLiteral("ケルモについて(&V)..."), this);
+  about->setShortcut(QKeySequence(Qt::Key_F1));
+  about->setShortcutContext(Qt::WindowShortcut);
+  addAction(about);
+  connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+  command_[9]->setToolTip(Q(text::kToolpathTip) +
+                          toolpathAction_->shortcut().toString(QKeySequence::NativeText) +
+                          Q(text::kToolpathTipMenu));
 }
 
 void Form1::SyncBoxesToWidgets() {
@@ -177,12 +167,20 @@ void Form1::SyncWidgetsToBoxes() {
   }
 }
 
-void Form1::RunCommand(void (*command)(Session&), QWidget* result) {
+void Form1::RunCommand(void (*command)(Session&), Result result) {
+  auto shows = [this, result] {
+    if (result == Result::CreatedFiles) return form3_->showCount();
+    return result == Result::Listing ? form4_->showCount() : 0;
+  };
   SyncWidgetsToBoxes();
+  const int before = shows();
   command(session_);
   SyncBoxesToWidgets();
-  // The window the command filled stays in front once its message boxes are answered.
-  if (result && result->isVisible()) ShowRestored(result);
+  // The window the command filled stays in front once its message boxes are answered. A
+  // refusal leaves the windows as they were, the box it names in front with the focus.
+  QWidget* window = result == Result::CreatedFiles ? static_cast<QWidget*>(form3_.get())
+                                                   : static_cast<QWidget*>(form4_.get());
+  if (result != Result::None && shows() != before && window->isVisible()) ShowRestored(window);
 }
 
 QWidget* Form1::DialogParent() {
@@ -262,6 +260,8 @@ void Form1::Pick(int number) {
       break;
   }
   request.initialFolder = Q(folderSlot ? *folderSlot : *boxText);
+  request.dataExtension = Q(s.DataExtension);
+  request.fileExtension = Q(s.FileExtension);
   if (number == 4) {
     // A folder chooser: the usual target of a split is an empty folder.
     const QString folder = services_.dialogs->GetFolder(this, request.title, request.initialFolder);
@@ -290,6 +290,16 @@ void Form1::Pick(int number) {
   SyncBoxesToWidgets();
   text1_[box]->setFocus(Qt::OtherFocusReason);
   command_[number]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::OpenProgram(const QString& path) {
+  const QFileInfo file(path);
+  const QString full = QDir::toNativeSeparators(file.absoluteFilePath());
+  session_.boxes.Text1[0] = full.toStdString();
+  session_.tables.SymbolTable[kSymNcFolder] =
+      full.left(full.size() - file.fileName().size()).toStdString();
+  session_.boxes.Text2[10].clear();
+  SyncBoxesToWidgets();
 }
 
 void Form1::OpenInEditor(int box) {
@@ -390,11 +400,6 @@ void Form1::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit closed();
-}
-
-void Form1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  RefitOuterSize(this);
 }
 
 }  // namespace kerumo::ui

@@ -9,6 +9,7 @@
 #include "settings/session.h"
 #include "ui/services.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,8 @@ class Form1 : public QWidget, public MainWindow {
   ~Form1() override;
 
   Session& session() { return session_; }
+  // The program named on the command line, taken as the NC program picker takes a file.
+  void OpenProgram(const QString& path);
 
   QLabel* label1(int index) const { return label1_[index]; }
   TextBox* text1(int index) const { return text1_[index]; }
@@ -37,8 +40,10 @@ class Form1 : public QWidget, public MainWindow {
   Form2* form2() const;
   Form3* form3() const { return form3_.get(); }
   Form4* form4() const { return form4_.get(); }
-  // Null until the listing window first asks for it.
+  // Null until it is first asked for.
   ToolpathWindow* toolpathWindow() const { return toolpath_.get(); }
+  // "ツールパス表示(&T)": the window's context menu and Ctrl+T.
+  QAction* toolpathAction() const { return toolpathAction_; }
 
   int ShowMessageBox(const std::string& text, int style, const std::string& title) override;
   void SetBusyPointer(bool on) override;
@@ -54,14 +59,15 @@ class Form1 : public QWidget, public MainWindow {
   void closed();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
   void SyncBoxesToWidgets();
   void SyncWidgetsToBoxes();
-  void RunCommand(void (*command)(Session&), QWidget* result = nullptr);
+  // The window a command shows its result in.
+  enum class Result { None, CreatedFiles, Listing };
+  void RunCommand(void (*command)(Session&), Result result = Result::None);
   void Pick(int number);
   void OpenInEditor(int box);
   void OpenSettings();
@@ -82,6 +88,7 @@ class Form1 : public QWidget, public MainWindow {
   TextBox* text1_[4] = {};
   TextBox* text2_[11] = {};
   QPushButton* command_[10] = {};
+  QAction* toolpathAction_ = nullptr;
   bool busy_ = false;
 };
 

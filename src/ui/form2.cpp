@@ -5,19 +5,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "commands/commands.h"
+#include "ui/controls.h"
 #include "ui/look.h"
+#include "ui/qt_text.h"
 #include "ui/text_box.h"
 #include "ui/texts.h"
 
 namespace kerumo::ui {
 
 namespace {
-
-struct Place {
-  double left, top, width, height;
-};
 
 constexpr Place kCheck1[2] = {{120, 240, 3255, 255}, {120, 720, 3255, 255}};
 constexpr Place kLabel1[8] = {{0, 1200, 2175, 255},    {0, 1680, 2175, 255},
@@ -41,44 +40,26 @@ constexpr Place kProfile = {5640, 2160, 1095, 330};
 constexpr double kWidth = 8500;
 constexpr double kHeight = 3600;
 
-void Put(QWidget* w, const Place& p) {
-  w->setGeometry(TwipsRect(p.left, p.top, p.width, p.height));
-}
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
 }  // namespace
 
 Form2::Form2(Session& session, FileDialogs* dialogs)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint),
-      session_(session),
-      dialogs_(dialogs) {
+    : QWidget(nullptr, kFixedWindowFlags), session_(session), dialogs_(dialogs) {
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_DeleteOnClose);
   SetWindowLook(this);
   setWindowTitle(Q(kSettingsTitle));
 
-  QPalette white = palette();
-  white.setColor(QPalette::WindowText, Qt::white);
   for (int i = 0; i < 2; ++i) {
     auto* check = new QCheckBox(Q(text::kCheck1[i]), this);
     check->setObjectName(QStringLiteral("Check1_%1").arg(i));
     check->setFont(TextFont());
-    check->setPalette(white);
+    check->setPalette(WhiteText(this));
     Put(check, kCheck1[i]);
     check1_[i] = check;
   }
-  for (int i = 0; i < 8; ++i) {
-    auto* label = new QLabel(Q(text::kSettingsLabel1[i]), this);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    label->setFont(TextFont());
-    label->setPalette(white);
-    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Put(label, kLabel1[i]);
-    label1_[i] = label;
-  }
+  for (int i = 0; i < 8; ++i)
+    label1_[i] =
+        AddLabel(this, text::kSettingsLabel1[i], QStringLiteral("Label1_%1").arg(i), kLabel1[i]);
   for (int i = 0; i < 5; ++i) {
     text1_[i] = new TextBox(TextBox::Kind::Number, this);
     text1_[i]->SetHalfWidthNumber();
@@ -93,34 +74,26 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   }
   label1_[5]->setBuddy(text2_[0]);
   label1_[6]->setBuddy(text2_[1]);
-  profileLabel_ = new QLabel(Q(text::kProfileLabel), this);
-  profileLabel_->setObjectName(QStringLiteral("LabelProfile"));
-  profileLabel_->setFont(TextFont());
-  profileLabel_->setPalette(white);
-  profileLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  Put(profileLabel_, kProfileLabel);
+  profileLabel_ =
+      AddLabel(this, text::kProfileLabel, QStringLiteral("LabelProfile"), kProfileLabel);
   profile_ = new QComboBox(this);
   profile_->setObjectName(QStringLiteral("ComboProfile"));
   profile_->setFont(TextFont());
   for (const char* name : text::kProfileNames) profile_->addItem(Q(name));
   Put(profile_, kProfile);
   profileLabel_->setBuddy(profile_);
-  for (int n = 1; n <= 3; ++n) {
-    auto* button = new QPushButton(Q(text::kSettingsCommand[n]), this);
-    button->setObjectName(QStringLiteral("Command%1").arg(n));
-    button->setFont(ButtonFont());
-    button->setAutoDefault(true);
-    Put(button, kCommand[n]);
-    command_[n] = button;
-  }
-  QWidget* order[] = {check1_[0],  check1_[1],  text1_[0],   text1_[1], text1_[2],
-                      text1_[3],   text1_[4],   text2_[0],   text2_[1], profile_,
-                      command_[1], command_[2], command_[3], text2_[2]};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  for (int n = 1; n <= 3; ++n)
+    command_[n] =
+        AddButton(this, text::kSettingsCommand[n], QStringLiteral("Command%1").arg(n), kCommand[n]);
+  SetTabOrder({check1_[0], check1_[1], text1_[0], text1_[1], text1_[2], text1_[3], text1_[4],
+               text2_[0], text2_[1], profile_, command_[1], command_[2], command_[3], text2_[2]});
 
   connect(command_[1], &QPushButton::clicked, this, &Form2::Browse);
   connect(command_[2], &QPushButton::clicked, this, &Form2::Ok);
   connect(command_[3], &QPushButton::clicked, this, &QWidget::close);
+  // Escape is the cancel button, as in a dialog.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, command_[3], &QPushButton::click);
 
   const SettingsInput input = LoadSettingsInput(session_.settings);
   check1_[0]->setChecked(input.headTail);
@@ -130,8 +103,7 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   text2_[1]->setText(Q(input.extensions[1]));
   text2_[2]->setText(Q(input.editorPath));
   profile_->setCurrentIndex(input.profile == kProfileGeneral ? 1 : 0);
-  SetOuterBounds(this, (ScreenWidthTwips() - kWidth) / 2, (ScreenHeightTwips() - kHeight) / 2,
-                 kWidth, kHeight, true);
+  CentreFixedWindow(this, kWidth, kHeight);
 }
 
 int Form2::Message(const char* text, int style) {
@@ -190,11 +162,6 @@ void Form2::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit closed();
-}
-
-void Form2::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  RefitOuterSize(this);
 }
 
 }  // namespace kerumo::ui

@@ -38,7 +38,6 @@ class Form2 : public QWidget {
   void closed();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

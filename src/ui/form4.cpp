@@ -51,6 +51,7 @@ void Form4::Show() {
     Reset();
     loaded_ = true;
   }
+  ++showCount_;
   ShowRestored(this);
 }
 

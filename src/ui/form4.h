@@ -31,6 +31,8 @@ class Form4 : public QWidget, public ListingWindow {
 
   Grid* grid1() const { return grid1_; }
   bool loaded() const { return loaded_; }
+  // How often a command has shown the window: a new result.
+  int showCount() const { return showCount_; }
   // The listed row the user has chosen (2 and on), or -1.
   int selectedRow() const;
   // "ツールパス表示(&T)": the grid's context menu and Ctrl+T.
@@ -53,6 +55,7 @@ class Form4 : public QWidget, public ListingWindow {
   Grid* grid1_;
   QAction* toolpathAction_;
   bool loaded_ = false;
+  int showCount_ = 0;
 };
 
 }  // namespace kerumo::ui

@@ -1,6 +1,7 @@
 #include "ui/look.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 // Resources live in a static library: they are registered on first use.
@@ -86,7 +88,7 @@ QIcon ProgramIcon() {
     QIcon i;
     for (int size : {16, 32, 48, 256})
       i.addFile(QStringLiteral(":/kerumo/icons/kerumo-%1.png").arg(size), QSize(size, size));
-    return i;
+    return QIcon::fromTheme(QString::fromLatin1(kApplicationId), i);
   }();
   return icon;
 }
@@ -101,36 +103,117 @@ void SetWindowLook(QWidget* window) {
 
 namespace {
 
-const char* const kOuterSize = "kerumoOuterSize";
-const char* const kFixedSize = "kerumoFixedSize";
+QMargins FrameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
 
-void ApplyOuterSize(QWidget* window) {
-  const QSize outer = window->property(kOuterSize).toSize();
-  const QSize frame = window->frameGeometry().size() - window->geometry().size();
-  const QSize client = outer - frame;
-  if (client == window->size()) return;
-  if (window->property(kFixedSize).toBool())
-    window->setFixedSize(client);
-  else
-    window->resize(client);
+// Keeps the outer bounds the program gave a window until its frame is known: a window
+// manager adds the frame only after the first show, and the client area is what is left of
+// the outer size once the frame is off.
+class OuterBounds : public QObject {
+ public:
+  static constexpr const char* kName = "kerumoOuterBounds";
+  OuterBounds(QWidget* window, const QRect& outer, bool fixed)
+      : QObject(window), window_(window), outer_(outer), fixed_(fixed) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+    polling_.setInterval(kPollMs);
+    connect(&polling_, &QTimer::timeout, this, [this] {
+      Check();
+      if (Framed() || shownAt_.elapsed() > kMostPollMs) polling_.stop();
+    });
+  }
+  void Check() {
+    if (FrameMargins(window_) != applied_) Apply();
+  }
+  void Apply() {
+    const QMargins margins = FrameMargins(window_);
+    applied_ = margins;
+    const QRect fitted = FitOnScreen(outer_);
+    const QSize size = fitted.size().shrunkBy(margins).expandedTo(QSize(1, 1));
+    if (fixed_)
+      window_->setFixedSize(size);
+    else if (size != window_->size())
+      window_->resize(size);
+    // For a top-level window, move() places the frame.
+    if (window_->pos() != fitted.topLeft()) window_->move(fitted.topLeft());
+    if (!margins.isNull() && window_->isVisible() && !settling_) {
+      // Some window managers send the frame's extents in more than one step.
+      settling_ = true;
+      QTimer::singleShot(kSettleMs, this, &QObject::deleteLater);
+    }
+  }
+  bool Framed() const { return !applied_.isNull(); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+        // The frame may come without moving the client area: looked for a while.
+        if (!polling_.isActive()) {
+          shownAt_.start();
+          polling_.start();
+        }
+        [[fallthrough]];
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Paint:
+        Check();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kSettleMs = 1000;
+  static constexpr int kPollMs = 20;
+  static constexpr int kMostPollMs = 2000;
+  QWidget* window_;
+  QRect outer_;
+  bool fixed_;
+  QMargins applied_;
+  bool settling_ = false;
+  QElapsedTimer shownAt_;
+  QTimer polling_;
+};
+
+OuterBounds* BoundsOf(const QWidget* window) {
+  // A class without meta-object of its own: found by its name.
+  return static_cast<OuterBounds*>(
+      window->findChild<QObject*>(OuterBounds::kName, Qt::FindDirectChildrenOnly));
 }
 
 }  // namespace
 
-void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
-                    bool fixed) {
-  window->setProperty(kOuterSize, QSize(TwipsToPxX(width), TwipsToPxY(height)));
-  window->setProperty(kFixedSize, fixed);
-  ApplyOuterSize(window);
-  // For a top-level window, move() places the frame.
-  window->move(TwipsToPxX(left), TwipsToPxY(top));
+QRect AvailableScreenArea(const QRect& outer) {
+  const QScreen* screen = QGuiApplication::screenAt(outer.center());
+  if (!screen) screen = QGuiApplication::screenAt(outer.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : outer;
 }
 
-void RefitOuterSize(QWidget* window) {
-  if (!window->property(kOuterSize).isValid()) return;
-  ApplyOuterSize(window);
-  // The window manager may add the frame a little later.
-  QTimer::singleShot(0, window, [window] { ApplyOuterSize(window); });
+QRect FitOnScreen(const QRect& outer) {
+  const QRect area = AvailableScreenArea(outer);
+  QRect r(outer.topLeft(), outer.size().boundedTo(area.size()));
+  r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+  r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+  return r;
+}
+
+void PlaceOuter(QWidget* window, const QRect& outer, bool fixed) {
+  delete BoundsOf(window);
+  auto* bounds = new OuterBounds(window, outer, fixed);
+  bounds->Apply();
+}
+
+void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
+                    bool fixed) {
+  PlaceOuter(window, TwipsRect(left, top, width, height), fixed);
 }
 
 double OuterWidthTwips(const QWidget* window) {

@@ -33,18 +33,27 @@ QFont TextFont();    // "ＭＳ Ｐ明朝" 11.25 point: labels, boxes, check box
 inline const QColor kWindowGrey(128, 128, 128);
 inline const QColor kReadOnlyGrey(192, 192, 192);
 
+// The id of the desktop entry, the icon and the AppStream data.
+inline constexpr char kApplicationId[] = "org.kerumo.Kerumo";
+
+// The installed icon of the desktop's theme, else the built-in one.
 QIcon ProgramIcon();
 
 // Grey background and the program icon of a top-level window.
 void SetWindowLook(QWidget* window);
 
 // Puts a top-level window at `left`, `top` with the outer size `width` x `height`, all in
-// twips; the client area is the outer size less the frame the window has now.
-// A fixed window keeps its client size.
+// twips, inside the available area of the screen it opens on (shrunk if it must). The
+// client area is the outer size less the frame, also when the window manager adds the frame
+// after the first show. A fixed window cannot be resized by the user.
 void SetOuterBounds(QWidget* window, double left, double top, double width, double height,
                     bool fixed);
-// Keeps the outer size of SetOuterBounds once the window has its frame (call on show).
-void RefitOuterSize(QWidget* window);
+// The same in pixels.
+void PlaceOuter(QWidget* window, const QRect& outer, bool fixed);
+// `outer` moved (and shrunk where it must) into the available area of its screen.
+QRect FitOnScreen(const QRect& outer);
+// The available area of the screen under the middle of `outer` (else the primary screen).
+QRect AvailableScreenArea(const QRect& outer);
 // Shows a window that is not modal, restored if minimised, on top and active.
 void ShowRestored(QWidget* window);
 // Outer size of a top-level window in twips.

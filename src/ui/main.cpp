@@ -1,13 +1,31 @@
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <optional>
 
 #include "platform/interrupt.h"
+#include "ui/command_line.h"
 #include "ui/form1.h"
 #include "ui/look.h"
 
 int main(int argc, char** argv) {
   kerumo::ui::PrepareEnvironment();
+  // The command line is read before the windows' application object, which needs a display:
+  // --help and --version work without one.
+  kerumo::ui::StartRequest start;
+  {
+    QCoreApplication reader(argc, argv);
+    start = kerumo::ui::ReadCommandLine(QCoreApplication::arguments(), stdout, stderr);
+  }
+  if (start.exit) return start.status;
+  if (!kerumo::ui::DisplayAvailable()) {
+    std::fputs(kerumo::ui::kNoDisplay, stderr);
+    return 1;
+  }
+  std::optional<kerumo::ui::DisplayFailureGuard> guard(std::in_place);
   QApplication app(argc, argv);
+  guard.reset();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kerumo::ui::kApplicationId));
   // An interrupt during a split ends the program once the file being written is removed.
   kerumo::InstallInterruptHandlers(kerumo::AfterInterrupt::End);
   kerumo::ui::PrepareApplication(app);
@@ -17,6 +35,7 @@ int main(int argc, char** argv) {
   const kerumo::PlatformDefaults defaults = kerumo::DefaultPlatformValues();
   QDir().mkpath(QString::fromStdString(defaults.WriteFolder));
   kerumo::ui::Form1 form1(kerumo::ui::QtServices(), defaults);
+  if (!start.program.isEmpty()) form1.OpenProgram(start.program);
   QObject::connect(&form1, &kerumo::ui::Form1::closed, &app, &QCoreApplication::quit);
   form1.show();
   return app.exec();

@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeView>
 
 #include "platform/template.h"
 #include "platform/window_interfaces.h"
@@ -95,6 +100,52 @@ QStringList QtFileDialogs::NameFilters(const QString& joined) {
   return filters;
 }
 
+namespace {
+
+// The file list's type and size columns in Japanese: folders, the program's two kinds of
+// file by their extensions, sizes in bytes.
+class FileTypeNames : public QIdentityProxyModel {
+ public:
+  FileTypeNames(const QString& dataExtension, const QString& fileExtension, QObject* parent)
+      : QIdentityProxyModel(parent), data_(dataExtension), file_(fileExtension) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 2))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    if (index.column() == 1) {
+      if (info.isDir()) return QString();
+      if (info.size() < 1024) return QString::number(info.size()) + QString::fromUtf8(text::kBytes);
+      return QLocale().formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+    }
+    if (files->isDir(source)) return QString::fromUtf8(text::kFolderType);
+    const QString suffix = info.suffix();
+    if (!data_.isEmpty() && suffix.compare(data_, Qt::CaseInsensitive) == 0)
+      return QString::fromUtf8(text::kDataType);
+    if (!file_.isEmpty() && suffix.compare(file_, Qt::CaseInsensitive) == 0)
+      return QString::fromUtf8(text::kTextType);
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  QString data_, file_;
+};
+
+// Names take the room the other columns leave; the others are as wide as their texts.
+void FitColumns(QFileDialog& dialog, const OpenFileRequest* request) {
+  dialog.setProxyModel(new FileTypeNames(request ? request->dataExtension : QString(),
+                                         request ? request->fileExtension : QString(), &dialog));
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+}  // namespace
+
 void QtFileDialogs::Configure(QFileDialog& dialog, const OpenFileRequest& request) {
   dialog.setWindowTitle(request.title);
   dialog.setWindowIcon(ProgramIcon());
@@ -105,6 +156,7 @@ void QtFileDialogs::Configure(QFileDialog& dialog, const OpenFileRequest& reques
       QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog;
   if (!request.resolveLinks) options |= QFileDialog::DontResolveSymlinks;
   dialog.setOptions(options);
+  FitColumns(dialog, &request);
   const QStringList filters = NameFilters(request.filter);
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
@@ -140,6 +192,7 @@ void QtFileDialogs::ConfigureFolder(QFileDialog& dialog, const QString& title,
   dialog.setWindowIcon(ProgramIcon());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  FitColumns(dialog, nullptr);
   if (!initialFolder.isEmpty()) dialog.setDirectory(initialFolder);
   dialog.setWindowModality(Qt::ApplicationModal);
 }

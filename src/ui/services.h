@@ -26,6 +26,9 @@ struct OpenFileRequest {
   bool fileMustExist = true;
   bool resolveLinks = false;            // a link is returned as itself
   bool firstFilterExecutables = false;  // the first entry shows only files that can be run
+  // Extensions (without the dot) the dialog names "NCプログラム" and "テキスト".
+  QString dataExtension;
+  QString fileExtension;
 };
 
 struct OpenFileResult {

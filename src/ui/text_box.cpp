@@ -1,6 +1,8 @@
 #include "ui/text_box.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -59,7 +61,29 @@ void TextBox::resizeEvent(QResizeEvent* event) {
 
 void TextBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  focusedByClick_ = event->reason() == Qt::MouseFocusReason;
   selectAll();
+}
+
+void TextBox::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  pressedAt_ = event->position().toPoint();
+  if (focusedByClick_) selectAll();
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent* event) {
+  // A drag after the focusing click selects a part, as in any box.
+  if (focusedByClick_ && (event->buttons() & Qt::LeftButton) &&
+      (event->position().toPoint() - pressedAt_).manhattanLength() >=
+          QApplication::startDragDistance())
+    focusedByClick_ = false;
+  if (!focusedByClick_) QLineEdit::mouseMoveEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (focusedByClick_) selectAll();
+  focusedByClick_ = false;
 }
 
 void TextBox::focusOutEvent(QFocusEvent* event) {

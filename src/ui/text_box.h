@@ -31,10 +31,16 @@ class TextBox : public QLineEdit {
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   bool halfWidthNumber_ = false;
+  // The focus came with this click: the click keeps the whole text selected, as Tab does.
+  bool focusedByClick_ = false;
+  QPoint pressedAt_;
   void FitText();
 };
 

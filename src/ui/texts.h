@@ -68,12 +68,21 @@ inline constexpr const char* kClearEditor = "エディタ名の表示を消去�
 inline constexpr const char* kStoreQuestion = "変更した内容で設定します。";
 inline constexpr const char* kDiscardQuestion = "変更内容を破棄します。";
 
+// Type names and sizes in the file dialogs.
+inline constexpr const char* kFolderType = "フォルダ";
+inline constexpr const char* kDataType = "NCプログラム";
+inline constexpr const char* kTextType = "テキスト";
+inline constexpr const char* kBytes = " バイト";  // after the number
+
 // Created-files and listing windows.
 inline constexpr const char* kCreatedFilesCaption = "作成ﾌｧｲﾙ-ケルモ";
 inline constexpr const char* kListingCaption = "アブソ-ケルモ";
 
-// Toolpath window (reached from the listing window).
+// Toolpath window (reached from the main and the listing window).
 inline constexpr const char* kToolpathCommand = "ツールパス表示(&T)";
+// Tooltip of "アブソ(&A)": + the shortcut + kToolpathTipMenu.
+inline constexpr const char* kToolpathTip = "ツールパス表示: ";
+inline constexpr const char* kToolpathTipMenu = "（右クリックのメニューからも）";
 inline constexpr const char* kToolpathCaption = "ツールパス-ケルモ　";  // + Text1(0)
 inline constexpr const char* kToolpathViewLabel = "表示(&V):";
 inline constexpr const char* kToolpathViews[4] = {"XY（上から）", "ZX（G18）", "YZ（G19）", "等角"};

@@ -13,6 +13,7 @@
 #include "commands/plot.h"
 #include "platform/numbers.h"
 #include "ui/look.h"
+#include "ui/qt_text.h"
 #include "ui/texts.h"
 
 namespace kerumo::ui {
@@ -41,9 +42,6 @@ const QColor kRapid(0xc0, 0x30, 0x30);
 const QColor kExtents(0x90, 0x90, 0x90);
 const QColor kSplit(0x1e, 0x8f, 0x32);
 const QColor kHighlightColour(0xff, 0x8c, 0x00);
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QPointF PagePoint(ToolpathView view, const Point3& p) {
   const ViewPoint q = Project(view, p);

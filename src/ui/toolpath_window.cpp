@@ -2,12 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "ui/form4.h"
 #include "ui/grid.h"
 #include "ui/look.h"
+#include "ui/qt_text.h"
 #include "ui/texts.h"
 #include "ui/toolpath_canvas.h"
 
@@ -33,9 +33,6 @@ constexpr int kPictureInterval = 250;
 constexpr int kLinesPerLook = 4096;
 // How long a picture during the run waits for a window just shown to be put on the screen.
 constexpr int kMostMappingWaitMs = 500;
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // Asks for a picture when one is due, looking at the clock only every few thousand lines.
 // The interval counts from the end of the last picture, so the pictures take a bounded
@@ -164,16 +161,16 @@ bool ToolpathWindow::Load() {
 void ToolpathWindow::Present() {
   if (!placed_) {
     placed_ = true;
-    // Beside the listing window when the screen has room, else over it.
-    resize(TwipsToPxX(12000), TwipsToPxY(9000));
-    QPoint at(TwipsToPxX(session_.window->LeftTwips()), TwipsToPxY(session_.window->TopTwips()));
+    // Beside the listing window when the screen has room, else over it; on the screen
+    // either way.
+    QRect outer(TwipsToPxX(session_.window->LeftTwips()), TwipsToPxY(session_.window->TopTwips()),
+                TwipsToPxX(12000), TwipsToPxY(9000));
     if (listing_ && listing_->isVisible()) {
       const QRect beside = listing_->frameGeometry();
-      at = beside.topRight() + QPoint(1, 0);
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      if (screen && at.x() + width() > screen->availableGeometry().right()) at = beside.topLeft();
+      outer.moveTopLeft(beside.topRight() + QPoint(1, 0));
+      if (outer.right() > AvailableScreenArea(beside).right()) outer.moveTopLeft(beside.topLeft());
     }
-    move(at);
+    PlaceOuter(this, outer, false);
   }
   ShowRestored(this);
 }

@@ -203,17 +203,102 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageOnStandardError) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"time", "--help"}, {"split", "x.nc", "-h"}}) {
+  const std::string overview = Cli({"--help"}).out;
+  EXPECT_EQ(overview.rfind("usage: kerumo-cli time", 0), 0u);
+  EXPECT_NE(overview.find("--rows-per-page"), std::string::npos);
+  for (const auto& args : std::vector<std::vector<std::string>>{{"-h"}, {"help"}}) {
     const CliResult r = Cli(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: kerumo-cli time", 0), 0u);
-    EXPECT_NE(r.out.find("--rows-per-page"), std::string::npos);
+    EXPECT_EQ(r.out, overview);
   }
   const CliResult v = Cli({"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out.rfind("kerumo-cli ", 0), 0u);
+  EXPECT_EQ(v.out, "kerumo-cli " KERUMO_VERSION "\n");
 }
+
+// Each command's help is its own (the same however it is asked for) and lists exactly the
+// options the command takes, with an example.
+TEST_F(CliTest, EveryCommandHasItsOwnHelp) {
+  const std::string overview = Cli({"--help"}).out;
+  std::vector<std::string> allOptions;
+  for (std::size_t at = overview.find("  --"); at != std::string::npos;
+       at = overview.find("  --", at + 1)) {
+    const std::size_t end = overview.find_first_of(" \n", at + 2);
+    const std::string option = overview.substr(at + 2, end - at - 2);
+    if (std::find(allOptions.begin(), allOptions.end(), option) == allOptions.end())
+      allOptions.push_back(option);
+  }
+  ASSERT_GE(allOptions.size(), 20u);
+  std::vector<std::string> seen;
+  for (const std::string command : {"time", "listing", "split", "plot", "batch"}) {
+    SCOPED_TRACE(command);
+    const CliResult help = Cli({"help", command});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: kerumo-cli " + command + " ", 0), 0u) << help.out;
+    const std::size_t example = help.out.find("\nExample:\n");
+    ASSERT_NE(example, std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("kerumo-cli " + command + " ", example), std::string::npos);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), help.out), seen.end());
+    seen.push_back(help.out);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {command, "--help"}, {command, "x.nc", "--answer", "no", "-h"}}) {
+      const CliResult r = Cli(args);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, help.out);
+    }
+    // The parser is asked about every option of the overview: the help lists it exactly
+    // when the command takes it.
+    for (const std::string& option : allOptions) {
+      const CliResult r = Cli({command, "x.nc", option + "=yes", "--help"});
+      const bool taken = r.err.find("is not an option of") == std::string::npos;
+      const bool listed = help.out.find("  " + option + " ") != std::string::npos;
+      EXPECT_EQ(listed, taken) << option << r.err;
+    }
+  }
+  const CliResult unknown = Cli({"help", "cut"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err.rfind("kerumo-cli: unknown command \"cut\"\n", 0), 0u) << unknown.err;
+}
+
+#ifndef _WIN32
+// Only the built-in write folder is made, and only by a split that uses it.
+TEST_F(CliTest, TheBuiltInWriteFolderIsMadeWhenASplitUsesIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    bool builtInMade;
+  };
+  const std::string given = (dir / "given").string();
+  const std::vector<Case> cases = {
+      {"split",
+       {"split", kExample, "--program-number", "5000", "--program-number", "5001"},
+       0,
+       true},
+      {"split into a given folder", {"split", kExample, "--write-folder", given}, 1, false},
+      {"split with the box emptied", {"split", kExample, "--write-folder", ""}, 1, false},
+      {"time", {"time", kExample}, 0, false},
+  };
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path newHome = dir / (std::string("home-") + c.name);
+    std::filesystem::create_directories(newHome);
+    ::setenv("HOME", newHome.c_str(), 1);
+    const CliResult r = Cli(c.args);
+    ::setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    const std::filesystem::path builtIn = newHome / "ﾃﾞｰﾀ";
+    EXPECT_EQ(std::filesystem::is_directory(builtIn), c.builtInMade);
+    if (c.builtInMade) {
+      EXPECT_TRUE(std::filesystem::exists(builtIn / "O5000.nc"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(given));
+  }
+}
+#endif
 
 TEST_F(CliTest, OptionsTakeTheirValueAfterABlankOrAnEqualsSign) {
   const std::string p = Program({"G91G0X3000."}, "no-head.nc");

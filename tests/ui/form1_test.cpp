@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QtTest>
 
 #include "scripted.h"
@@ -35,6 +37,17 @@ class PaintCounter : public QObject {
   int paints = 0;
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Counts what would bring a window to the front: raising and activation.
+class FrontWatch : public QObject {
+ public:
+  explicit FrontWatch(QWidget* w) { w->installEventFilter(this); }
+  int raised = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::WindowActivate) ++raised;
     return false;
   }
 };
@@ -345,7 +358,10 @@ class Form1Test : public QObject {
     ShowActive(h.form1.get());
     h.messages.answers = {6, 6};
     // As on a desktop: a box answered gives the activation back to its parent.
-    h.messages.onShow = [](const test::ScriptedMessageBoxes::Shown& shown) {
+    // The page question opens over the listing where the command put it, frame and all.
+    QRect questionOver;
+    h.messages.onShow = [&](const test::ScriptedMessageBoxes::Shown& shown) {
+      if (shown.style == kStyleQuestion) questionOver = shown.parent->frameGeometry();
       if (shown.parent) shown.parent->window()->activateWindow();
     };
     QTest::mouseClick(h.form1->command(9), Qt::LeftButton);
@@ -353,6 +369,8 @@ class Form1Test : public QObject {
     QVERIFY(!h.messages.shown.empty());
     for (const auto& shown : h.messages.shown) QCOMPARE(shown.parent, form4);
     QTRY_COMPARE(QApplication::activeWindow(), form4);
+    QCOMPARE(questionOver.topLeft(), h.form1->frameGeometry().topLeft());
+    QCOMPARE(questionOver.size(), QSize(TwipsToPxX(8000), TwipsToPxY(2900)));
   }
 
   void realEditorGetsThePathAsOneArgument() {
@@ -536,6 +554,81 @@ class Form1Test : public QObject {
     QCOMPARE(h.form1->text2(3)->selectedText(), S("5001"));
   }
 
+  // A result window behind the main window stays there when the next command is refused;
+  // the box the refusal names keeps the focus.
+  void aRefusalLeavesTheWindowsAsTheyWere_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("split, file exists")
+        << 6 << S("Text2_1") << S("プロ番号１ で指定したファイルがすでにあります。");
+    QTest::newRow("listing, program moved away")
+        << 9 << S("Command9") << S("ファイル名 で指定したファイルが見つかりません。");
+  }
+  void aRefusalLeavesTheWindowsAsTheyWere() {
+    QFETCH(int, command);
+    QFETCH(QString, focus);
+    QFETCH(QString, message);
+    Harness h;
+    Form1& f = *h.form1;
+    const QString program = h.Fixture("square_pocket.nc");
+    h.dialogs.paths = {program};
+    QTest::mouseClick(f.command(1), Qt::LeftButton);
+    ShowActive(&f);
+    QTest::keyClicks(f.text2(0), "1");
+    QTest::mouseClick(f.command(command), Qt::LeftButton);
+    QWidget* result = command == 6 ? static_cast<QWidget*>(f.form3()) : f.form4();
+    QTRY_COMPARE(QApplication::activeWindow(), result);
+    // The user goes back to the main window, the result window stays open behind it.
+    ShowActive(&f);
+    if (command == 9) QFile::rename(program, program + ".moved");
+    FrontWatch watch(result);
+    h.messages.shown.clear();
+    QTest::mouseClick(f.command(command), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 1u);
+    QVERIFY2(S(h.messages.shown[0].text.c_str()).contains(message),
+             h.messages.shown[0].text.c_str());
+    QVERIFY(result->isVisible());
+    QApplication::processEvents();
+    QCOMPARE(watch.raised, 0);
+    QCOMPARE(QApplication::activeWindow(), &f);
+    QWidget* box = f.findChild<QWidget*>(focus);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(box->isVisible());
+  }
+
+  // A second split adds its log under the first: the box shows it from its start, and every
+  // file's figures without scrolling sideways, however deep the write folder.
+  void aSecondLogIsShownFromItsStart() {
+    Harness h;
+    Form1& f = *h.form1;
+    const QString deep = h.dir.filePath(S("工場/第二工場/マシニングセンタ/分割したプログラム"));
+    QVERIFY(QDir().mkpath(deep));
+    h.session().boxes.Text1[3] = Std(QDir::toNativeSeparators(deep + "/"));
+    h.dialogs.paths = {h.Fixture("square_pocket.nc")};
+    QTest::mouseClick(f.command(1), Qt::LeftButton);
+    ShowActive(&f);
+    f.text2(0)->setText(S("1"));
+    LogBox* box = f.form3()->text1();
+    for (const char* first : {"5000", "6000", "7000"}) {
+      f.text2(1)->setText(S(first));
+      QTest::mouseClick(f.command(6), Qt::LeftButton);
+      QVERIFY(h.messages.shown.empty());
+      QTextBlock last;
+      for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        if (b.text() == S("作成ファイル")) last = b;
+      // The new log's first line in view, at the top unless the box cannot scroll so far.
+      const QRect at = box->cursorRect(QTextCursor(last));
+      QVERIFY(box->viewport()->rect().contains(at));
+      QScrollBar* down = box->verticalScrollBar();
+      QVERIFY(at.top() < box->fontMetrics().height() || down->value() == down->maximum());
+      QVERIFY(
+          box->ShownLine(last.blockNumber() + 1).contains(S("O") + S(first) + S(".nc　加工時間 ")));
+      QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+    }
+    QVERIFY(box->verticalScrollBar()->value() > 0);
+  }
+
   void listingAndSplitFromTheButtons() {
     Harness h;
     const QString program = h.Fixture("square_pocket.nc");
@@ -564,8 +657,10 @@ class Form1Test : public QObject {
     QVERIFY2(log.starts_with("作成ファイル\r\n　" + h.session().boxes.Text1[3] + "O5000.nc"),
              log.c_str());
     QVERIFY(QFile::exists(h.dir.filePath("O5000.nc")));
-    // The box shows the log line by line.
-    QCOMPARE(form3->text1()->toPlainText(), QString::fromStdString(log).replace("\r\n", "\n"));
+    // The box shows the log line by line; a folder too long for the box shortened.
+    const QStringList lines = QString::fromStdString(log).split("\r\n");
+    QCOMPARE(form3->text1()->document()->blockCount(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) QCOMPARE(form3->text1()->FullLine(i), lines[i]);
     QVERIFY(h.messages.shown.empty());
   }
 

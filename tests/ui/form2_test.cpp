@@ -268,6 +268,61 @@ class Form2Test : public QObject {
     QCOMPARE(h.messages.shown.size(), 3u);
   }
 
+  // Escape is 取消: the discard question, then back to the main window.
+  void escapeIsCancel_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("number box, Yes") << S("Text1_2") << 6;
+    QTest::newRow("check box, Yes") << S("Check1_0") << 6;
+    QTest::newRow("OK button, No") << S("Command2") << 7;
+  }
+  void escapeIsCancel() {
+    QFETCH(QString, focus);
+    QFETCH(int, answer);
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    f->text1(2)->setText("4000");
+    QWidget* w = f->findChild<QWidget*>(focus);
+    w->setFocus(Qt::TabFocusReason);
+    h.messages.answers = {answer};
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCOMPARE(h.messages.Texts(), std::vector<std::string>{"変更内容を破棄します。"});
+    QCOMPARE(h.form1->isVisible(), answer == 6);
+    QCOMPARE(h.session().settings.RapidFeed, 3000);
+    if (answer == 7) QCOMPARE(f->text1(2)->text(), S("4000"));
+  }
+
+  // A click into a box selects its whole text as Tab does: typing replaces it.
+  void aClickSelectsTheWholeBox_data() {
+    QTest::addColumn<double>("where");  // across the box, 0 left to 1 right
+    QTest::newRow("left") << 0.05;
+    QTest::newRow("middle") << 0.5;
+    QTest::newRow("right") << 0.95;
+  }
+  void aClickSelectsTheWholeBox() {
+    QFETCH(double, where);
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    TextBox* box = f->text1(2);
+    f->text1(0)->setFocus(Qt::TabFocusReason);
+    const QPoint at(int(box->width() * where), box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), S("3000"));
+    QInputMethodEvent typed;  // as an input method commits it
+    typed.setCommitString(S("５０００"));
+    QApplication::sendEvent(box, &typed);
+    QCOMPARE(box->text(), S("５０００"));
+    f->text1(0)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(box->text(), S("5000"));
+    // A further click into the box that has the focus places the cursor.
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QVERIFY(!box->hasSelectedText());
+  }
+
   void browseForTheEditor_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("chosen");  // empty: cancelled

@@ -2,17 +2,21 @@
 // a user fills them: a program, a header and a footer picked, the machining time computed,
 // the program split and listed (the listing in front, on the whole screen), its toolpath
 // shown on a chosen row; then a machining time wider than its box, an editor's failure and
-// Qt's file and folder dialogs. Usage: kerumo_screenshots DIR (under a real
-// display, e.g. xvfb-run).
+// Qt's file and folder dialogs. Usage: kerumo_screenshots DIR [scale2] (under a real
+// display, e.g. xvfb-run, with a window manager for the frames); with "scale2" (run at
+// QT_SCALE_FACTOR=2) only the toolpath window, on the whole screen.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 
 #include "scripted.h"
@@ -47,9 +51,16 @@ bool Save(QWidget* w, const QString& dir, const char* name) {
   return true;
 }
 
-bool SaveScreen(const QString& dir, const char* name) {
+// The screen, or the part of it around `around` (frame, menus and tooltips included).
+bool SaveScreen(const QString& dir, const char* name, const QWidget* around = nullptr) {
   const QString path = dir + "/" + name;
-  if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  if (around) {
+    const QRect part = around->frameGeometry().adjusted(-8, -8, 160, 60);
+    const qreal ratio = shot.devicePixelRatio();
+    shot = shot.copy(QRect(part.topLeft() * ratio, part.size() * ratio));
+  }
+  if (!shot.save(path)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
   }
@@ -62,17 +73,20 @@ bool SaveScreen(const QString& dir, const char* name) {
 int main(int argc, char** argv) {
   PrepareEnvironment();
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s DIR [scale2]\n", argv[0]);
     return 2;
   }
+  const bool scale2 = argc == 3 && QByteArray(argv[2]) == "scale2";
   const QString out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(out);
   PrepareApplication(app);
 
   test::Harness h;
-  // A fixed folder, so that the pictures stay the same from run to run.
-  QDir data(QDir::tempPath() + QString::fromUtf8("/kerumo/ﾃﾞｰﾀ"));
+  // A fixed folder, so that the pictures stay the same from run to run; deep enough to be
+  // shortened in the created-files log.
+  QDir(QDir::tempPath() + QStringLiteral("/kerumo")).removeRecursively();
+  QDir data(QDir::tempPath() + QString::fromUtf8("/kerumo/第二工場/マシニングセンタ/ﾃﾞｰﾀ"));
   data.removeRecursively();
   data.mkpath(QStringLiteral("."));
   auto file = [&](const char* name, const QByteArray& bytes) {
@@ -89,6 +103,16 @@ int main(int argc, char** argv) {
   form1.session().boxes.Text1[3] = QDir::toNativeSeparators(data.path() + "/").toStdString();
   form1.session().settings.EditorPath = kerumo::DefaultPlatformValues().EditorPath;
   form1.show();
+  if (scale2) {
+    // The toolpath window opened from the main window, on a screen it would not fit as
+    // designed.
+    form1.command(1)->click();
+    form1.text2(0)->setText(QStringLiteral("1"));
+    form1.toolpathAction()->trigger();
+    if (!form1.toolpathWindow()) return 1;
+    Settle();
+    return SaveScreen(out, "toolpath-scale2.png") ? 0 : 1;
+  }
   for (int n = 1; n <= 3; ++n) form1.command(n)->click();
   form1.command(5)->click();
   form1.text2(0)->setText(QStringLiteral("1"));  // the split time, taken by the next command
@@ -105,6 +129,9 @@ int main(int argc, char** argv) {
   report->hide();
 
   form1.command(6)->click();
+  // A second split: its log from its start, under the first.
+  form1.text2(1)->setText(QStringLiteral("6000"));
+  form1.command(6)->click();
   ok = Save(form1.form3(), out, "form3.png") && ok;
   form1.command(9)->click();
   ok = Save(form1.form4(), out, "form4.png") && ok;
@@ -116,6 +143,31 @@ int main(int argc, char** argv) {
   form1.form4()->toolpathAction()->trigger();
   if (!form1.toolpathWindow()) return 1;
   ok = Save(form1.toolpathWindow(), out, "toolpath.png") && ok;
+
+  // The main window's way to the toolpath window: its context menu, and the tooltip.
+  form1.toolpathWindow()->close();
+  ShowRestored(&form1);
+  Settle();
+  {
+    QMenu menu;
+    menu.addActions(form1.actions());
+    menu.popup(form1.mapToGlobal(QPoint(form1.width() / 2, form1.height() / 2)));
+    Settle();
+    ok = SaveScreen(out, "form1-menu.png", &form1) && ok;
+  }
+  {
+    // The pointer rests on the button.
+    QWidget* button = form1.command(9);
+    const QPoint at(button->width() / 2, button->height() / 2);
+    QCursor::setPos(button->mapToGlobal(at));
+    QTest::mouseMove(button, at);
+    Settle();
+    QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &help);
+    Settle();
+  }
+  ok = SaveScreen(out, "form1-tooltip.png", &form1) && ok;
+  QToolTip::hideText();
 
   // A machining time wider than its box.
   form1.session().boxes.Text2[10] = std::string("1385827");
@@ -142,6 +194,9 @@ int main(int argc, char** argv) {
     request.title = QString::fromUtf8("加工データを指定-ケルモ");
     request.filter = QString::fromUtf8("加工ﾃﾞｰﾀ(*.nc)|*.nc|すべてのﾌｧｲﾙ(*.*)|*.*");
     request.initialFolder = data.path();
+    request.dataExtension = QStringLiteral("nc");
+    request.fileExtension = QStringLiteral("txt");
+    data.mkdir(QString::fromUtf8("旧"));
     QtFileDialogs::Configure(open, request);
     open.setWindowModality(Qt::NonModal);
     open.show();

@@ -65,7 +65,10 @@ class ScriptedFileDialogs : public FileDialogs {
     return r;
   }
   QString GetFolder(QWidget*, const QString& title, const QString& initialFolder) override {
-    requests.push_back({title, QString(), initialFolder});
+    OpenFileRequest request;
+    request.title = title;
+    request.initialFolder = initialFolder;
+    requests.push_back(request);
     QString folder;
     if (!paths.empty()) {
       folder = QDir::toNativeSeparators(paths.front());

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include "ui/look.h"
@@ -97,6 +100,69 @@ class ServicesTest : public QObject {
     QVERIFY(types);
     QCOMPARE(types->itemText(0), S("加工ﾃﾞｰﾀ(*.nc)"));
     QCOMPARE(types->currentIndex(), 0);
+  }
+
+  // The list names the program's files and folders in Japanese, each column as wide as
+  // its texts, the names taking what is left, at the size the dialog opens with and wider.
+  void fileListInJapaneseAndInFull() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(S("サブフォルダ"));
+    const QStringList names = {S("O5000.nc"), S("先頭.txt"), S("報告書.odt")};
+    for (const QString& name : names) {
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(name == names[0] ? 5000 : 12, 'G'));
+    }
+    OpenFileRequest request;
+    request.title = S("加工データを指定-ケルモ");
+    request.filter = S("すべてのﾌｧｲﾙ(*.*)|*.*");
+    request.initialFolder = dir.path();
+    request.dataExtension = S("nc");
+    request.fileExtension = S("txt");
+    QFileDialog dialog;
+    QtFileDialogs::Configure(dialog, request);
+    // A larger font than Qt's defaults were made for, as on many desktops.
+    QFont font = dialog.font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    dialog.setFont(font);
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* tree = dialog.findChild<QTreeView*>(S("treeView"));
+    QVERIFY(tree);
+    QAbstractItemModel* model = tree->model();
+    auto row = [&](const QString& name) {
+      const QModelIndex root = tree->rootIndex();
+      for (int r = 0; r < model->rowCount(root); ++r)
+        if (model->index(r, 0, root).data().toString() == name) return r;
+      return -1;
+    };
+    QTRY_VERIFY(row(names[2]) >= 0 && row(S("サブフォルダ")) >= 0);
+    auto cell = [&](const QString& name, int column) {
+      return model->index(row(name), column, tree->rootIndex()).data().toString();
+    };
+    QCOMPARE(cell(S("サブフォルダ"), 2), S("フォルダ"));
+    QCOMPARE(cell(names[0], 2), S("NCプログラム"));
+    QCOMPARE(cell(names[1], 2), S("テキスト"));
+    QCOMPARE(cell(names[1], 1), S("12 バイト"));
+    QVERIFY(!cell(names[2], 2).isEmpty());
+    // The widest text of a column, header included.
+    auto widest = [&](int column) {
+      int most = tree->header()->fontMetrics().horizontalAdvance(
+          model->headerData(column, Qt::Horizontal).toString());
+      for (int r = 0; r < model->rowCount(tree->rootIndex()); ++r)
+        most = std::max(most, tree->fontMetrics().horizontalAdvance(
+                                  model->index(r, column, tree->rootIndex()).data().toString()));
+      return most;
+    };
+    for (int width : {dialog.width(), dialog.width() + 300}) {
+      dialog.resize(width, dialog.height());
+      QTRY_VERIFY(tree->header()->sectionSize(2) > widest(2));
+      for (int column = 0; column <= 3; ++column)
+        QVERIFY2(tree->header()->sectionSize(column) > widest(column),
+                 qPrintable(QString::number(column)));
+      QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+    }
   }
 
   // Qt's own texts in Japanese though the locale is C (set in main below).

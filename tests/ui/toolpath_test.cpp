@@ -148,6 +148,41 @@ class ToolpathTest : public QObject {
     QCOMPARE(o.h.messages.shown.size(), 1u);
   }
 
+  // The main window reaches it too, by its key or its context menu, without the listing.
+  void opensFromTheMainWindow_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+T") << true;
+    QTest::newRow("context menu") << false;
+  }
+  void opensFromTheMainWindow() {
+    QFETCH(bool, byKey);
+    Harness h;
+    Form1& f = *h.form1;
+    h.dialogs.paths = {h.File(QStringLiteral("tp.nc"), kProgram)};
+    f.command(1)->click();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QAction* action = f.toolpathAction();
+    QCOMPARE(action->text(), S("ツールパス表示(&T)"));
+    QCOMPARE(f.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(f.actions().contains(action));
+    // Told where a user looks first: the tooltip of the listing button.
+    QVERIFY2(f.command(9)->toolTip().contains(QStringLiteral("Ctrl+T")),
+             qPrintable(f.command(9)->toolTip()));
+    f.text2(1)->setFocus();
+    if (byKey)
+      QTest::keyClick(f.text2(1), Qt::Key_T, Qt::ControlModifier);
+    else
+      action->trigger();
+    ToolpathWindow* window = f.toolpathWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!f.form4()->isVisible());
+    QCOMPARE(window->collector().MoveCount(), 7u);
+    QVERIFY(h.messages.shown.empty());
+  }
+
   void fitCoversTheExtentsInEveryView() {
     Opened o;
     QVERIFY(o.window);

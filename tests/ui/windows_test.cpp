@@ -1,8 +1,12 @@
 // The created-files and listing windows through the interfaces the commands use.
 #include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QtTest>
 
 #include "ui/form3.h"
@@ -78,6 +82,62 @@ class WindowsTest : public QObject {
     f.Show();
     QCOMPARE(f.Text(), std::string());
     QCOMPARE(f.pos(), QPoint(Px(4065), Px(1410)));
+  }
+
+  // A file's line too wide for the box: the folder shortened, the figures in view, the
+  // tooltip and the copy whole.
+  void longPathsShowTheirFigures_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("shortened");
+    const QString figures = S("　加工時間 12分　切削距離長 3456mm　789行");
+    QTest::newRow("short") << S("　/w/O5000.nc") + figures << false;
+    QTest::newRow("deep folder")
+        << S("　/home/工場/第二工場/マシニングセンタ/分割したプログラム/O5001.nc") + figures
+        << true;
+    QTest::newRow("Windows folder")
+        << S("　C:\\Users\\工場\\Documents\\ﾃﾞｰﾀ\\分割したプログラム\\O5002.nc") + figures << true;
+    QTest::newRow("no figures (a failed file)")
+        << S("　/home/工場/第二工場/マシニングセンタ/分割したプログラム/"
+             "とても長い名前の一時フォルダ/O5003.nc")
+        << true;
+  }
+  void longPathsShowTheirFigures() {
+    QFETCH(QString, line);
+    QFETCH(bool, shortened);
+    Form3 f;
+    f.Show();
+    const std::string log = "作成ファイル\r\n" + line.toStdString();
+    f.SetText(log);
+    QCOMPARE(f.Text(), log);
+    LogBox* box = f.text1();
+    QCOMPARE(box->FullLine(1), line);
+    const QString shown = box->ShownLine(1);
+    QCOMPARE(shown != line, shortened);
+    QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+    if (shortened) {
+      QVERIFY2(shown.startsWith(S("　…")), qPrintable(shown));
+      // The file name and what follows it stay as they are.
+      const qsizetype name = line.lastIndexOf(QRegularExpression(S("[/\\\\]")));
+      QVERIFY(shown.endsWith(line.mid(name)));
+    }
+    // The tooltip over the line, and the copy of everything, give it whole.
+    const QRect at = box->cursorRect(QTextCursor(box->document()->findBlockByNumber(1)));
+    QHelpEvent help(QEvent::ToolTip, at.center(), box->viewport()->mapToGlobal(at.center()));
+    QApplication::sendEvent(box->viewport(), &help);
+    QCOMPARE(QToolTip::text(), shortened ? line : QString());
+    QToolTip::hideText();
+    box->selectAll();
+    box->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), S("作成ファイル\n") + line);
+    // A part of the line around the shortened folder.
+    QTextCursor part(box->document()->findBlockByNumber(1));
+    part.setPosition(part.position() + 1);
+    part.setPosition(part.position() + 4, QTextCursor::KeepAnchor);
+    box->setTextCursor(part);
+    box->copy();
+    const QString expected =
+        shortened ? line.mid(1, line.size() - shown.size() + 4) : line.mid(1, 4);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
   }
 
   void listingGridKeepsItsHeadersInView() {

@@ -1,0 +1,20 @@
+// kerumo-cli's help: the overview and every command's own usage. The man page is made from
+// these same texts at build time, so the two cannot drift apart.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kerumo::cli {
+
+// The short usage of every command (printed after a usage error).
+const char* UsageText();
+// `kerumo-cli --help`: the usage and the whole description.
+std::string OverviewHelp();
+// `kerumo-cli help COMMAND`, `kerumo-cli COMMAND --help`; empty for an unknown command.
+std::string CommandHelp(std::string_view command);
+// The commands in the order of the overview.
+std::vector<std::string_view> HelpCommands();
+
+}  // namespace kerumo::cli
