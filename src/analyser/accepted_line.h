@@ -11,6 +11,13 @@
 namespace kerumo {
 
 using Position3 = std::array<double, 3>;
+using Known3 = std::array<bool, 3>;
+
+// One straight move of a line that makes several (a canned cycle's hole).
+struct PathStep {
+  Position3 start{}, end{};
+  bool rapid = false;
+};
 
 struct AcceptedLine {
   std::int32_t number = 0;
@@ -34,6 +41,12 @@ struct AcceptedLine {
   double minutes = 0;         // machining time so far
   double millimetres = 0;     // cutting distance so far
   Position3 startPosition{}, min{}, max{};
+  // Which axes of `end`, `startPosition` and the extents are known. Only the general
+  // profile leaves an axis unknown, until a word states it.
+  Known3 known{true, true, true}, startKnown{true, true, true}, extentsKnown{true, true, true};
+  // The line's moves when it makes more than one, drawn instead of start to end.
+  const PathStep* steps = nullptr;
+  std::uint32_t stepCount = 0;
 };
 
 // A part of a command that works on every accepted line (the listing's rows, the split

@@ -63,7 +63,7 @@ class ListingRows : public LineConsumer {
     ends[1] = static_cast<std::size_t>(p - base);
     const std::uint8_t motion = line.motion;
     for (std::size_t a = kAxisX; a <= kAxisZ; ++a) {
-      if (motion < kMotionNone) p = PutFormat000(p, line.end[a]);
+      if (motion < kMotionNone && line.known[a]) p = PutFormat000(p, line.end[a]);
       ends[2 + a] = static_cast<std::size_t>(p - base);
     }
     if (motion == kMotionCw || motion == kMotionCcw) p = PutFormat000(p, line.radius);
@@ -102,7 +102,9 @@ class ListingRows : public LineConsumer {
       const double start = line.startPosition[static_cast<std::size_t>(a)];
       double& written = start_[static_cast<std::size_t>(a)];
       if (unchangedSince && written == start) continue;
-      w.SetCell(1, 2 + a, Format000(start));
+      // An unknown start is an empty cell, never 0.
+      w.SetCell(1, 2 + a,
+                line.startKnown[static_cast<std::size_t>(a)] ? Format000(start) : std::string());
       written = start;
     }
   }

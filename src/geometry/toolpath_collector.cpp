@@ -94,7 +94,18 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
   start_ = ToPoint(line.startPosition);
   position_ = ToPoint(line.end);
 
-  if (line.move != kMoveNone) {
+  if (line.stepCount > 0 && line.move == kMoveLinear) {
+    // A canned cycle's hole, or a move by way of a point: each of its moves drawn.
+    for (std::uint32_t k = 0; k < line.stepCount; ++k) {
+      ToolpathMove m;
+      m.start = ToPoint(line.steps[k].start);
+      m.end = ToPoint(line.steps[k].end);
+      m.minutes = minutes_;
+      m.line = lines_;
+      m.type = line.steps[k].rapid ? MoveType::Rapid : MoveType::Feed;
+      AddMove(m);
+    }
+  } else if (line.move != kMoveNone) {
     ToolpathMove m;
     m.start = ToPoint(line.start);
     m.end = position_;
