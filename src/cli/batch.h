@@ -29,6 +29,8 @@ struct BatchOptions {
   bool csv = false;
   std::FILE* out = stdout;
   std::FILE* err = stderr;  // the progress line, when it is a terminal
+  // The general profile's CSV has the assumptions' columns at its end.
+  bool general = false;
 };
 
 // How many finished results may wait for a slower earlier program: a job takes no program
@@ -41,7 +43,7 @@ int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
              const BatchOptions& options);
 
 // The CSV row of one program (CR LF at the end), and the header row.
-std::string CsvHeader();
-std::string CsvRow(const std::string& program, const ProgramResult& result);
+std::string CsvHeader(bool general = false);
+std::string CsvRow(const std::string& program, const ProgramResult& result, bool general = false);
 
 }  // namespace kerumo::cli

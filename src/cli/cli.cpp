@@ -552,6 +552,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
 // `time PROGRAM [SETTINGS] [--answer ...] --json` would run it, in a fresh session.
 int ExecuteBatch(const Request& request, const CliStreams& io) {
   std::string dataExtension;
+  bool general = false;
   {
     Printer printer(io.out, !request.csv);
     Answers answers(request.answers, io.in, io.err, false);
@@ -566,6 +567,7 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
       return 1;
     }
     dataExtension = session.settings.DataExtension;
+    general = session.settings.ReadingProfile == kProfileGeneral;
   }
   Request one = request;
   one.paths.clear();
@@ -584,6 +586,7 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   const unsigned processors = std::thread::hardware_concurrency();
   options.jobs = request.jobs ? *request.jobs : std::max(processors, 1u);
   options.csv = request.csv;
+  options.general = general;
   options.out = io.out;
   options.err = io.err;
   return RunBatch(ExpandPaths(request.paths, dataExtension), run, options);
