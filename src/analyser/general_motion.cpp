@@ -48,6 +48,9 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     moves = moves || delta[a] != 0;
   }
   const Position3 from = run.pos;
+  // A frame change or G92 may have moved the start since the last move ended.
+  for (std::size_t a = 0; a < 3; ++a)
+    if (moving[a] && run.known[a]) Widen(run, a, run.pos[a], run.pos[a]);
   for (std::size_t a = 0; a < 3; ++a) {
     if (!moving[a]) continue;
     run.pos[a] = target[a];
@@ -165,6 +168,7 @@ bool ArcMove(GeneralRun& run, const Block& block, bool cw) {
   }
   run.minutes += length / run.feed;
   run.millimetres += length;
+  for (std::size_t a = 0; a < 3; ++a) Widen(run, a, run.pos[a], run.pos[a]);
   const ArcSides sides = full ? ArcSides{true, true, true, true} : ArcSidesPassed(cw, from, to);
   for (std::size_t a = 0; a < 3; ++a) {
     run.pos[a] = target[a];

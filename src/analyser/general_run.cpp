@@ -404,8 +404,6 @@ void Begin(GeneralRun& run) {
   if (g.StartKnown) {
     run.pos = MachineToWork(run, g.StartPosition);
     run.known = {true, true, true};
-    run.extentsKnown = run.known;
-    run.min = run.max = run.pos;
   }
   run.start = run.pos;
   run.startKnown = run.known;

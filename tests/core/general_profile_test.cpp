@@ -348,5 +348,41 @@ TEST_F(GeneralProfileTest, TheStandardProfileLeavesEveryAxisKnown) {
   EXPECT_EQ(seen.last.stepCount, 0u);
 }
 
+// The golden cases' programs, with the minutes their READMEs work out by hand: the
+// golden output shows whole minutes only.
+struct GoldenCase {
+  const char* folder;
+  double minutes;
+  void (*setUp)(GeneralSettings&);
+};
+
+TEST_F(GeneralProfileTest, TheGoldenProgramsTakeTheMinutesWorkedOutByHand) {
+  const GoldenCase cases[] = {
+      {"general-cam-style", 29.0 / 30 + 169.0 / 3000, [](GeneralSettings&) {}},
+      {"general-hand-written", (102 + 20 * kPi) / 100 + 702.0 / 3000,
+       [](GeneralSettings& g) {
+         g.StartKnown = g.ReferenceKnown = true;
+         g.StartPosition = g.ReferencePosition = {0, 0, 0};
+       }},
+      {"general-calculator-input", 165.0 / 150 + 121.0 / 3000,
+       [](GeneralSettings& g) { g.CalculatorInput = true; }},
+      {"general-semicolon-tabs", (72 + 30 * kPi) / 200 + 22.0 / 2000 + 12.0 / 60,
+       [](GeneralSettings& g) {
+         g.RapidRate = {6000, 6000, 2000};
+         g.ToolChangeSeconds = 10;
+       }},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.folder);
+    session.settings.General = GeneralSettings{};
+    c.setUp(session.settings.General);
+    session.boxes.Text1[0] =
+        std::string(KERUMO_SOURCE_DIR) + "/tests/golden/" + c.folder + "/prog.nc";
+    RunTimeCommand(session);
+    ASSERT_FALSE(session.Aborted());
+    EXPECT_NEAR(seen.last.minutes, c.minutes, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace kerumo::test
