@@ -68,6 +68,15 @@ struct GeneralRun {
   double cycleR = 0, cycleZ = 0, cycleQ = 0, cycleP = 0;
   bool cycleHasR = false, cycleHasZ = false;
   bool lengthOffset = false;  // G43/G44 in force
+  bool lengthOffsetPlus = true;
+  std::string lengthOffsetText;          // its H
+  std::string toolText, toolLoadedText;  // the last T word, the one M06 loaded
+  std::string spindleText;
+  std::uint8_t spindleTurn = 0;
+  bool coolant = false;
+  std::string frameName = "G54";
+  std::size_t callDepth = 0;
+  RestartState restart;
   bool compensation = false;  // G41/G42 in force
   double feed = 0;
   std::string feedText;

@@ -1,5 +1,7 @@
 // Work frames and what is known of the position: G54-G59 and G54.1 P1-P48, G10 L2/L20
 // setting them, G92 shifting them all. A frame the program does not set has offset 0.
+#include <string>
+
 #include "analyser/general.h"
 #include "analyser/general_messages.h"
 #include "analyser/modes.h"
@@ -22,6 +24,8 @@ void SelectFrame(GeneralRun& run, int frame) {
   for (std::size_t a = 0; a < 3; ++a) run.pos[a] += from[a] - to[a];
   run.frame = frame;
   run.frameUsed[static_cast<std::size_t>(frame)] = true;
+  run.frameName =
+      frame < 6 ? "G" + std::to_string(54 + frame) : "G54.1 P" + std::to_string(frame - 5);
 }
 
 bool SetFrameData(GeneralRun& run, const Block& block) {

@@ -158,6 +158,12 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
       case 'H':
         h = &w;
         break;
+      case 'T':
+        run.toolText = std::string(w.text);
+        break;
+      case 'S':
+        run.spindleText = std::string(w.text);
+        break;
       case 'R':
         hasR = true;
         break;
@@ -235,6 +241,8 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
     // absolute word.
     run.known[2] = false;
     run.lengthOffset = offset != 49;
+    run.lengthOffsetPlus = offset != 44;
+    if (h) run.lengthOffsetText = std::string(h->text);
   }
   if (motion >= 0) {
     run.motion = static_cast<std::uint8_t>(motion);
@@ -329,12 +337,24 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
       case 30:
         flow.end = true;
         break;
+      case 5:
+        run.spindleTurn = 0;
+        break;
+      case 7:
+      case 8:
+        run.coolant = true;
+        break;
+      case 9:
+        run.coolant = false;
+        break;
       case 3:
       case 4:
+        run.spindleTurn = static_cast<std::uint8_t>(code);
         ++run.assumptions.spindleStarts;
         AddMinutes(run, g.SpindleStartSeconds / 60);
         break;
       case 6:
+        run.toolLoadedText = run.toolText;
         ++run.assumptions.toolChanges;
         AddMinutes(run, g.ToolChangeSeconds / 60);
         break;
@@ -358,7 +378,7 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
          run.Fault(Fill(m::kOverflow, "n"_h = n));
 }
 
-const AcceptedLine& Accepted(GeneralRun& run, std::string_view text) {
+const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCopied) {
   AcceptedLine& a = run.accepted;
   a.number = run.lineNumber;
   a.text = text;
@@ -389,6 +409,21 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text) {
   a.min = run.min;
   a.max = run.max;
   a.extentsKnown = run.extentsKnown;
+  RestartState& r = run.restart;
+  const bool cutting =
+      run.motion == kMotionLinear || run.motion == kMotionCw || run.motion == kMotionCcw;
+  r.canEnd = cutting && run.cycle == 0 && !run.compensation && run.callDepth == 0 && !notCopied &&
+             run.known[0] && run.known[1] && run.known[2];
+  r.notCopied = notCopied;
+  r.plane = run.plane;
+  r.frame = run.frameName;
+  r.tool = run.toolLoadedText;
+  r.spindle = run.spindleText;
+  r.spindleTurn = run.spindleTurn;
+  r.lengthOffset = run.lengthOffset ? std::string_view(run.lengthOffsetText) : std::string_view();
+  r.lengthOffsetPlus = run.lengthOffsetPlus;
+  r.coolant = run.coolant;
+  a.restart = &r;
   return a;
 }
 
@@ -451,7 +486,8 @@ bool ExecuteProgram(GeneralRun& run) {
       return false;
     }
     if (run.recordLines) {
-      const AcceptedLine& line = Accepted(run, text);
+      run.callDepth = calls.size();
+      const AcceptedLine& line = Accepted(run, text, flow.call || flow.ret);
       if (run.observer) run.observer->OnLineAccepted(line);
       if (run.consumer && !run.consumer->OnLine(line)) return false;
     }

@@ -176,10 +176,6 @@ void SplitCommand(Session& s) {
   InterruptGuard interrupts;
   const int programNumbers = CheckInputs(s);
   if (programNumbers == 0) return;
-  if (s.settings.ReadingProfile == kProfileGeneral) {
-    Refuse(s, kGeneralSplitNotReady);
-    return;
-  }
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(programNumbers);
   ApplyCharOptions(s.settings, s.tables);
 

@@ -24,10 +24,6 @@ inline constexpr const char* kTooManyFiles =
 inline constexpr const char* kNoWriteFolder = "書き込みフォルダ が指定されていません。";
 inline constexpr const char* kWriteFolderNotFound =
     "書き込みフォルダ で指定したフォルダが見つかりません。⇒{path}";
-// The general profile's split files are not written yet: its restart block needs more
-// than the standard's.
-inline constexpr const char* kGeneralSplitNotReady =
-    "汎用の読み方では分割できません。読み方を標準にして下さい。";
 inline constexpr const char* kNoMachiningTime =
     "加工時間の計算ができない為にファイルの分割はできません。";
 
@@ -36,6 +32,9 @@ inline constexpr const char* kLogHead = "作成ファイル";
 inline constexpr const char* kLogFile = "\r\n　{path}";
 inline constexpr const char* kLogFailed = "ファイルの分割はできませんでした。\r\n{log}";
 inline constexpr const char* kSummary = "　加工時間 {minutes}分　切削距離長 {mm}mm　{lines}行";
+// The general profile's restart block, generated in front of a continuation file's first
+// copied line.
+inline constexpr const char* kLogRestart = "\r\n　再開ブロック {first}～{last}行目を生成";
 
 // The output files.
 inline constexpr const char* kOutputOpenFailed = "作成ファイル を開くことに失敗しました。⇒{path}";

@@ -54,17 +54,19 @@ class SplitFileLines {
 
   bool Line() {
     const int k = f_.index;
+    // A subprogram's call and return stay out: its lines are copied in their place.
+    const bool copied = !a_.restart || !a_.restart->notCopied;
     if (f_.open) {
-      if (!Write(a_.text)) return false;
+      if (copied && !Write(a_.text)) return false;
     } else {
       if (!StartFile(k)) return false;
       if (k == 1) {
-        if (!Write(a_.text)) return false;
-      } else if (!Continuation(k)) {
+        if (copied && !Write(a_.text)) return false;
+      } else if (!(a_.restart ? Restart(k, copied) : Continuation(k))) {
         return false;
       }
     }
-    return !SplitsHere(k) || EndFile(k);
+    return !SplitsHere(k) || (a_.restart ? EndRestartFile(k) : EndFile(k));
   }
 
  private:
@@ -110,6 +112,7 @@ class SplitFileLines {
     std::string error;
     if (!out->WriteLine(text, error))
       return s_.AbortWith(WithPath(kOutputWriteFailed, path, error));
+    ++written_;
     return true;
   }
 
@@ -215,7 +218,93 @@ class SplitFileLines {
   bool SplitsHere(int k) const {
     const std::optional<double> splitTime = writer_.SplitTime();
     return splitTime &&
-           EndsSplitFile(a_.minutes, a_.motion, *splitTime, k, s_.tables.Code(kCodeSplitFiles));
+           EndsSplitFile(a_.minutes, a_.motion, *splitTime, k, s_.tables.Code(kCodeSplitFiles)) &&
+           (!a_.restart || a_.restart->canEnd);
+  }
+
+  // The general profile's lines in front of the first line of file k (k >= 2): "%", the O
+  // line, the header, then a restart block that restates what the control needs to carry
+  // on safely, and the plunge; then that line with the modes it does not state itself.
+  bool Restart(int k, bool copied) {
+    const Settings& set = s_.settings;
+    const RestartState& r = *a_.restart;
+    line_ = "%";
+    if (!Break()) return false;
+    line_ = "O" + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
+    if (!s_.boxes.Text1[1].empty() && !CopyAttached(s_.boxes.Text1[1], kHeaderTexts)) return false;
+    if (!Break()) return false;
+    const std::int64_t first = written_ + 1;
+    static constexpr const char* kPlanes[4] = {"G17", "G17", "G18", "G19"};
+    const Position3& p = a_.start;
+    const double clearance = p[kAxisZ] + set.CutDepth;
+    line_ = std::string(kPlanes[r.plane < 4 ? r.plane : 1]) + " G21 G40 G49 G80 G90";
+    if (!Break()) return false;
+    line_ = Retract();
+    if (!Break()) return false;
+    if (!r.tool.empty()) {
+      line_ = "T" + std::string(r.tool) + " M06";
+      if (!Break()) return false;
+    }
+    // G90 again: the retract may have left G91 in force.
+    line_ = "G90 " + std::string(r.frame) + " G00 X" + Millimetres(p[kAxisX]) + " Y" +
+            Millimetres(p[kAxisY]);
+    if (!Break()) return false;
+    if (r.spindleTurn != 0) {
+      line_ = (r.spindle.empty() ? std::string() : "S" + std::string(r.spindle) + " ") + "M0" +
+              Decimal(r.spindleTurn);
+      if (!Break()) return false;
+    }
+    if (!r.lengthOffset.empty())
+      line_ = std::string(r.lengthOffsetPlus ? "G43" : "G44") + " Z" + Millimetres(clearance) +
+              " H" + std::string(r.lengthOffset);
+    else
+      line_ = "G00 Z" + Millimetres(clearance);
+    if (!Break()) return false;
+    if (r.coolant) {
+      line_ = "M08";
+      if (!Break()) return false;
+    }
+    line_ = "G01 Z" + Millimetres(p[kAxisZ]) + " F" + Decimal(set.PlungeFeed);
+    if (!Break()) return false;
+    s_.Log() +=
+        Fill(kLogRestart, "first"_h = std::to_string(first), "last"_h = std::to_string(written_));
+    // The first line gets the distance, motion and feed that it does not state itself; a
+    // call, which is not copied, gets them in a line of their own for its subprogram.
+    if (a_.distance == kDistanceIncremental) line_ += "G91 ";
+    static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};
+    if (a_.motion < kMotionNone && (!a_.statesMotion || !copied)) line_ += kMotions[a_.motion];
+    if (copied) line_ += a_.text;
+    if (a_.feedRate > 0 && (!a_.statesFeed || !copied))
+      line_ += (line_.empty() || line_.back() == ' ' ? "F" : " F") + std::string(a_.feedText);
+    if (!copied && line_.empty()) return true;
+    return Break();
+  }
+
+  std::string Retract() const {
+    return s_.settings.General.RestartRetract == kRetractG53 ? "G90 G53 G00 Z0." : "G91 G28 Z0.";
+  }
+  // A length with its point, as the general profile reads it whatever the input mode.
+  std::string Millimetres(double mm) {
+    if (!std::isfinite(mm)) {
+      unwritable_ = true;
+      return {};
+    }
+    return Format000(mm);
+  }
+
+  // The retract to the reference point in Z and the footer; the next call starts file k + 1.
+  bool EndRestartFile(int k) {
+    line_ = Retract();
+    if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return false;
+    if (!Break()) return false;
+    if (!writer_.Finish(false)) return false;
+    s_.Log() += writer_.Summary(a_);
+    f_.startMinutes = a_.minutes;
+    f_.startMillimetres = a_.millimetres;
+    f_.index = k + 1;
+    f_.startLine = a_.number;
+    written_ = 0;
+    return true;
   }
 
   // Return move and footer, the file finished and named, summary; the next call starts
@@ -252,9 +341,10 @@ class SplitFileLines {
   Session& s_;
   SplitFile& f_;
   const AcceptedLine& a_;
-  std::string line_;         // the line being built
-  bool copied_ = false;      // it is a header or footer line, copied as it is
-  bool unwritable_ = false;  // a value in it has no finite form
+  std::string line_;          // the line being built
+  bool copied_ = false;       // it is a header or footer line, copied as it is
+  bool unwritable_ = false;   // a value in it has no finite form
+  std::int64_t written_ = 0;  // lines written into the file by this call
 };
 
 std::string SplitWriter::Summary(const AcceptedLine& line) const {
@@ -277,6 +367,13 @@ bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this
 
 bool SplitWriter::OnLastLine(const AcceptedLine& line) {
   if (!file_.open) return true;
+  // The general profile reads no further than the end of the main program: a last file
+  // that started with its own "%" ends with one too.
+  if (line.restart && file_.index > 1 && line.text != "%") {
+    std::string error;
+    if (!s_.files.Output(file_.number)->WriteLine("%", error))
+      return s_.AbortWith(WithPath(kOutputWriteFailed, file_.path, error));
+  }
   if (!Finish(true)) return false;
   s_.Log() += Summary(line);
   return true;

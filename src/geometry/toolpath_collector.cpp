@@ -129,7 +129,8 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
     AddMove(m);
   }
 
-  if (CanEndSplitFile(line.motion)) IndexLine(lines_, minutes_);
+  if (CanEndSplitFile(line.motion) && (!line.restart || line.restart->canEnd))
+    IndexLine(lines_, minutes_);
 }
 
 void ToolpathCollector::AddMove(const ToolpathMove& move) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "analyser/observer.h"
 #include "commands/commands.h"
@@ -381,6 +382,96 @@ TEST_F(GeneralProfileTest, TheGoldenProgramsTakeTheMinutesWorkedOutByHand) {
     RunTimeCommand(session);
     ASSERT_FALSE(session.Aborted());
     EXPECT_NEAR(seen.last.minutes, c.minutes, 1e-9);
+  }
+}
+
+// Every accepted line: its text, where it ends and the time so far.
+struct Lines : AnalysisObserver {
+  struct Line {
+    std::string text;
+    Position3 end;
+    Known3 known;
+    double minutes;
+    bool copied;
+  };
+  std::vector<Line> lines;
+  void OnRunStart(int) override { lines.clear(); }
+  void OnLineAccepted(const AcceptedLine& line) override {
+    lines.push_back({std::string(line.text), line.end, line.known, line.minutes,
+                     !line.restart || !line.restart->notCopied});
+  }
+};
+
+TEST_F(GeneralProfileTest, EachContinuationFileCarriesOnFromItsRestartBlock) {
+  // The slot of O7001 three times; a file may end only outside it.
+  const std::vector<std::string> program = {"%",
+                                            "O7000",
+                                            "G90 G17 G21 G40 G49 G80",
+                                            "T3 M06",
+                                            "G00 G54 X0. Y0. S1500 M03",
+                                            "G43 Z10. H03 M08",
+                                            "G01 Z-1. F100.",
+                                            "M98 P27001",
+                                            "Z-2.",
+                                            "M98 P7001",
+                                            "G00 Z10.",
+                                            "M09",
+                                            "M05",
+                                            "G91 G28 Z0.",
+                                            "M30",
+                                            "O7001",
+                                            "G01 X50.",
+                                            "Y50.",
+                                            "X0.",
+                                            "Y0.",
+                                            "M99",
+                                            "%"};
+  Lines original;
+  session.observer = &original;
+  Time(program);
+  ASSERT_FALSE(session.Aborted());
+  const std::vector<Lines::Line> whole = original.lines;
+
+  window.boxes.clear();
+  session.boxes.Text1[3] = dir.string() + "/out/";
+  std::filesystem::create_directories(dir / "out");
+  session.boxes.Text2[0] = "2";
+  session.boxes.Text2[10].clear();
+  RunSplitCommand(session);  // the files take the program's own number, 7000
+  ASSERT_FALSE(session.Aborted()) << (window.boxes.empty() ? "" : window.boxes.back().text);
+  EXPECT_EQ(createdFiles.text,
+            "作成ファイル\r\n　" + dir.string() +
+                "/out/O7000.nc　加工時間 4分　切削距離長 412mm　9行\r\n　" + dir.string() +
+                "/out/O7001.nc\r\n　再開ブロック 3～10行目を生成　加工時間 2分　切削距離長 200mm"
+                "　6行");
+
+  // The copied lines of the original from the one after the end of the first file.
+  std::vector<Lines::Line> rest;
+  bool after = false;
+  for (const Lines::Line& l : whole) {
+    if (after && l.copied) rest.push_back(l);
+    after = after || l.text == "Z-2.";
+  }
+  Lines continuation;
+  session.observer = &continuation;
+  session.boxes.Text1[0] = dir.string() + "/out/O7001.nc";
+  RunTimeCommand(session);
+  ASSERT_FALSE(session.Aborted());
+  const std::vector<Lines::Line>& read = continuation.lines;
+  ASSERT_GE(read.size(), 10u);
+  EXPECT_EQ(read[9].text, "G01 Z-2.000 F30");  // the plunge ends the restart block
+  EXPECT_EQ(read[9].known, (Known3{true, true, true}));
+  // The call is not copied: its modes come in a line of their own, then the subprogram.
+  ASSERT_EQ(read[10].text, "G01 F100.");
+  const std::size_t first = 11;
+  ASSERT_GE(read.size(), first + rest.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    SCOPED_TRACE(rest[i].text);
+    EXPECT_EQ(read[first + i].text, rest[i].text);
+    EXPECT_EQ(read[first + i].end, rest[i].end);
+    EXPECT_EQ(read[first + i].known, rest[i].known);
+    // The remaining time of the original, after the plunge of CutDepth at PlungeFeed.
+    EXPECT_NEAR(read[first + i].minutes - read[9].minutes, rest[i].minutes - 4.12, 1e-9);
   }
 }
 
