@@ -26,24 +26,24 @@ inline double ArcSweep(bool cw, double from, double to) {
   return from < to ? to - from : kTwoPi + to - from;
 }
 
-// Which sides of its circle an arc passes: the first axis's low (at pi) and high (at 0)
-// side, the second's low (at -pi/2) and high (at pi/2).
-struct ArcSides {
-  bool firstLow, firstHigh, secondLow, secondHigh;
-};
-inline ArcSides ArcSidesPassed(bool cw, double from, double to) {
+// Which sides of its circle an arc passes, handed to `widen`: the first axis's low (at pi)
+// and high (at 0) side, the second's low (at -pi/2) and high (at pi/2). One call a branch, so
+// that a caller's constant sides stay constant.
+template <typename Widen>
+inline void ArcSidesPassed(bool cw, double from, double to, Widen widen) {
   const bool before = from < to;
   if (cw && before)
-    return {true, from >= 0 || to <= 0, from >= -kArcHalfPi || to <= -kArcHalfPi,
-            from >= kArcHalfPi || to <= kArcHalfPi};
-  if (cw)
-    return {false, from >= 0 && to <= 0, from >= -kArcHalfPi && to <= -kArcHalfPi,
-            from >= kArcHalfPi && to <= kArcHalfPi};
-  if (before)
-    return {false, from <= 0 && to >= 0, from <= -kArcHalfPi && to >= -kArcHalfPi,
-            from <= kArcHalfPi && to >= kArcHalfPi};
-  return {true, from <= 0 || to >= 0, from <= -kArcHalfPi || to >= -kArcHalfPi,
-          from <= kArcHalfPi || to >= kArcHalfPi};
+    widen(true, from >= 0 || to <= 0, from >= -kArcHalfPi || to <= -kArcHalfPi,
+          from >= kArcHalfPi || to <= kArcHalfPi);
+  else if (cw)
+    widen(false, from >= 0 && to <= 0, from >= -kArcHalfPi && to <= -kArcHalfPi,
+          from >= kArcHalfPi && to <= kArcHalfPi);
+  else if (before)
+    widen(false, from <= 0 && to >= 0, from <= -kArcHalfPi && to >= -kArcHalfPi,
+          from <= kArcHalfPi && to >= kArcHalfPi);
+  else
+    widen(true, from <= 0 || to >= 0, from <= -kArcHalfPi || to >= -kArcHalfPi,
+          from <= kArcHalfPi || to >= kArcHalfPi);
 }
 
 // A full circle's length, helical when the normal axis rises by `rise`.

@@ -169,7 +169,13 @@ bool ArcMove(GeneralRun& run, const Block& block, bool cw) {
   run.minutes += length / run.feed;
   run.millimetres += length;
   for (std::size_t a = 0; a < 3; ++a) Widen(run, a, run.pos[a], run.pos[a]);
-  const ArcSides sides = full ? ArcSides{true, true, true, true} : ArcSidesPassed(cw, from, to);
+  struct {
+    bool firstLow = true, firstHigh = true, secondLow = true, secondHigh = true;
+  } sides;
+  if (!full)
+    ArcSidesPassed(cw, from, to, [&sides](bool fl, bool fh, bool sl, bool sh) {
+      sides = {fl, fh, sl, sh};
+    });
   for (std::size_t a = 0; a < 3; ++a) {
     run.pos[a] = target[a];
     run.known[a] = true;

@@ -124,8 +124,10 @@ bool Arc::PartCircle() {
   ArcTerms& terms = st.line.arc;
   terms.ArcSweepRatio = kTwoPi / sweep;
 
-  const ArcSides sides = ArcSidesPassed(cw, from, to);
-  Widen(sides.firstLow, sides.firstHigh, sides.secondLow, sides.secondHigh);
+  ArcSidesPassed(cw, from, to,
+                 [this](bool firstLow, bool firstHigh, bool secondLow, bool secondHigh) {
+                   Widen(firstLow, firstHigh, secondLow, secondHigh);
+                 });
 
   const double ratio = terms.ArcSweepRatio;
   terms.ArcHelixTerm = Move(normal) * ratio / 4;

@@ -53,20 +53,19 @@ class SplitFileLines {
       : writer_(writer), s_(writer.s_), f_(writer.file_), a_(line) {}
 
   bool Line() {
+    if (a_.restart) return RestartLine();
     const int k = f_.index;
-    // A subprogram's call and return stay out: its lines are copied in their place.
-    const bool copied = !a_.restart || !a_.restart->notCopied;
     if (f_.open) {
-      if (copied && !Write(a_.text)) return false;
+      if (!Write(a_.text)) return false;
     } else {
       if (!StartFile(k)) return false;
       if (k == 1) {
-        if (copied && !Write(a_.text)) return false;
-      } else if (!(a_.restart ? Restart(k, copied) : Continuation(k))) {
+        if (!Write(a_.text)) return false;
+      } else if (!Continuation(k)) {
         return false;
       }
     }
-    return !SplitsHere(k) || (a_.restart ? EndRestartFile(k) : EndFile(k));
+    return !SplitsHere(k) || EndFile(k);
   }
 
  private:
@@ -112,7 +111,6 @@ class SplitFileLines {
     std::string error;
     if (!out->WriteLine(text, error))
       return s_.AbortWith(WithPath(kOutputWriteFailed, path, error));
-    ++written_;
     return true;
   }
 
@@ -125,6 +123,7 @@ class SplitFileLines {
     copied_ = false;
     const bool ok = Write(line_);
     line_.clear();
+    ++written_;
     return ok;
   }
 
@@ -220,6 +219,24 @@ class SplitFileLines {
     return splitTime &&
            EndsSplitFile(a_.minutes, a_.motion, *splitTime, k, s_.tables.Code(kCodeSplitFiles)) &&
            (!a_.restart || a_.restart->canEnd);
+  }
+
+  // A line of the general profile. A subprogram's call and return stay out: its lines are
+  // copied in their place.
+  bool RestartLine() {
+    const int k = f_.index;
+    const bool copied = !a_.restart->notCopied;
+    if (f_.open) {
+      if (copied && !Write(a_.text)) return false;
+    } else {
+      if (!StartFile(k)) return false;
+      if (k == 1) {
+        if (copied && !Write(a_.text)) return false;
+      } else if (!Restart(k, copied)) {
+        return false;
+      }
+    }
+    return !SplitsHere(k) || EndRestartFile(k);
   }
 
   // The general profile's lines in front of the first line of file k (k >= 2): "%", the O

@@ -94,7 +94,7 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
   start_ = ToPoint(line.startPosition);
   position_ = ToPoint(line.end);
 
-  if (line.stepCount > 0 && line.move == kMoveLinear) {
+  if (line.stepCount > 0 && line.move == kMoveLinear) [[unlikely]] {
     // A canned cycle's hole, or a move by way of a point: each of its moves drawn.
     for (std::uint32_t k = 0; k < line.stepCount; ++k) {
       ToolpathMove m;
