@@ -27,6 +27,8 @@ struct RestartState {
   bool canEnd = false;
   // The line is a call or a return: a split file holds the subprogram's lines in its place.
   bool notCopied = false;
+  // G92 has set the position: a continuation could not restate it where it was set.
+  bool positionSet = false;
   std::uint8_t plane = kPlaneXy;
   std::string_view frame;         // "G54", "G54.1 P3"
   std::string_view tool;          // the T word of the last tool change, empty when none

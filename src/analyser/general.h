@@ -76,6 +76,7 @@ struct GeneralRun {
   bool coolant = false;
   std::string frameName = "G54";
   std::size_t callDepth = 0;
+  bool positionSet = false;  // a G92 was read
   RestartState restart;
   bool compensation = false;  // G41/G42 in force
   double feed = 0;

@@ -15,6 +15,10 @@ namespace {
 
 namespace m = msg::general;
 
+// The largest K or L a FANUC-style control takes, and more pecks a hole than any drill makes.
+constexpr long long kMostRepeats = 9999;
+constexpr double kMostPecks = 10000;
+
 void MoveZ(GeneralRun& run, double z, bool known, bool rapid) {
   Position3 target = run.pos;
   Known3 targetKnown = run.known;
@@ -64,6 +68,9 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
       case 'K':
       case 'L':
         if (!WholeValue(run, w, repeats)) return false;
+        if (repeats < 0 || repeats > kMostRepeats)
+          return run.Fault(Fill(m::kTooManyRepeats, "n"_h = n, "c"_h = std::string(1, w.letter),
+                                "value"_h = std::string(w.text)));
         break;
       default:
         break;
@@ -76,6 +83,7 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
   if ((run.cycle == 73 || run.cycle == 83) && run.cycleQ <= 0)
     return run.Fault(Fill(m::kCycleNoQ, "n"_h = n, "code"_h = code));
   if (run.feed <= 0) return run.Fault(Fill(m::kNoFeed, "n"_h = n));
+  if (run.cycleP < 0) return run.Fault(Fill(m::kNegativeDwell, "n"_h = n));
   if (repeats <= 0) return true;  // K0 stores the data only
 
   const bool incremental = run.distance == kDistanceIncremental;
@@ -88,6 +96,9 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
   const double zTop = back ? zr : zi;
   const bool zTopKnown = back ? levelsKnown : ziKnown;
   const GeneralSettings& g = run.session.settings.General;
+  // Each peck is a few moves a hole: a Q far below the depth would only fill memory.
+  if ((run.cycle == 73 || run.cycle == 83) && (zr - zb) / run.cycleQ > kMostPecks)
+    return run.Fault(Fill(m::kTooManyPecks, "n"_h = n, "code"_h = code));
 
   ++run.assumptions.cycleBlocks;
   for (long long k = 0; k < repeats; ++k) {

@@ -62,6 +62,7 @@ bool SetFrameData(GeneralRun& run, const Block& block) {
 }
 
 void SetPosition(GeneralRun& run, const Block& block) {
+  run.positionSet = true;
   for (const Word& w : block.words) {
     if (w.letter < 'X' || w.letter > 'Z') continue;
     const auto a = static_cast<std::size_t>(w.letter - 'X');

@@ -42,6 +42,11 @@ inline constexpr const char* kCycleUnknownLevel =
 inline constexpr const char* kCycleUnknownLevelAdvice =
     "固定サイクルの前に Z をアブソで指定して下さい。";
 inline constexpr const char* kFrameNumber = "{n}行目 {code} の P が範囲外です。⇒P{p}";
+inline constexpr const char* kTooManyRepeats =
+    "{n}行目の繰返し回数 {c} が 0～9999 の範囲外です。⇒{value}";
+inline constexpr const char* kTooManyPecks =
+    "{n}行目の固定サイクル G{code} の切込み量 Q が穴の深さに対して小さすぎます。";
+inline constexpr const char* kNegativeDwell = "{n}行目のドウェルの時間が負の値です。";
 inline constexpr const char* kOverflow = "{n}行目でエラーが発生しました。 オーバーフローしました。";
 
 // Warnings, each once a run.

@@ -268,14 +268,18 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
       SetPosition(run, block);
       break;
     case 4: {
+      const double seconds = words.axis[0] ? LengthValue(run, *words.axis[0])
+                             : p           ? p->number / 1000
+                                           : 0;
+      if (seconds < 0) return run.Fault(Fill(m::kNegativeDwell, "n"_h = n));
       if (words.axis[0]) {
-        Dwell(run, LengthValue(run, *words.axis[0]));
+        Dwell(run, seconds);
       } else if (p) {
         if (p->point && !run.warnedDwellPoint) {
           run.warnedDwellPoint = true;
           run.Warn(Fill(m::kDwellPoint, "n"_h = n, "value"_h = std::string(p->text)));
         }
-        Dwell(run, p->number / 1000);
+        Dwell(run, seconds);
       }
       break;
     }
@@ -362,6 +366,9 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
         if (!p) return run.Fault(Fill(m::kNoProgramNumber, "n"_h = n));
         long long pv = 0, lv = 1;
         if (!WholeValue(run, *p, pv) || (l && !WholeValue(run, *l, lv))) return false;
+        if (lv < 0 || lv > 9999)
+          return run.Fault(
+              Fill(m::kTooManyRepeats, "n"_h = n, "c"_h = "L", "value"_h = std::string(l->text)));
         flow.call = true;
         flow.target = DecodeCall(pv, lv, l != nullptr);
         break;
@@ -415,6 +422,7 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   r.canEnd = cutting && run.cycle == 0 && !run.compensation && run.callDepth == 0 && !notCopied &&
              run.known[0] && run.known[1] && run.known[2];
   r.notCopied = notCopied;
+  r.positionSet = run.positionSet;
   r.plane = run.plane;
   r.frame = run.frameName;
   r.tool = run.toolLoadedText;

@@ -236,7 +236,10 @@ class SplitFileLines {
         return false;
       }
     }
-    return !SplitsHere(k) || EndRestartFile(k);
+    if (!SplitsHere(k)) return true;
+    if (a_.restart->positionSet)
+      return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
+    return EndRestartFile(k);
   }
 
   // The general profile's lines in front of the first line of file k (k >= 2): "%", the O

@@ -252,6 +252,14 @@ TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
        "2行目の固定サイクル G83 に切込み量 Q (ゼロ超過)がありません。\r\nG83Z-5.R1.F100."},
       {"unknown letter", "E5", "2行目の文字 E は汎用の読み方では読めません。\r\nE5"},
       {"M99 P", "M99P10", "2行目 M99 P(戻り先の指定)は読めません。\r\nM99P10"},
+      {"K past 9999", "G81Z-1.R1.F100.K10000",
+       "2行目の繰返し回数 K が 0～9999 の範囲外です。⇒10000\r\nG81Z-1.R1.F100.K10000"},
+      {"L past 9999", "M98P1L10000",
+       "2行目の繰返し回数 L が 0～9999 の範囲外です。⇒10000\r\nM98P1L10000"},
+      {"pecks past any drill", "G83Z-1000.R0Q0.001F100.",
+       "2行目の固定サイクル G83 の切込み量 Q が穴の深さに対して小さすぎます。\r\n"
+       "G83Z-1000.R0Q0.001F100."},
+      {"negative dwell", "G4X-1.", "2行目のドウェルの時間が負の値です。\r\nG4X-1."},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -473,6 +481,20 @@ TEST_F(GeneralProfileTest, EachContinuationFileCarriesOnFromItsRestartBlock) {
     // The remaining time of the original, after the plunge of CutDepth at PlungeFeed.
     EXPECT_NEAR(read[first + i].minutes - read[9].minutes, rest[i].minutes - 4.12, 1e-9);
   }
+}
+
+TEST_F(GeneralProfileTest, AProgramThatSetsItsPositionWithG92IsNotSplit) {
+  SetProgram({"G92X0Y0Z10.", "G1Z-1.F10.", "X50.", "Y50.", "X0.", "Y0.", "M30"});
+  session.boxes.Text1[3] = dir.string() + "/";
+  session.boxes.Text2[0] = "5";
+  RunSplitCommand(session);
+  EXPECT_TRUE(session.Aborted());
+  ASSERT_FALSE(window.boxes.empty());
+  EXPECT_EQ(window.boxes.back().text.substr(0, window.boxes.back().text.find("\r\n")),
+            "3行目で分割できません。G92 で座標系を設定したプログラムは、再開ブロックで同じ位置に"
+            "戻せないため汎用の読み方では分割できません。");
+  // The file cut short does not stay.
+  EXPECT_FALSE(std::filesystem::exists(dir / "O5000.nc"));
 }
 
 }  // namespace
