@@ -116,9 +116,11 @@ bool ReadBlock(GeneralRun& run, std::string_view text, Block& block) {
     w.point = points == 1;
     i = end - 1;
     // A macro call's arguments use every letter: the call is named before any of them.
-    if (w.letter == 'G' && (w.number == 65 || w.number == 66 || w.number == 66.1))
-      return Refuse(run, Fill(m::kMacro, "n"_h = n, "what"_h = "G" + std::string(value)),
-                    m::kMacroAdvice);
+    if (w.letter == 'G' && (w.number == 65 || w.number == 66 || w.number == 66.1)) {
+      std::string what(1, 'G');
+      what.append(value);
+      return Refuse(run, Fill(m::kMacro, "n"_h = n, "what"_h = what), m::kMacroAdvice);
+    }
     if (w.letter == 'N') continue;
     if (w.letter == 'O') {
       block.programLine = true;

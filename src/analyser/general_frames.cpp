@@ -24,8 +24,8 @@ void SelectFrame(GeneralRun& run, int frame) {
   for (std::size_t a = 0; a < 3; ++a) run.pos[a] += from[a] - to[a];
   run.frame = frame;
   run.frameUsed[static_cast<std::size_t>(frame)] = true;
-  run.frameName =
-      frame < 6 ? "G" + std::to_string(54 + frame) : "G54.1 P" + std::to_string(frame - 5);
+  run.frameName = frame < 6 ? std::string("G") + std::to_string(54 + frame)
+                            : std::string("G54.1 P") + std::to_string(frame - 5);
 }
 
 bool SetFrameData(GeneralRun& run, const Block& block) {
@@ -41,7 +41,7 @@ bool SetFrameData(GeneralRun& run, const Block& block) {
   const std::string n = Decimal(run.lineNumber);
   if (l != 2 && l != 20)
     return run.Fault(Fill(msg::general::kUnknownCode, "n"_h = n,
-                          "code"_h = "10 L" + (l < 0 ? std::string() : Decimal(l))),
+                          "code"_h = std::string("10 L") + (l < 0 ? std::string() : Decimal(l))),
                      msg::general::kUnknownCodeAdvice);
   const bool basic = l == 2;
   if (basic ? p < 1 || p > 6 : p < 1 || p > 48)

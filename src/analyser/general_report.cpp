@@ -23,8 +23,8 @@ std::string Position(const Position3& p, const Known3& known) {
 }
 
 std::string FrameName(std::size_t f) {
-  return f < 6 ? "G" + Decimal(static_cast<long long>(54 + f))
-               : "G54.1 P" + Decimal(static_cast<long long>(f - 5));
+  return f < 6 ? std::string("G") + Decimal(static_cast<long long>(54 + f))
+               : std::string("G54.1 P") + Decimal(static_cast<long long>(f - 5));
 }
 
 std::string Seconds(double s) { return Format000(s) + "秒"; }
@@ -34,28 +34,33 @@ std::string Seconds(double s) { return Format000(s) + "秒"; }
 std::string AssumptionsText(const Assumptions& a) {
   std::string t = "仮定\r\n読み方 汎用";
   t += "\r\n数値 小数点なしは";
-  t += a.calculatorInput ? std::string("mm(電卓型入力)")
-                         : "最小設定単位(小数点位置 " + Decimal(a.decimalPointPosition) + ")";
+  t += a.calculatorInput
+           ? std::string("mm(電卓型入力)")
+           : std::string("最小設定単位(小数点位置 ") + Decimal(a.decimalPointPosition) + ")";
   t += "\r\nワーク座標系";
   for (const FrameUse& f : a.frames)
-    t += " " + f.name + (f.setInProgram ? "(プログラムで設定)" : "(設定なし: オフセット0)");
+    t += std::string(" ") + f.name +
+         (f.setInProgram ? "(プログラムで設定)" : "(設定なし: オフセット0)");
   t += "\r\n開始位置 ";
   t += a.startKnown ? Position(a.startPosition, {true, true, true}) + "(機械座標)"
                     : std::string(kUnknown);
   t += "\r\n原点位置 ";
   t += a.referenceKnown ? Position(a.referencePosition, {true, true, true}) + "(機械座標)"
                         : std::string(kUnknown);
-  t += "\r\n位置不明の移動 " + Decimal(a.unknownMoves) + "回(距離・時間に含まず)";
-  t += "\r\n固定サイクル " + Decimal(a.cycleBlocks) + "ブロック 穴 " + Decimal(a.holes) +
-       "個 戻り量 " + Format000(a.peckReturn) + "mm 逃げ量 " + Format000(a.peckClearance) + "mm";
-  t += "\r\nドウェル " + Seconds(a.dwellSeconds);
-  t += "\r\n工具交換 " + Decimal(a.toolChanges) + "回(1回 " + Seconds(a.toolChangeSeconds) + ")";
+  t += std::string("\r\n位置不明の移動 ") + Decimal(a.unknownMoves) + "回(距離・時間に含まず)";
+  t += std::string("\r\n固定サイクル ") + Decimal(a.cycleBlocks) + "ブロック 穴 " +
+       Decimal(a.holes) + "個 戻り量 " + Format000(a.peckReturn) + "mm 逃げ量 " +
+       Format000(a.peckClearance) + "mm";
+  t += std::string("\r\nドウェル ") + Seconds(a.dwellSeconds);
+  t += std::string("\r\n工具交換 ") + Decimal(a.toolChanges) + "回(1回 " +
+       Seconds(a.toolChangeSeconds) + ")";
   t +=
       "\r\n主軸起動 " + Decimal(a.spindleStarts) + "回(1回 " + Seconds(a.spindleStartSeconds) + ")";
   t += "\r\nブロックスキップ ";
-  t += a.blockSkip ? "有効 " + Decimal(a.skippedBlocks) + "ブロック" : std::string("無効");
-  t += "\r\n早送り速度 X" + Decimal(a.rapidRates[0]) + " Y" + Decimal(a.rapidRates[1]) + " Z" +
-       Decimal(a.rapidRates[2]) + " mm/min(加減速なし)";
+  t += a.blockSkip ? std::string("有効 ") + Decimal(a.skippedBlocks) + "ブロック"
+                   : std::string("無効");
+  t += std::string("\r\n早送り速度 X") + Decimal(a.rapidRates[0]) + " Y" +
+       Decimal(a.rapidRates[1]) + " Z" + Decimal(a.rapidRates[2]) + " mm/min(加減速なし)";
   return t;
 }
 

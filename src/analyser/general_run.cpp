@@ -184,8 +184,9 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
         int code = 0;
         if (!CodeOf(w, code) || !Known(code)) {
           if (CodeOf(w, code) && (code == 650 || code == 660 || code == 670))
-            return run.Fault(Fill(m::kMacro, "n"_h = n, "what"_h = "G" + std::string(w.text)),
-                             m::kMacroAdvice);
+            return run.Fault(
+                Fill(m::kMacro, "n"_h = n, "what"_h = std::string("G") + std::string(w.text)),
+                m::kMacroAdvice);
           if (CodeOf(w, code) && code == 880) return run.Fault(Fill(m::kManualCycle, "n"_h = n));
           if (CodeOf(w, code) && code == 200) return run.Fault(Fill(m::kInch, "n"_h = n));
           return run.Fault(Fill(m::kUnknownCode, "n"_h = n, "code"_h = std::string(w.text)),

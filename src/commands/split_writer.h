@@ -44,7 +44,8 @@ class SplitWriter : public LineConsumer {
   std::string Summary(const AcceptedLine& line) const;
 
   // The split time box as a number, read again only when its text changes: every line asks.
-  std::optional<double> SplitTime();
+  // Inline in the writer's every line, as it is short.
+  [[gnu::always_inline]] inline std::optional<double> SplitTime();
 
   friend class SplitFileLines;
   Session& s_;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -103,8 +104,8 @@ class SplitFileLines {
     return true;
   }
 
-  // One write: the text and CR LF.
-  bool Write(std::string_view text) {
+  // One write: the text and CR LF. Inline in the copy of every line.
+  [[gnu::always_inline]] bool Write(std::string_view text) {
     const std::string& path = f_.path;
     if (f_.number > kHighestFileNumber) return s_.AbortWith(WithPath(kOutputNumber, path));
     TextOutput* out = s_.files.Output(f_.number);
@@ -223,7 +224,7 @@ class SplitFileLines {
 
   // A line of the general profile. A subprogram's call and return stay out: its lines are
   // copied in their place.
-  bool RestartLine() {
+  [[gnu::noinline]] bool RestartLine() {
     const int k = f_.index;
     const bool copied = !a_.restart->notCopied;
     if (f_.open) {
@@ -248,43 +249,41 @@ class SplitFileLines {
   bool Restart(int k, bool copied) {
     const Settings& set = s_.settings;
     const RestartState& r = *a_.restart;
-    line_ = "%";
+    Put({"%"});
     if (!Break()) return false;
-    line_ = "O" + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
+    line_ = std::string("O") + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
     if (!s_.boxes.Text1[1].empty() && !CopyAttached(s_.boxes.Text1[1], kHeaderTexts)) return false;
     if (!Break()) return false;
     const std::int64_t first = written_ + 1;
     static constexpr const char* kPlanes[4] = {"G17", "G17", "G18", "G19"};
     const Position3& p = a_.start;
     const double clearance = p[kAxisZ] + set.CutDepth;
-    line_ = std::string(kPlanes[r.plane < 4 ? r.plane : 1]) + " G21 G40 G49 G80 G90";
+    Put({kPlanes[r.plane < 4 ? r.plane : 1], " G21 G40 G49 G80 G90"});
     if (!Break()) return false;
-    line_ = Retract();
+    Put({Retract()});
     if (!Break()) return false;
     if (!r.tool.empty()) {
-      line_ = "T" + std::string(r.tool) + " M06";
+      Put({"T", r.tool, " M06"});
       if (!Break()) return false;
     }
     // G90 again: the retract may have left G91 in force.
-    line_ = "G90 " + std::string(r.frame) + " G00 X" + Millimetres(p[kAxisX]) + " Y" +
-            Millimetres(p[kAxisY]);
+    Put({"G90 ", r.frame, " G00 X", Millimetres(p[kAxisX]), " Y", Millimetres(p[kAxisY])});
     if (!Break()) return false;
     if (r.spindleTurn != 0) {
-      line_ = (r.spindle.empty() ? std::string() : "S" + std::string(r.spindle) + " ") + "M0" +
-              Decimal(r.spindleTurn);
+      Put({r.spindle.empty() ? "" : "S", r.spindle, r.spindle.empty() ? "" : " ", "M0",
+           Decimal(r.spindleTurn)});
       if (!Break()) return false;
     }
     if (!r.lengthOffset.empty())
-      line_ = std::string(r.lengthOffsetPlus ? "G43" : "G44") + " Z" + Millimetres(clearance) +
-              " H" + std::string(r.lengthOffset);
+      Put({r.lengthOffsetPlus ? "G43" : "G44", " Z", Millimetres(clearance), " H", r.lengthOffset});
     else
-      line_ = "G00 Z" + Millimetres(clearance);
+      Put({"G00 Z", Millimetres(clearance)});
     if (!Break()) return false;
     if (r.coolant) {
-      line_ = "M08";
+      Put({"M08"});
       if (!Break()) return false;
     }
-    line_ = "G01 Z" + Millimetres(p[kAxisZ]) + " F" + Decimal(set.PlungeFeed);
+    Put({"G01 Z", Millimetres(p[kAxisZ]), " F", Decimal(set.PlungeFeed)});
     if (!Break()) return false;
     s_.Log() +=
         Fill(kLogRestart, "first"_h = std::to_string(first), "last"_h = std::to_string(written_));
@@ -294,10 +293,18 @@ class SplitFileLines {
     static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};
     if (a_.motion < kMotionNone && (!a_.statesMotion || !copied)) line_ += kMotions[a_.motion];
     if (copied) line_ += a_.text;
-    if (a_.feedRate > 0 && (!a_.statesFeed || !copied))
-      line_ += (line_.empty() || line_.back() == ' ' ? "F" : " F") + std::string(a_.feedText);
+    if (a_.feedRate > 0 && (!a_.statesFeed || !copied)) {
+      line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
+      line_ += a_.feedText;
+    }
     if (!copied && line_.empty()) return true;
     return Break();
+  }
+
+  // The line built from its parts.
+  void Put(std::initializer_list<std::string_view> parts) {
+    line_.clear();
+    for (const std::string_view part : parts) line_ += part;
   }
 
   std::string Retract() const {
@@ -314,7 +321,7 @@ class SplitFileLines {
 
   // The retract to the reference point in Z and the footer; the next call starts file k + 1.
   bool EndRestartFile(int k) {
-    line_ = Retract();
+    Put({Retract()});
     if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return false;
     if (!Break()) return false;
     if (!writer_.Finish(false)) return false;
@@ -373,7 +380,7 @@ std::string SplitWriter::Summary(const AcceptedLine& line) const {
               "lines"_h = Decimal(line.number - file_.startLine));
 }
 
-std::optional<double> SplitWriter::SplitTime() {
+inline std::optional<double> SplitWriter::SplitTime() {
   const std::string& text = s_.boxes.Text2[0];
   if (!splitTimeRead_ || text != splitTimeText_) {
     splitTime_ = ParseNumberText(text);

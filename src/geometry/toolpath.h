@@ -121,6 +121,8 @@ class ToolpathCollector : public AnalysisObserver {
 
  private:
   void Clear();
+  // The moves of a line that makes several.
+  [[gnu::noinline]] void AddSteps(const AcceptedLine& line);
   void AddMove(const ToolpathMove& move);
   void Coarsen();
   void AppendLod(const ToolpathMove& move);

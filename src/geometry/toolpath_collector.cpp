@@ -94,17 +94,8 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
   start_ = ToPoint(line.startPosition);
   position_ = ToPoint(line.end);
 
-  if (line.stepCount > 0 && line.move == kMoveLinear) [[unlikely]] {
-    // A canned cycle's hole, or a move by way of a point: each of its moves drawn.
-    for (std::uint32_t k = 0; k < line.stepCount; ++k) {
-      ToolpathMove m;
-      m.start = ToPoint(line.steps[k].start);
-      m.end = ToPoint(line.steps[k].end);
-      m.minutes = minutes_;
-      m.line = lines_;
-      m.type = line.steps[k].rapid ? MoveType::Rapid : MoveType::Feed;
-      AddMove(m);
-    }
+  if (line.stepCount != 0 && line.move == kMoveLinear) [[unlikely]] {
+    AddSteps(line);
   } else if (line.move != kMoveNone) {
     ToolpathMove m;
     m.start = ToPoint(line.start);
@@ -131,6 +122,19 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
 
   if (CanEndSplitFile(line.motion) && (!line.restart || line.restart->canEnd))
     IndexLine(lines_, minutes_);
+}
+
+void ToolpathCollector::AddSteps(const AcceptedLine& line) {
+  // A canned cycle's hole, or a move by way of a point: each of its moves drawn.
+  for (std::uint32_t k = 0; k < line.stepCount; ++k) {
+    ToolpathMove m;
+    m.start = ToPoint(line.steps[k].start);
+    m.end = ToPoint(line.steps[k].end);
+    m.minutes = minutes_;
+    m.line = lines_;
+    m.type = line.steps[k].rapid ? MoveType::Rapid : MoveType::Feed;
+    AddMove(m);
+  }
 }
 
 void ToolpathCollector::AddMove(const ToolpathMove& move) {
