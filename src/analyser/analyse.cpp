@@ -146,6 +146,7 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
 
   // The input keeps its file number for the whole run.
   TextInput* const input = s.files.Input(st.bytes.InputFileNumber);
+  int untilProgress = 1000;
   for (;;) {
     // An interrupt (noted only while a split command runs) stops either of its passes
     // between lines: the file being written goes, the finished ones stay.
@@ -159,7 +160,9 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
     if (!input->ReadLineInPlace(st.texts.LineText, st.LineLength, error))
       return ReadFailure(run, error);
     if (!AcceptLine(run)) return false;
-    if (st.LineNumber % 1000 == 0) {
+    // Every thousandth line shows the minutes so far.
+    if (--untilProgress == 0) {
+      untilProgress = 1000;
       s.boxes.Text2[10] = Format0(std::floor(st.numbers.MachiningTime));
       s.window->RefreshMainWindow();
     }

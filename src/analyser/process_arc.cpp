@@ -12,20 +12,6 @@ namespace {
 constexpr double kPi = kArcPi;
 constexpr double kHalfPi = kArcHalfPi;
 
-// The radii in units of the last implied digit agree when the start radius, formatted "0",
-// equals the end radius - 2 ... + 2, each formatted "0".
-bool RadiiAgree(double start, double end) {
-  // Away from halves and at moderate size the text comparison is a whole-number comparison.
-  auto clear = [](double q) {
-    return std::fabs(q) < 1e8 && std::fabs(q - std::floor(q) - 0.5) > 1e-5;
-  };
-  if (clear(start) && clear(end)) return std::llabs(std::llround(start) - std::llround(end)) <= 2;
-  const std::string r0 = Format0(start);
-  for (int d = -2; d <= 2; ++d)
-    if (r0 == Format0(end + d)) return true;
-  return false;
-}
-
 // An arc's fault that ends the run: the head, the line, the advice. Always false.
 [[gnu::noinline, gnu::cold]] bool ArcFault(Run& run, const std::string& head, const char* advice) {
   return run.AbortWith(head + kCrLf + run.LineShown() + kCrLf + advice);
@@ -138,6 +124,23 @@ bool Arc::PartCircle() {
 }
 
 }  // namespace
+
+bool RadiiAgree(double start, double end) {
+  // Away from halves and at moderate size the text comparison is a whole-number comparison,
+  // and the nearest whole number is the one the value rounds to by truncation.
+  auto clear = [](double q) {
+    if (!(std::fabs(q) < 1e8)) return false;
+    const double below = q - static_cast<double>(static_cast<long long>(q));
+    const double fraction = below < 0 ? below + 1 : below;  // q - floor(q)
+    return std::fabs(fraction - 0.5) > 1e-5;
+  };
+  auto nearest = [](double q) { return static_cast<long long>(q + (q < 0 ? -0.5 : 0.5)); };
+  if (clear(start) && clear(end)) return std::llabs(nearest(start) - nearest(end)) <= 2;
+  const std::string r0 = Format0(start);
+  for (int d = -2; d <= 2; ++d)
+    if (r0 == Format0(end + d)) return true;
+  return false;
+}
 
 bool ProcessArc(Run& run) {
   AnalysisState& st = run.state;

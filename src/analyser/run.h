@@ -168,6 +168,9 @@ inline void UpdateExtents(AnalysisState& st) {
   }
 }
 bool ProcessArc(Run& run);
+// The arc's start and end radii, in units of the last implied digit, agree: the start radius
+// formatted "0" equals the end radius - 2 ... + 2, each formatted "0".
+bool RadiiAgree(double start, double end);
 // The end of the file: the consumer's last line, the whole-file checks, the report, the time.
 void RunEndStep(Run& run);
 

@@ -349,8 +349,7 @@ bool ScanLine(Run& run) {
   const std::size_t size = lineText.size();
   if (run.plainStale) run.PreparePlainLetters();
   LineScan scan{run, st, st.line, lineText.data(), size, run.scanChar.data(), RulesQuiet(run)};
-  if (scan.InComment() && !scan.SkipComment()) return false;
-  if (scan.quiet && scan.i < size && !scan.PlainWords()) return false;
+  if (scan.quiet && !scan.PlainWords()) return false;
   for (; scan.i < size; ++scan.i) {
     const char ch = scan.text[scan.i];
     bool ok;

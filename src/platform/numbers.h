@@ -66,14 +66,16 @@ inline const char* ReadDigitRun(const char* p, std::uint64_t& mantissa) {
     // reaches the bytes after the first that is no digit).
     const std::uint64_t values = chunk ^ 0x3030303030303030u;
     const std::uint64_t stops = ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
-    const int n = stops != 0 ? std::countr_zero(stops) >> 3 : 8;
+    // No stop in the eight bytes counts 64 zeros: eight digits.
+    const int n = std::countr_zero(stops) >> 3;
     if (n == 0) break;
     // The n digits, first byte first, moved to the top as an eight-digit number with leading
-    // zeros, then combined in pairs, fours and eights.
+    // zeros, then combined in pairs, fours and eights, one multiplication each: 2561 is
+    // 10 * 2^8 + 1, 6553601 is 100 * 2^16 + 1, 42949672960001 is 10000 * 2^32 + 1.
     std::uint64_t d = values << (8 * (8 - n));
-    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFu;
-    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFu;
-    d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFu;
+    d = (d * 2561 >> 8) & 0x00FF00FF00FF00FFu;
+    d = (d * 6553601 >> 16) & 0x0000FFFF0000FFFFu;
+    d = d * 42949672960001u >> 32;
     mantissa = mantissa * kPow10Whole[n] + d;
     p += n;
     if (n < 8) break;
