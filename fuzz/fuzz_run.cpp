@@ -39,7 +39,7 @@ class PieceSource : public ByteSource {
 };
 
 // One file, the program; nothing can be created.
-class ProgramOnlyFileSystem : public FileSystem {
+class ProgramOnlyFileSystem : public ForwardingFileSystem {
  public:
   ProgramOnlyFileSystem(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
   std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
@@ -73,6 +73,9 @@ class ProgramOnlyFileSystem : public FileSystem {
     return path == kProgramPath ? Lookup::Found : Lookup::NotFound;
   }
   Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    return FileExists(path, error);
+  }
+  Lookup NameInUse(const std::string& path, std::string& error) override {
     return FileExists(path, error);
   }
 

@@ -83,7 +83,7 @@ std::string TimeBoxText(std::uint8_t b) {
 // later one too: a full disk stays full), or someone else takes a name just before the
 // rename. It counts what is open and remembers what every output file was when it took its
 // name, which must be all that was written to it.
-class FailingFileSystem : public FileSystem {
+class FailingFileSystem : public ForwardingFileSystem {
  public:
   enum Kind {
     kNone,
@@ -146,9 +146,6 @@ class FailingFileSystem : public FileSystem {
   bool Remove(const std::string& path, std::string& error) override {
     whole_.erase(path);
     return RealFileSystem().Remove(path, error);
-  }
-  bool SyncFolderOf(const std::string& path, std::string& error) override {
-    return RealFileSystem().SyncFolderOf(path, error);
   }
   Lookup FileExists(const std::string& path, std::string& error) override {
     if (Fails(kLookup, EIO, error)) return Lookup::Error;
@@ -340,15 +337,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   Require(created.size() <= 255, "more than 255 files");
   std::vector<std::string> named;
+  std::set<std::string> removed;  // named again after the abort note, as removed half written
+  const std::string removedNote = " は書きかけのため削除しました。";
   for (std::size_t p = log.find("\r\n　"); p != std::string::npos; p = log.find("\r\n　", p + 1)) {
     const std::size_t start = p + std::string("\r\n　").size();
     const std::size_t end = log.find("　", start);
-    const std::string path = log.substr(start, end == std::string::npos ? end : end - start);
-    named.push_back(path.substr(0, path.find("\r\n")));
+    std::string path = log.substr(start, end == std::string::npos ? end : end - start);
+    path = path.substr(0, path.find("\r\n"));
+    if (path.ends_with(removedNote)) {
+      path.resize(path.size() - removedNote.size());
+      Require(!named.empty() && named.back() == path, "a removal note for another file", path);
+      Require(s.boxes.Text2[10].empty(), "a removal note after a split that succeeded", path);
+      Require(!fs::exists(path), "a file noted as removed is there", path);
+      removed.insert(path);
+      continue;
+    }
+    named.push_back(path);
   }
-  // The last one named may be the file being written when the split failed, removed since.
+  // The last one named may be the file being written when the split failed; the log says
+  // so when it was removed.
   for (std::size_t i = 0; i < named.size(); ++i)
-    Require(created.count(named[i]) == 1 || (i + 1 == named.size() && s.boxes.Text2[10].empty()),
+    Require(created.count(named[i]) == 1 || removed.count(named[i]) == 1 ||
+                (i + 1 == named.size() && s.boxes.Text2[10].empty()),
             "the log names a file not created", named[i]);
   if (!log.empty() && s.boxes.Text2[10].empty())
     Require(log.rfind("ファイルの分割はできませんでした。\r\n", 0) == 0, "failed split not marked",

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Takes screenshots of the windows under Xvfb (real fonts) into docs/screenshots/.
+# With --windows: those of the Windows build, drawn by Wine (scripts/windows-screenshots.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = --windows ]; then
+  exec bash "$root/scripts/windows-screenshots.sh"
+fi
 dir=${KERUMO_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -G Ninja > /dev/null

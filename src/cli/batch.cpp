@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -21,6 +22,7 @@
 
 #include "cli/output.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 
 namespace kerumo::cli {
 
@@ -33,6 +35,8 @@ constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 constexpr int kStyleFault = 4112;
 constexpr int kStyleReport = 4160;
+// What a shell shows for a program that SIGPIPE ended.
+constexpr int kClosedPipeStatus = 141;
 constexpr std::string_view kCrLf = "\r\n";
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -47,31 +51,6 @@ bool HasExtension(const std::string& name, const std::string& extension) {
   const std::size_t dot = name.rfind('.');
   return dot != std::string::npos &&
          EqualsIgnoringCase(std::string_view(name).substr(dot + 1), extension);
-}
-
-// The names of the folder's files with the extension, in byte order; nullopt when the
-// path is not a folder that can be read.
-std::optional<std::vector<std::string>> FolderPrograms(const std::string& folder,
-                                                       const std::string& extension) {
-  namespace fs = std::filesystem;
-  // Paths are UTF-8 texts: a std::string would be taken in the ANSI code page on Windows.
-  const fs::path path(std::u8string(folder.begin(), folder.end()));
-  std::error_code ec;
-  if (!fs::is_directory(path, ec)) return std::nullopt;
-  std::vector<std::string> names;
-  fs::directory_iterator it(path, ec);
-  if (ec) return std::nullopt;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return std::nullopt;
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    const std::u8string utf8 = it->path().filename().u8string();
-    std::string name(utf8.begin(), utf8.end());
-    if (HasExtension(name, extension)) names.push_back(std::move(name));
-  }
-  if (ec) return std::nullopt;
-  std::sort(names.begin(), names.end());  // char_traits<char> compares bytes unsigned
-  return names;
 }
 
 std::vector<std::string_view> SplitOn(std::string_view text, std::string_view separator) {
@@ -131,24 +110,6 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out.push_back('"');
 }
 
-std::string JsonLine(const std::string& program, const ProgramResult& result) {
-  std::string line = "{\"program\":";
-  AppendJsonString(line, program);
-  line += ",\"exit\":" + std::to_string(result.exit) + ",\"events\":[";
-  std::string_view events = result.events;
-  bool first = true;
-  while (!events.empty()) {
-    const std::size_t end = events.find('\n');
-    if (!first) line.push_back(',');
-    first = false;
-    line += events.substr(0, end);
-    if (end == std::string_view::npos) break;
-    events.remove_prefix(end + 1);
-  }
-  line += "]}\n";
-  return line;
-}
-
 bool IsTerminal(std::FILE* f) {
 #ifdef _WIN32
   return ::_isatty(::_fileno(f)) != 0;
@@ -157,22 +118,22 @@ bool IsTerminal(std::FILE* f) {
 #endif
 }
 
-// The progress line on a terminal: programs done of all and the rate, redrawn in place.
-// Output to a terminal goes through Write, so that the line never cuts into it.
+// The progress line on a terminal: programs done of all and the rate, redrawn in place at
+// most every kProgressEvery. Output to a terminal goes through Write, so that the line never
+// cuts into it.
 class Progress {
  public:
-  Progress(std::FILE* err, std::size_t all)
-      : err_(IsTerminal(err) ? err : nullptr),
-        all_(all),
-        start_(std::chrono::steady_clock::now()) {}
-  bool Shown() const { return err_ != nullptr; }
-  void Show(std::size_t done) {
+  explicit Progress(std::FILE* err)
+      : err_(IsTerminal(err) ? err : nullptr), start_(std::chrono::steady_clock::now()) {}
+  void Show(std::size_t done, std::size_t all, bool now) {
     if (!err_) return;
     std::lock_guard lock(mutex_);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && at - shownAt_ < kProgressEvery) return;
+    shownAt_ = at;
+    const double seconds = std::chrono::duration<double>(at - start_).count();
     char line[96];
-    const int n = std::snprintf(line, sizeof line, "%zu/%zu programs, %.1f programs/s", done, all_,
+    const int n = std::snprintf(line, sizeof line, "%zu/%zu programs, %.1f programs/s", done, all,
                                 seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
     ClearLocked();
     std::fputs(line, err_);
@@ -198,8 +159,7 @@ class Progress {
     width_ = 0;
   }
   std::FILE* err_;
-  std::size_t all_;
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point start_, shownAt_;
   std::mutex mutex_;
   std::size_t width_ = 0;
 };
@@ -207,20 +167,6 @@ class Progress {
 }  // namespace
 
 std::size_t ReorderWindow(std::size_t jobs) { return jobs * kWindowPerJob; }
-
-std::vector<std::string> ExpandPaths(const std::vector<std::string>& paths,
-                                     const std::string& extension) {
-  std::vector<std::string> programs;
-  for (const std::string& path : paths) {
-    const std::optional<std::vector<std::string>> names = FolderPrograms(path, extension);
-    if (!names) {
-      programs.push_back(path);  // a file, or whatever the time command makes of it
-      continue;
-    }
-    for (const std::string& name : *names) programs.push_back(path + "/" + name);
-  }
-  return programs;
-}
 
 std::string CsvHeader(bool general) {
   std::string header =
@@ -285,7 +231,7 @@ std::string CsvRow(const std::string& program, const ProgramResult& result, bool
   }
   figures.resize(11);
   std::string row;
-  AppendCsvField(row, program);
+  AppendCsvField(row, FileNameText(program));
   for (const std::string* field : {&status, &minutes}) {
     row.push_back(',');
     AppendCsvField(row, *field);
@@ -308,105 +254,325 @@ std::string CsvRow(const std::string& program, const ProgramResult& result, bool
   return row;
 }
 
-int RunBatch(const std::vector<std::string>& programs, const RunProgram& run,
-             const BatchOptions& options) {
-  const std::size_t count = programs.size();
-  const std::size_t jobs =
-      std::clamp<std::size_t>(options.jobs, 1, std::max<std::size_t>(count, 1));
-  // Program i waits in slot i % window until every earlier one is written; a job takes the
-  // next program only when its slot is free. The job that finishes the first unwritten
-  // program writes it and every finished one after it, so that no thread has to be woken
-  // for the output (a wake-up costs more than a short program).
-  const std::size_t window = ReorderWindow(jobs);
-  std::vector<std::optional<ProgramResult>> slots(window);
-  std::mutex mutex;
-  std::condition_variable slotFreed, finished;
-  std::size_t next = 0, written = 0, done = 0, waiting = 0;
-  bool writing = false, allOk = true, writeFailed = false;
-  int writeError = 0;
-  Progress progress(options.err, count);
-  std::string buffer = options.csv ? CsvHeader(options.general) : std::string();
+namespace {
 
-  // Called without the lock by the one writing job; false when the output failed.
-  auto writeOut = [&] {
-    const bool ok = progress.Write([&] {
-      return std::fwrite(buffer.data(), 1, buffer.size(), options.out) == buffer.size() &&
-             std::fflush(options.out) == 0;
-    });
-    if (!ok) writeError = errno;
-    buffer.clear();
-    return ok;
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+bool StartsEscape(std::string_view text, std::size_t at) {
+  return at + 3 < text.size() && text[at] == '\\' && text[at + 1] == 'x' &&
+         IsHexDigit(text[at + 2]) && IsHexDigit(text[at + 3]);
+}
+
+void AppendEscapedByte(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out.push_back(kHex[byte >> 4]);
+  out.push_back(kHex[byte & 15]);
+}
+
+std::string JsonLine(const std::string& program, const ProgramResult& result) {
+  std::string line = "{\"program\":";
+  AppendJsonString(line, FileNameText(program));
+  line += ",\"exit\":" + std::to_string(result.exit) + ",\"events\":[";
+  std::string_view events = result.events;
+  bool first = true;
+  while (!events.empty()) {
+    const std::size_t end = events.find('\n');
+    if (!first) line.push_back(',');
+    first = false;
+    line += events.substr(0, end);
+    if (end == std::string_view::npos) break;
+    events.remove_prefix(end + 1);
+  }
+  line += "]}\n";
+  return line;
+}
+
+// The pool: the calling thread lists the programs while the other jobs start, then works as
+// one of them. Program i waits in slot i % window until every earlier one is written; a job
+// takes the next program only when its slot is free. The job that finishes the first
+// unwritten program writes it and every finished one after it, so that no thread has to be
+// woken for the output (a wake-up costs more than a short program).
+class Batch {
+ public:
+  Batch(const RunProgram& run, const BatchOptions& options)
+      : run_(run),
+        options_(options),
+        jobs_(std::max(options.jobs, 1u)),
+        window_(ReorderWindow(jobs_)),
+        slots_(window_),
+        progress_(options.err) {
+    if (options.csv) buffer_ = CsvHeader(options.general);
+  }
+  int Run(const std::vector<std::string>& paths, const std::string& extension) {
+    const InterruptGuard interrupts;
+    StartJobs();
+    List(paths, extension);
+    Work();
+    for (std::thread& t : threads_) t.join();
+    return Finish();
+  }
+
+ private:
+  enum class State { Empty, Whole, Abandoned };
+  struct Slot {
+    State state = State::Empty;
+    ProgramResult result;
   };
 
-  auto work = [&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      if (!writeFailed && next < count && next >= written + window) {
-        ++waiting;
-        slotFreed.wait(lock,
-                       [&] { return writeFailed || next >= count || next < written + window; });
-        --waiting;
-      }
-      if (writeFailed || next >= count) return;
-      const std::size_t i = next++;
-      lock.unlock();
-      ProgramResult result;
+  int Interrupt() const { return options_.interrupt ? options_.interrupt() : PendingInterrupt(); }
+
+  // Up to jobs - 1 threads beside the calling one; as many as the system gives.
+  void StartJobs() {
+    threads_.reserve(jobs_ - 1);
+    while (threads_.size() + 1 < jobs_) {
       try {
-        result = run(programs[i]);
-      } catch (const std::exception& e) {
-        result = ProgramResult{};
-        std::fprintf(options.err, "kerumo-cli: %s: %s\n", programs[i].c_str(), e.what());
+        std::function<void()> work = [this] { Work(); };
+        threads_.push_back(options_.startThread ? options_.startThread(std::move(work))
+                                                : std::thread(std::move(work)));
+      } catch (const std::system_error& e) {
+        std::fprintf(options_.err, "kerumo-cli: runs %zu jobs at once instead of %zu: %s\n",
+                     threads_.size() + 1, jobs_, e.what());
+        return;
       }
-      lock.lock();
-      slots[i % window] = std::move(result);
-      ++done;
-      if (writing) continue;
-      writing = true;
-      while (!writeFailed && written < count && slots[written % window]) {
-        std::optional<ProgramResult>& slot = slots[written % window];
-        const ProgramResult head = std::move(*slot);
-        slot.reset();
-        const std::size_t w = written++;
-        if (waiting > 0) slotFreed.notify_all();
-        lock.unlock();
-        if (head.exit != 0) allOk = false;
-        buffer +=
-            options.csv ? CsvRow(programs[w], head, options.general) : JsonLine(programs[w], head);
-        const bool ok = (buffer.size() < kOutputChunk && w + 1 < count) || writeOut();
-        lock.lock();
-        if (!ok) writeFailed = true;
-      }
-      writing = false;
-      if (writeFailed) slotFreed.notify_all();
-      if (written == count || writeFailed) finished.notify_all();
     }
-  };
+  }
 
-  progress.Show(0);
-  {
-    std::vector<std::thread> threads;
-    threads.reserve(jobs);
-    for (std::size_t j = 0; j < jobs; ++j) threads.emplace_back(work);
-    if (progress.Shown()) {
-      std::unique_lock lock(mutex);
-      while (written < count && !writeFailed) {
-        const std::size_t shown = done;
-        lock.unlock();
-        progress.Show(shown);
-        lock.lock();
-        finished.wait_for(lock, kProgressEvery);
+  void List(const std::vector<std::string>& paths, const std::string& extension) {
+    for (const std::string& path : paths) {
+      if (Interrupt() != 0) {
+        listCut_ = true;
+        break;
       }
+      PathPrograms found =
+          options_.readFolder ? options_.readFolder(path, extension) : ReadFolder(path, extension);
+      if (!found.folder || !found.error.empty()) {
+        Add({path, std::move(found.error)});
+        continue;
+      }
+      for (const std::string& name : found.names) Add({path + "/" + name, {}});
     }
-    for (std::thread& t : threads) t.join();
+    std::unique_lock lock(mutex_);
+    listed_ = true;
+    wake_.notify_all();
+    const std::size_t done = done_, all = programs_.size();
+    lock.unlock();
+    progress_.Show(done, all, true);
   }
-  if (count == 0 && !writeOut()) writeFailed = true;  // the CSV header alone
-  progress.Write([] {});
-  if (writeFailed) {
-    std::fprintf(options.err, "kerumo-cli: cannot write the output: %s\n",
-                 SystemError(writeError).c_str());
-    return 1;
+
+  void Add(Program program) {
+    std::lock_guard lock(mutex_);
+    programs_.push_back(std::move(program));
+    wake_.notify_one();
   }
-  return allOk ? 0 : 1;
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    while (const std::optional<std::size_t> i = Take(lock)) {
+      const Program& program = programs_[*i];  // a deque's elements never move
+      lock.unlock();
+      ProgramResult result = RunOne(program);
+      // A run that an interrupt may have cut short is no result.
+      const bool whole = Interrupt() == 0;
+      lock.lock();
+      slots_[*i % window_] = {whole ? State::Whole : State::Abandoned, std::move(result)};
+      ++done_;
+      if (!writing_) WriteFinished(lock);
+    }
+  }
+
+  // The next program to run, nullopt when there is none left or the batch stops.
+  std::optional<std::size_t> Take(std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+      if (failed_ || cut_ || Interrupt() != 0) return std::nullopt;
+      if (next_ < programs_.size() && next_ < written_ + window_) return next_++;
+      if (listed_ && next_ >= programs_.size()) return std::nullopt;
+      ++waiting_;
+      wake_.wait(lock);
+      --waiting_;
+    }
+  }
+
+  ProgramResult RunOne(const Program& program) {
+    try {
+      return run_(program);
+    } catch (const std::exception& e) {
+      std::fprintf(options_.err, "kerumo-cli: %s: %s\n", program.path.c_str(), e.what());
+      return {};
+    }
+  }
+
+  // Writes the finished results that are next in path order, up to the first unfinished one.
+  void WriteFinished(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    while (!failed_ && !cut_ && written_ < programs_.size()) {
+      Slot& slot = slots_[written_ % window_];
+      if (slot.state == State::Empty) break;
+      if (slot.state == State::Abandoned) {
+        cut_ = true;
+        break;
+      }
+      const ProgramResult result = std::move(slot.result);
+      slot.state = State::Empty;
+      const std::string& path = programs_[written_++].path;
+      if (waiting_ > 0) wake_.notify_all();
+      const std::size_t done = done_, all = listed_ ? programs_.size() : 0;
+      lock.unlock();
+      if (result.exit != 0) allOk_ = false;
+      buffer_ += options_.csv ? CsvRow(path, result, options_.general) : JsonLine(path, result);
+      const bool ok = buffer_.size() < kOutputChunk || Flush();
+      if (all != 0) progress_.Show(done, all, false);
+      lock.lock();
+      if (!ok) failed_ = true;
+    }
+    writing_ = false;
+    if (failed_ || cut_) wake_.notify_all();
+  }
+
+  // Writes the buffer out whole; false when the output failed.
+  bool Flush() {
+    const bool ok = progress_.Write([&] {
+      return std::fwrite(buffer_.data(), 1, buffer_.size(), options_.out) == buffer_.size() &&
+             std::fflush(options_.out) == 0;
+    });
+    if (!ok) writeError_ = errno;
+    buffer_.clear();
+    return ok;
+  }
+
+  // After the jobs: the rest of the output, then the status.
+  int Finish() {
+    const bool stopped = listCut_ || cut_ || written_ < programs_.size();
+    const int signal = stopped ? Interrupt() : 0;
+    if (!failed_ && signal != 0 && !options_.csv)
+      buffer_ += "{\"event\":\"interrupted\",\"signal\":" + std::to_string(signal) + "}\n";
+    if (!failed_ && !Flush()) failed_ = true;
+    progress_.Write([] {});
+    if (failed_ && writeError_ == EPIPE)
+      return kClosedPipeStatus;  // quietly, as a pipe's reader expects
+    if (failed_) {
+      std::fprintf(options_.err, "kerumo-cli: cannot write the output: %s\n",
+                   SystemError(writeError_).c_str());
+      return 1;
+    }
+    if (signal != 0) return 128 + signal;
+    return allOk_ ? 0 : 1;
+  }
+
+  const RunProgram& run_;
+  const BatchOptions& options_;
+  const std::size_t jobs_, window_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a program listed, a slot freed, or the batch stops
+  std::deque<Program> programs_;
+  std::vector<Slot> slots_;
+  std::size_t next_ = 0, written_ = 0, done_ = 0, waiting_ = 0;
+  bool listed_ = false, writing_ = false;
+  bool listCut_ = false;  // an interrupt came before every path was listed
+  bool cut_ = false;      // a program was cut short: nothing after it is written
+  bool failed_ = false;
+
+  // Only the writing job touches these, and the calling thread after the jobs.
+  std::string buffer_;
+  int writeError_ = 0;
+  bool allOk_ = true;
+  Progress progress_;
+};
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& paths, const std::string& extension,
+             const RunProgram& run, const BatchOptions& options) {
+  return Batch(run, options).Run(paths, extension);
+}
+
+PathPrograms ReadFolder(const std::string& folder, const std::string& extension) {
+  namespace fs = std::filesystem;
+  // Paths are UTF-8 texts: a std::string would be taken in the ANSI code page on Windows.
+  const fs::path path(std::u8string(folder.begin(), folder.end()));
+  PathPrograms found;
+  std::error_code ec;
+  found.folder = fs::is_directory(path, ec);
+  if (!found.folder) return found;
+  const auto failed = [&found](const std::error_code& e) {
+#ifdef _WIN32
+    found.error = e.message();
+#else
+    found.error = SystemError(e.value());
+#endif
+    found.names.clear();
+    return found;
+  };
+  fs::directory_iterator it(path, ec);
+  if (ec) return failed(ec);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return failed(ec);
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    const std::u8string utf8 = it->path().filename().u8string();
+    std::string name(utf8.begin(), utf8.end());
+    if (HasExtension(name, extension)) found.names.push_back(std::move(name));
+  }
+  if (ec) return failed(ec);
+  std::sort(found.names.begin(), found.names.end());  // char_traits<char> compares bytes unsigned
+  return found;
+}
+
+std::string FileNameText(std::string_view name) {
+  std::string text;
+  text.reserve(name.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+  const auto* end = p + name.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      if (StartsEscape(name, static_cast<std::size_t>(
+                                 p - reinterpret_cast<const unsigned char*>(name.data()))))
+        AppendEscapedByte(text, '\\');
+      else
+        text.push_back(static_cast<char>(*p));
+      ++p;
+      continue;
+    }
+    const int n = Utf8Sequence(p, end);
+    if (n > 0) {
+      text.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+      p += n;
+      continue;
+    }
+    for (int k = 0; k < -n; ++k) AppendEscapedByte(text, *p++);
+  }
+  return text;
+}
+
+std::string FileNameBytes(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!StartsEscape(text, i)) {
+      bytes.push_back(text[i]);
+      continue;
+    }
+    bytes.push_back(static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3])));
+    i += 3;
+  }
+  return bytes;
+}
+
+Lookup UnreadableFolder::FileExists(const std::string& path, std::string& error) {
+  if (path != folder_) return ForwardingFileSystem::FileExists(path, error);
+  error = description_;
+  return Lookup::Error;
+}
+Lookup UnreadableFolder::FileOrFolderExists(const std::string& path, std::string& error) {
+  if (path != folder_) return ForwardingFileSystem::FileOrFolderExists(path, error);
+  error = description_;
+  return Lookup::Error;
 }
 
 }  // namespace kerumo::cli

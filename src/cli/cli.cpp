@@ -24,7 +24,9 @@
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "commands/plot.h"
+#include "geometry/split_rule.h"
 #include "platform/interrupt.h"
+#include "platform/numbers.h"
 #include "platform/template.h"
 #include "settings/session.h"
 
@@ -47,7 +49,6 @@ bool EndsWithSeparator(const std::string& v) { return v.back() == '\\' || v.back
 constexpr char kPathSeparator = '/';
 bool EndsWithSeparator(const std::string& v) { return v.back() == kPathSeparator; }
 #endif
-constexpr std::size_t kProgramNumberBoxes = 9;  // Text2(1) to Text2(9)
 constexpr char kInterrupted[] = "分割は中断されました。";
 // More jobs than this would only cost threads.
 constexpr unsigned kMaxJobs = 1024;
@@ -71,6 +72,8 @@ constexpr const char* kNotView = "--view expects xy, zx, yz or iso, got \"{value
 constexpr const char* kNotProfile = "--profile expects standard or general, got \"{value}\"";
 constexpr const char* kNotRetract = "--restart-retract expects g28 or g53, got \"{value}\"";
 constexpr const char* kNotJobs = "--jobs expects a whole number from 1 to {max}, got \"{value}\"";
+constexpr const char* kNotMinutes =
+    "--machining-time expects whole minutes in half-width digits, got \"{value}\"";
 
 // What the command line asks for.
 struct Request {
@@ -243,7 +246,7 @@ constexpr Option kOptions[] = {
      }},
     {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       if (r.programNumbers.size() == kProgramNumberBoxes) {
+       if (r.programNumbers.size() == static_cast<std::size_t>(kProgramNumberBoxes)) {
          error = kTooManyProgramNumbers;
          return false;
        }
@@ -251,7 +254,14 @@ constexpr Option kOptions[] = {
        return true;
      }},
     {"--machining-time", true, kSplitOptions,
-     [](Request& r, const std::string& v, std::string&) {
+     [](Request& r, const std::string& v, std::string& error) {
+       // What the box holds after a time command: whole minutes in digits, or nothing.
+       const bool digits =
+           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+       if (!digits || (!v.empty() && !ParseNumberText(v))) {
+         error = Fill(kNotMinutes, "value"_h = v);
+         return false;
+       }
        r.machiningTime = v;
        return true;
      }},
@@ -307,6 +317,8 @@ struct Subcommand {
   void (*run)(Context&);
   // The AnalysisMode of the run whose success makes the command's success; -1 any run.
   int successMode;
+  // Printed when SIGINT, SIGTERM or SIGHUP stopped it (nullptr: it does not note them).
+  const char* interrupted;
   // An option the subcommand cannot do without (empty name: none), and where it is stored.
   std::string_view requiredOption;
   std::optional<std::string> Request::*requiredValue;
@@ -314,22 +326,14 @@ struct Subcommand {
   bool batch;
 };
 
-// kerumo-cli plot: one silent run collects the toolpath, then the picture goes into a new
-// file (after the run, so that a failed run leaves no file behind).
-void RunPlot(Context& c) {
-  RunGuarded(c.session, kClosingToolpath, [&c] {
-    ToolpathCollector collector;
-    std::vector<SplitMarker> markers;
-    if (!CollectToolpath(c.session, collector, markers)) return;
-    WriteToolpathSvgFile(c.session, *c.request.svg, c.request.view, collector, markers);
-  });
-}
+void RunPlot(Context& c) { RunPlotCommand(c.session, *c.request.svg, c.request.view); }
 
 constexpr Subcommand kSubcommands[] = {
     {"time",
      kSettingsOptions,
      [](Context& c) { RunTimeCommand(c.session); },
      -1,
+     nullptr,
      {},
      nullptr,
      false},
@@ -337,6 +341,7 @@ constexpr Subcommand kSubcommands[] = {
      kSettingsOptions,
      [](Context& c) { RunListingCommand(c.session); },
      -1,
+     nullptr,
      {},
      nullptr,
      false},
@@ -344,12 +349,13 @@ constexpr Subcommand kSubcommands[] = {
      kSettingsOptions | kSplitOptions | kSplitPlanOptions,
      [](Context& c) { RunSplitCommand(c.session); },
      kModeSplit,
+     kInterrupted,
      {},
      nullptr,
      false},
-    {"plot", kSettingsOptions | kSplitPlanOptions | kPlotOptions, RunPlot, kModeTimeOnly, "--svg",
-     &Request::svg, false},
-    {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, {}, nullptr, true},
+    {"plot", kSettingsOptions | kSplitPlanOptions | kPlotOptions, RunPlot, kModeTimeOnly,
+     kPlotInterrupted, "--svg", &Request::svg, false},
+    {"batch", kSettingsOptions | kBatchOptions, nullptr, -1, nullptr, {}, nullptr, true},
 };
 
 enum class Parsed { Run, Help, CommandHelp, Version, UsageError };
@@ -499,7 +505,7 @@ void MakeBuiltInWriteFolder(const std::string& folder) {
 
 // Runs the command; its output goes to `io.out`, or to `capture` when it is given.
 int Execute(const Subcommand& command, const Request& request, const CliStreams& io,
-            std::string* capture = nullptr) {
+            std::string* capture = nullptr, FileSystem* fs = nullptr) {
   Printer printer = capture ? Printer(*capture, request.json) : Printer(io.out, request.json);
   Answers answers(request.answers, io.in, io.err, io.interactive);
   CliMainWindow window(printer, answers);
@@ -512,6 +518,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   session.createdFiles = &createdFiles;
   session.listing = &listing;
   session.observer = &observer;
+  if (fs) session.fs = fs;
   session.Initialise();
   FillBoxes(request, session.boxes);
 
@@ -529,11 +536,12 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
          !session.boxes.Text2[10].empty() &&
          (command.successMode < 0 || observer.LastRunMode() == command.successMode);
     if (listing.Shown()) printer.StartRow(listing.RowCells(1));
-    // Only a split notes an interrupt; the status is the shell's for that signal.
-    interrupt = PendingInterrupt();
+    // Only a command that writes files notes an interrupt, and only until its result is
+    // whole on the disk; the status is the shell's for that signal.
+    interrupt = command.interrupted ? PendingInterrupt() : 0;
     if (interrupt != 0) {
       ok = false;
-      printer.Interrupted(kInterrupted, interrupt);
+      printer.Interrupted(command.interrupted, interrupt);
     }
     if (createdFiles.Shown()) printer.CreatedFiles(createdFiles.Text());
   }
@@ -575,11 +583,16 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   CliStreams quiet = io;
   quiet.interactive = false;  // never asked on the terminal
   const Subcommand& timeCommand = *FindSubcommand("time");
-  const RunProgram run = [&one, &quiet, &timeCommand](const std::string& path) {
+  const RunProgram run = [&one, &quiet, &timeCommand](const Program& program) {
     Request r = one;
-    r.program = path;
+    r.program = program.path;
     ProgramResult result;
-    result.exit = Execute(timeCommand, r, quiet, &result.events);
+    if (program.folderError.empty()) {
+      result.exit = Execute(timeCommand, r, quiet, &result.events);
+    } else {
+      UnreadableFolder fs(program.path, program.folderError);
+      result.exit = Execute(timeCommand, r, quiet, &result.events, &fs);
+    }
     return result;
   };
   BatchOptions options;
@@ -589,7 +602,7 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   options.general = general;
   options.out = io.out;
   options.err = io.err;
-  return RunBatch(ExpandPaths(request.paths, dataExtension), run, options);
+  return RunBatch(request.paths, dataExtension, run, options);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/cli_windows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "analyser/accepted_line.h"
@@ -66,10 +67,10 @@ int CliMainWindow::ShowMessageBox(const std::string& text, int style, const std:
 
 void CliListingWindow::SetRows(int rows) {
   if (rows < 0) rows = 0;
-  while (static_cast<std::size_t>(rows) > blocks_.size() * kBlockRows)
-    blocks_.push_back(std::make_unique<std::array<Row, kBlockRows>>());
-  // Rows that come back into the grid are empty.
-  for (int r = rows_; r < rows; ++r) {
+  // Rows that come back into the grid are empty; a block is made only when a row in it is
+  // written, so that a run that lists nothing pays for no grid.
+  const int kept = std::min(rows, Made());
+  for (int r = rows_; r < kept; ++r) {
     Row& row = At(r);
     row.text.clear();
     row.ends.fill(0);
@@ -77,10 +78,15 @@ void CliListingWindow::SetRows(int rows) {
   rows_ = rows;
 }
 
+CliListingWindow::Row& CliListingWindow::Written(int row) {
+  if (row >= rows_) SetRows(row + 1);
+  while (row >= Made()) blocks_.push_back(std::make_unique<std::array<Row, kBlockRows>>());
+  return At(row);
+}
+
 void CliListingWindow::SetCell(int row, int column, const std::string& text) {
   if (row < 0 || column < 0 || column >= kColumns) return;
-  if (row >= rows_) SetRows(row + 1);
-  Row& r = At(row);
+  Row& r = Written(row);
   const std::size_t c = static_cast<std::size_t>(column);
   const std::uint32_t begin = c == 0 ? 0 : r.ends[c - 1];
   const std::uint32_t end = r.ends[c];
@@ -98,8 +104,7 @@ void CliListingWindow::SetCell(int row, int column, const std::string& text) {
 
 void CliListingWindow::SetRow(int row, const GridRow& cells) {
   if (row < 0) return;
-  if (row >= rows_) SetRows(row + 1);
-  Row& r = At(row);
+  Row& r = Written(row);
   std::uint32_t end = 0;
   bool adjacent = true;  // the cells lie one after another, as the listing writes them
   for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -122,6 +127,27 @@ void CliListingWindow::SetRow(int row, const GridRow& cells) {
   for (const std::string_view cell : cells) r.text.append(cell);
 }
 
+void CliListingWindow::SetRowText(int row, std::string_view text, const CellEnds& ends) {
+  if (row < 0) return;
+  Row& r = Written(row);
+  // Grown to the size needed with a little room, in a fresh string (as in SetRow).
+  if (r.text.capacity() < text.size()) {
+    std::string room;
+    room.reserve(text.size() + 8);
+    r.text.swap(room);
+  }
+  r.text.assign(text);
+  r.ends = ends;
+}
+
+bool CliListingWindow::RowText(int row, std::string_view& text, CellEnds& ends) const {
+  if (row < 0 || row >= rows_ || row >= Made()) return false;
+  const Row& r = At(row);
+  text = r.text;
+  ends = r.ends;
+  return true;
+}
+
 std::string CliListingWindow::Cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= kColumns) return {};
   return std::string(RowCells(row)[static_cast<std::size_t>(column)]);
@@ -129,7 +155,7 @@ std::string CliListingWindow::Cell(int row, int column) const {
 
 GridRow CliListingWindow::RowCells(int row) const {
   GridRow cells{};
-  if (row < 0 || row >= rows_) return cells;
+  if (row < 0 || row >= rows_ || row >= Made()) return cells;
   const Row& r = At(row);
   std::uint32_t begin = 0;
   for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -142,7 +168,10 @@ GridRow CliListingWindow::RowCells(int row) const {
 void CliObserver::OnRunStart(int mode) { lastMode_ = mode; }
 
 void CliObserver::OnRowAdded(const AcceptedLine& line, int row) {
-  printer_.Row(line.number, grid_.RowCells(row));
+  std::string_view text;
+  CellEnds ends{};
+  if (!grid_.RowText(row, text, ends)) ends.fill(0);
+  printer_.Row(line.number, text, ends);
 }
 
 void CliObserver::OnAssumptions(const Assumptions& assumptions) {

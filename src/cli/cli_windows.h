@@ -85,6 +85,7 @@ class CliListingWindow : public ListingWindow {
   int Rows() const override { return rows_; }
   void SetCell(int row, int column, const std::string& text) override;
   void SetRow(int row, const GridRow& cells) override;
+  void SetRowText(int row, std::string_view text, const CellEnds& ends) override;
   std::string Cell(int row, int column) const override;
   void SetColumnWidth(int, int) override {}
   void CentreFixedCells(int) override {}
@@ -92,11 +93,14 @@ class CliListingWindow : public ListingWindow {
   bool Shown() const { return shown_; }
   // The cells of a row, valid until the grid changes; empty for a row outside the grid.
   GridRow RowCells(int row) const;
+  // A row's text and where its cells end, valid until the grid changes; false for a row
+  // outside the grid or never written.
+  bool RowText(int row, std::string_view& text, CellEnds& ends) const;
 
  private:
   struct Row {
     std::string text;
-    std::array<std::uint32_t, kColumns> ends{};
+    CellEnds ends{};
   };
   // Rows in blocks that never move, so that growing to a full page copies nothing.
   static constexpr int kBlockBits = 10;
@@ -106,6 +110,8 @@ class CliListingWindow : public ListingWindow {
         row & (kBlockRows - 1))];
   }
   Row& At(int row) { return const_cast<Row&>(std::as_const(*this).At(row)); }
+  int Made() const { return static_cast<int>(blocks_.size()) * kBlockRows; }
+  Row& Written(int row);  // the row, made when it was not yet
   bool shown_ = false;
   int rows_ = 0;
   std::vector<std::unique_ptr<std::array<Row, kBlockRows>>> blocks_;

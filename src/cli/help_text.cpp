@@ -80,8 +80,8 @@ constexpr char kHelpBody[] =
     "                    without it questions are asked on a terminal, else answered no\n"
     "  --json            one JSON object a line\n"
     "\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split interrupted\n"
-    "by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
+    "Exit status: 0 success, 1 refused or failed, 2 usage error; a split, plot or\n"
+    "batch interrupted by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
 // The blocks a command's own help is made of.
 constexpr char kSettings[] =
@@ -174,7 +174,9 @@ constexpr CommandText kCommands[] = {
      "  --svg FILE             the picture to write; a new file, never overwritten\n"
      "  --view xy|zx|yz|iso    the view: from +Z (default), G18 or G19 plane, isometric\n",
      true, true,
-     "Exit status: 0 when the picture was written, 1 refused or failed, 2 usage error.\n",
+     "Exit status: 0 when the picture was written, 1 refused or failed, 2 usage error;\n"
+     "interrupted by SIGINT, SIGTERM or SIGHUP before the picture was written: 128 + the\n"
+     "signal, nothing written.\n",
      "kerumo-cli plot examples/pocket.nc --svg /tmp/pocket.svg --view iso\n"},
     {"batch", "kerumo-cli batch PATH... [--jobs N] [--csv] [SETTINGS] [--answer yes|no]...\n",
      "Computes the machining time of every program given, several at once, each as\n"
@@ -187,7 +189,8 @@ constexpr CommandText kCommands[] = {
      "                         figures and the first fault\n",
      false, true,
      "Exit status: 0 when every program succeeded, 1 when any failed or a setting was\n"
-     "refused, 2 usage error.\n",
+     "refused, 2 usage error; stopped by SIGINT, SIGTERM or SIGHUP: 128 + the signal (the\n"
+     "finished results written whole first); 141 when the reader of the output went away.\n",
      "kerumo-cli batch examples/library --csv\n"},
 };
 

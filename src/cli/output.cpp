@@ -10,15 +10,6 @@
 
 namespace kerumo::cli {
 
-namespace {
-
-using JsonValue = nlohmann::ordered_json;
-
-constexpr const char* kEventKey = "event";
-constexpr const char* kTimeLine = "加工時間(分): ";
-
-// Length of the well-formed UTF-8 sequence at `p` (1 to 4), or, when it is not
-// well-formed, minus the length of its longest valid beginning (at least 1).
 int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
   const unsigned char c = p[0];
   int length;
@@ -44,6 +35,13 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
   }
   return length;
 }
+
+namespace {
+
+using JsonValue = nlohmann::ordered_json;
+
+constexpr const char* kEventKey = "event";
+constexpr const char* kTimeLine = "加工時間(分): ";
 
 std::string DumpLine(const JsonValue& object) {
   return object.dump(-1, ' ', false, JsonValue::error_handler_t::replace) + "\n";
@@ -227,14 +225,16 @@ void Printer::Message(const std::string& title, int style, const std::string& te
   MaybeFlush();
 }
 
-void Printer::Row(long long line, const GridRow& cells) {
+void Printer::Row(long long line, std::string_view text, const CellEnds& ends) {
   // Written in place into room made for the longest form, then cut to what was written.
   static constexpr std::string_view kHead = "{\"event\":\"row\",\"line\":";
   static constexpr std::string_view kCells = ",\"cells\":[";
   static constexpr std::string_view kTail = "]}\n";
   constexpr std::size_t kNumber = 20;
-  std::size_t room = kHead.size() + kNumber + kCells.size() + kTail.size() + cells.size();
-  for (const std::string_view cell : cells) room += json_ ? JsonRoom(cell.size()) : cell.size();
+  constexpr std::size_t kCellCount = std::tuple_size_v<CellEnds>;
+  const std::size_t room = json_ ? kHead.size() + kNumber + kCells.size() + kTail.size() +
+                                       kCellCount * 3 + JsonRoom(text.size())
+                                 : text.size() + kCellCount;
   const std::size_t start = buffer_.size();
   buffer_.resize(start + room);
   char* p = buffer_.data() + start;
@@ -242,15 +242,15 @@ void Printer::Row(long long line, const GridRow& cells) {
     p = Put(p, kHead);
     p = std::to_chars(p, p + kNumber, line).ptr;
     p = Put(p, kCells);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0, begin = 0; i < kCellCount; begin = ends[i++]) {
       if (i > 0) *p++ = ',';
-      p = WriteJsonString(p, cells[i]);
+      p = WriteJsonString(p, std::string_view(text.data() + begin, ends[i] - begin));
     }
     p = Put(p, kTail);
   } else {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0, begin = 0; i < kCellCount; begin = ends[i++]) {
       if (i > 0) *p++ = '\t';
-      p = Put(p, cells[i]);
+      p = Put(p, std::string_view(text.data() + begin, ends[i] - begin));
     }
     *p++ = '\n';
   }

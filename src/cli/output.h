@@ -14,6 +14,10 @@ namespace kerumo::cli {
 
 using kerumo::GridRow;
 
+// Length of the well-formed UTF-8 sequence at `p` (1 to 4), or, when it is not
+// well-formed, minus the length of its longest valid beginning (at least 1).
+int Utf8Sequence(const unsigned char* p, const unsigned char* end);
+
 // Appends `text` to `out` as a JSON string (quotes included), the way nlohmann-json writes
 // it: UTF-8 kept, control characters escaped, an invalid UTF-8 sequence replaced by U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
@@ -28,8 +32,8 @@ class Printer {
   bool Json() const { return json_; }
   // A message box as shown, with the answer given (1 OK, 6 Yes, 7 No).
   void Message(const std::string& title, int style, const std::string& text, int answer);
-  // The grid row of one listed line.
-  void Row(long long line, const GridRow& cells);
+  // The grid row of one listed line: its cells one after another in `text`, ending at `ends`.
+  void Row(long long line, std::string_view text, const CellEnds& ends);
   // Grid row 1 of the listing at the end.
   void StartRow(const GridRow& cells);
   // The line that says the command was interrupted, and by which signal.

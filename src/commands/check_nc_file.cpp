@@ -10,18 +10,12 @@ bool CheckNcFile(Session& s, const char* closingLine) {
     return false;
   }
   std::string error;
-  switch (s.fs->FileExists(path, error)) {
-    case Lookup::Found:
-      return true;
-    case Lookup::Error:
-      s.Message(Fill(msg::kInputNotFound, "file"_h = path) + kCrLf + error + kCrLf + closingLine,
-                kStyleFault);
-      return false;
-    case Lookup::NotFound:
-      break;
+  const Lookup found = s.fs->FileExists(path, error);
+  if (auto refusal = MissingFileRefusal(found, Fill(msg::kInputNotFound, "file"_h = path), error)) {
+    s.Message(*refusal + kCrLf + closingLine, kStyleFault);
+    return false;
   }
-  s.Message(Fill(msg::kInputNotFound, "file"_h = path) + kCrLf + closingLine, kStyleFault);
-  return false;
+  return true;
 }
 
 void ShowOutOfMemory(Session& s, const char* closingLine) {

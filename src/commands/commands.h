@@ -24,6 +24,28 @@ void RunGuarded(Session& session, const char* closingLine, Command&& command) {
   }
 }
 
+// The outcome of an existence test as a refusal: nothing when found; else `notFound` (the
+// text with its path), then CR LF and the system's description when the test itself failed.
+inline std::optional<std::string> MissingFileRefusal(Lookup found, std::string notFound,
+                                                     const std::string& error) {
+  if (found == Lookup::Found) return std::nullopt;
+  if (found == Lookup::Error) notFound.append(kCrLf).append(error);
+  return notFound;
+}
+
+// Whether an output name is taken: by an ordinary file, or by anything else under the name
+// itself (a folder, a link, dangling or not, never followed). An error of the test counts as
+// nothing found; creating the file reports it then.
+inline bool NameTaken(FileSystem& fs, const std::string& path) {
+  std::string ignored;
+  return fs.FileExists(path, ignored) == Lookup::Found ||
+         fs.NameInUse(path, ignored) == Lookup::Found;
+}
+// "ファイルがすでにあります。⇒" + path, the refusal of an output name that is taken.
+inline std::string FileExistsText(const std::string& path) {
+  return Fill(command_msg::kFileExists, "path"_h = path);
+}
+
 // Checks that Text1(0) names an existing ordinary file; shows the refusal itself.
 bool CheckNcFile(Session& session, const char* closingLine);
 

@@ -1,12 +1,11 @@
 #include <array>
-#include <charconv>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "analyser/analyser.h"
 #include "analyser/observer.h"
 #include "commands/commands.h"
+#include "commands/listing_row.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -50,28 +49,12 @@ class ListingRows : public LineConsumer {
       decoded_ = Cp932ToUtf8(shown);
       shown = decoded_;
     }
-    constexpr std::size_t kNumberRoom = 16;
-    const std::size_t room = kNumberRoom + shown.size() + 4 * kFormat000Room;
+    const std::size_t room = ListingRowRoom(shown);
     if (row_.size() < room) row_.resize(room);
     char* const base = row_.data();
-    char* p = base;
-    std::array<std::size_t, kColumns> ends{};
-    p = std::to_chars(p, p + kNumberRoom, line.number).ptr;
-    ends[0] = static_cast<std::size_t>(p - base);
-    std::memcpy(p, shown.data(), shown.size());
-    p += shown.size();
-    ends[1] = static_cast<std::size_t>(p - base);
-    const std::uint8_t motion = line.motion;
-    for (std::size_t a = kAxisX; a <= kAxisZ; ++a) {
-      if (motion < kMotionNone && line.known[a]) p = PutFormat000(p, line.end[a]);
-      ends[2 + a] = static_cast<std::size_t>(p - base);
-    }
-    if (motion == kMotionCw || motion == kMotionCcw) p = PutFormat000(p, line.radius);
-    ends[5] = static_cast<std::size_t>(p - base);
-    GridRow cells;
-    for (std::size_t c = 0, begin = 0; c < cells.size(); begin = ends[c++])
-      cells[c] = std::string_view(base + begin, ends[c] - begin);
-    w.SetRow(r, cells);
+    CellEnds ends{};
+    const char* const end = WriteListingRow(base, line, shown, ends);
+    w.SetRowText(r, std::string_view(base, static_cast<std::size_t>(end - base)), ends);
 
     bool more = true;
     if (r == limit + 1) {
@@ -107,21 +90,6 @@ class ListingRows : public LineConsumer {
                 line.startKnown[static_cast<std::size_t>(a)] ? Format000(start) : std::string());
       written = start;
     }
-  }
-
-  // Eight bytes at a time: a line of the usual kind is tested in a few steps.
-  static bool IsAscii(std::string_view bytes) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    std::uint64_t high = 0;
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, sizeof w);
-      high |= w;
-    }
-    for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
-    return (high & kHigh) == 0;
   }
 
   // Writes line text into a cell; pure ASCII goes in as read, without a decoded copy.

@@ -8,7 +8,9 @@
 #include "analyser/messages.h"
 #include "analyser/observer.h"
 #include "commands/commands.h"
+#include "commands/split_box_plan.h"
 #include "geometry/split_plan.h"
+#include "platform/interrupt.h"
 #include "platform/numbers.h"
 
 namespace kerumo {
@@ -47,82 +49,133 @@ class Observers : public AnalysisObserver {
   std::array<AnalysisObserver*, 3> all_;
 };
 
-}  // namespace
+// Finds the file ends of one split in a run of its own.
+class SplitEndsWatcher : public AnalysisObserver {
+ public:
+  explicit SplitEndsWatcher(SplitEnds& ends) : ends_(ends) {}
+  void OnRunStart(int) override { ends_.Restart(); }
+  void OnLineAccepted(const AcceptedLine& line) override {
+    ends_.Line(line.number, line.minutes, line.motion,
+               {line.end[kAxisX], line.end[kAxisY], line.end[kAxisZ]});
+  }
 
-std::vector<SplitMarker> PlannedSplitMarkers(const Session& s, const ToolpathCollector& collector,
-                                             std::optional<double> machiningTime) {
+ private:
+  SplitEnds& ends_;
+};
+
+std::vector<SplitMarker> Markers(const Session& s, const std::vector<SplitFileStart>& files) {
   std::vector<SplitMarker> markers;
-  const std::optional<SplitRequest> request = SplitRequestFromBoxes(s.boxes, machiningTime);
-  if (!request) return markers;
-  for (const SplitFileStart& f : PlanSplits(collector, request->splitTime, request->files))
+  for (const SplitFileStart& f : files)
     markers.push_back(
         {f.file, s.tables.SymbolTable[kSymProgramNumber] + SplitFileProgramNumber(s.boxes, f.file),
          f.minutes, f.position, f.line});
   return markers;
 }
 
+}  // namespace
+
 bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<SplitMarker>& markers,
-                     AnalysisObserver* watcher) {
+                     AnalysisObserver* watcher, std::string* whyNoMarks) {
   markers.clear();
+  if (whyNoMarks) whyNoMarks->clear();
   if (!CheckNcFile(s, kClosingToolpath)) return false;
-  const std::string timeBefore = s.boxes.Text2[10];
   ApplyCharOptions(s.settings, s.tables);
+
+  // The plan as the split command makes it from these boxes. Without a split time it takes
+  // the minutes of a run: those of this one, and a second, lighter run then finds the file
+  // ends, so that only the ends of the planned files are ever kept.
+  SplitPlanResult result = PlanSplitFromBoxes(s, ParseNumberText(s.boxes.Text2[10]));
+  const bool needsRun = result.NeedsTime();
+  collector.KeepSplitEnds(result.plan ? SplitEnds(result.plan->splitTime, result.plan->files)
+                                      : SplitEnds());
 
   Observers all(collector, watcher, s.observer);
   AnalyseNcProgram(s, kModeTimeOnly, nullptr, &all);
   if (s.Aborted()) return false;
-
-  const std::optional<double> minutes =
-      ParseNumberText(timeBefore.empty() ? s.boxes.Text2[10] : timeBefore);
-  markers = PlannedSplitMarkers(s, collector, minutes);
+  std::vector<SplitCandidate> ends = collector.SplitCandidates();
+  if (needsRun) {
+    result = PlanSplitFromBoxes(s, ParseNumberText(s.boxes.Text2[10]));
+    if (result.plan) {
+      const std::string minutes = s.boxes.Text2[10];
+      SplitEnds found(result.plan->splitTime, result.plan->files);
+      SplitEndsWatcher finder(found);
+      AnalyseNcProgram(s, kModeTimeOnly, nullptr, &finder);
+      if (s.Aborted()) return false;
+      s.boxes.Text2[10] = minutes;
+      ends = found.Ends();
+    }
+  }
+  if (result.refusal && result.asked && whyNoMarks) *whyNoMarks = RefusalReason(*result.refusal);
+  if (result.plan)
+    markers = Markers(s, PlanSplits(ends, collector.StartPosition(), collector.Lines(),
+                                    result.plan->splitTime, result.plan->files));
   return true;
 }
 
 bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg, ToolpathCollector& collector) {
   std::vector<SplitMarker> markers;
-  if (!CollectToolpath(s, collector, markers)) return false;
-  if (WriteToolpathSvg(collector, view, markers, svg)) return true;
+  std::string whyNoMarks;
+  if (!CollectToolpath(s, collector, markers, nullptr, &whyNoMarks)) return false;
+  if (WriteToolpathSvg(collector, view, markers, svg, whyNoMarks)) return true;
   return s.AbortWith(msg::kOverflow);
 }
 
 bool WriteToolpathSvgFile(Session& s, const std::string& path, ToolpathView view,
                           const ToolpathCollector& collector,
-                          const std::vector<SplitMarker>& markers) {
+                          const std::vector<SplitMarker>& markers, const std::string& whyNoMarks) {
   auto refuse = [&s, &path](TemplateText<"path"> text, const std::string& error) {
     return s.AbortWith(Fill(text, "path"_h = path) + (error.empty() ? "" : kCrLf + error));
   };
   // Made first: a picture that cannot be written leaves no file behind.
   std::ostringstream svg;
-  if (!WriteToolpathSvg(collector, view, markers, svg))
+  if (!WriteToolpathSvg(collector, view, markers, svg, whyNoMarks))
     return refuse(kSvgWriteFailed, msg::kOverflow);
   const std::string text = std::move(svg).str();
   // Written under a hidden temporary name and renamed whole, never over another file.
-  std::string ignored;
-  if (s.fs->FileOrFolderExists(path, ignored) == Lookup::Found) return refuse(kSvgExists, "");
-  std::string error, temporary;
+  if (NameTaken(*s.fs, path)) return refuse(kSvgExists, "");
+  std::string error, temporary, ignored;
   std::unique_ptr<ByteSink> sink = s.fs->CreateTemporary(path, temporary, error);
   if (!sink) return refuse(kSvgOpenFailed, error);
-  auto drop = [&](TemplateText<"path"> message) {
-    sink.reset();
-    s.fs->Remove(temporary, ignored);
-    return refuse(message, error);
-  };
-  if (!sink->Write(text.data(), text.size(), error) || !sink->Sync(error)) {
+  if (!sink->Write(text.data(), text.size(), error)) {
     sink->Close(ignored);
-    return drop(kSvgWriteFailed);
+    s.fs->Remove(temporary, ignored);
+    return refuse(kSvgWriteFailed, error);
   }
-  if (!sink->Close(error)) return drop(kSvgCloseFailed);
-  switch (s.fs->PublishAs(temporary, path, error)) {
-    case Publish::Done:
-      break;
-    case Publish::NameTaken:
-      error.clear();
-      return drop(kSvgExists);
-    case Publish::Failed:
-      return drop(kSvgCloseFailed);
+  FileSteps steps;
+  steps.sync = [&](std::string& e) { return sink->Sync(e); };
+  steps.close = [&](std::string& e) { return sink->Close(e); };
+  // An interrupt up to here leaves nothing under the name; once it is there, the picture
+  // stays the command's result.
+  steps.callOff = [] { return PendingInterrupt() != 0; };
+  switch (PublishWhole(*s.fs, temporary, path, steps, true, error)) {
+    case Published::Done:
+      SettleInterrupts();
+      return true;
+    case Published::SyncFailed:
+      return refuse(kSvgWriteFailed, error);
+    case Published::CloseFailed:
+    case Published::PublishFailed:
+      return refuse(kSvgCloseFailed, error);
+    case Published::NameTaken:
+      return refuse(kSvgExists, "");
+    case Published::CalledOff:
+      s.MarkAborted();
+      return false;
   }
-  s.fs->SyncFolderOf(path, ignored);
-  return true;
+  return false;
+}
+
+void RunPlotCommand(Session& s, const std::string& path, ToolpathView view) {
+  // As a split: an interrupt stops the run between lines and leaves no file behind.
+  InterruptGuard interrupts;
+  RunGuarded(s, kClosingToolpath, [&] {
+    ToolpathCollector collector;
+    std::vector<SplitMarker> markers;
+    std::string whyNoMarks;
+    if (!CollectToolpath(s, collector, markers, nullptr, &whyNoMarks)) return;
+    if (PendingInterrupt() != 0) return;
+    WriteToolpathSvgFile(s, path, view, collector, markers, whyNoMarks);
+  });
 }
 
 bool PlotToolpath(Session& s, ToolpathView view, std::ostream& svg) {

@@ -3,7 +3,6 @@
 // or written as an SVG picture (kerumo-cli plot).
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,9 +24,12 @@ inline constexpr const char* kClosingToolpath = "ツールパスの表示はで�
 // or the run's minutes when it was empty); the boxes are not changed otherwise. Returns
 // false after a refusal or a failed run (the fault has been shown; `markers` is empty).
 // `watcher`, when given, is told of every event of the run right after the collector, so
-// that it can look at what has been collected so far.
+// that it can look at what has been collected so far. When the boxes ask for a split that
+// the split command refuses, there are no markers and `whyNoMarks` gets the refusal's first
+// line (else it is emptied).
 bool CollectToolpath(Session& session, ToolpathCollector& collector,
-                     std::vector<SplitMarker>& markers, AnalysisObserver* watcher = nullptr);
+                     std::vector<SplitMarker>& markers, AnalysisObserver* watcher = nullptr,
+                     std::string* whyNoMarks = nullptr);
 
 // CollectToolpath, then the picture; nothing is written after a refusal or a failed run.
 bool PlotToolpath(Session& session, ToolpathView view, std::ostream& svg,
@@ -40,11 +42,13 @@ bool PlotToolpath(Session& session, ToolpathView view, std::ostream& svg);
 // written stays.
 bool WriteToolpathSvgFile(Session& session, const std::string& path, ToolpathView view,
                           const ToolpathCollector& collector,
-                          const std::vector<SplitMarker>& markers);
+                          const std::vector<SplitMarker>& markers,
+                          const std::string& whyNoMarks = {});
 
-// The split markers of the boxes' split plan over a collected run, named like the files.
-std::vector<SplitMarker> PlannedSplitMarkers(const Session& session,
-                                             const ToolpathCollector& collector,
-                                             std::optional<double> machiningTime);
+// kerumo-cli plot: CollectToolpath, then the picture into a new file at `path` (after the
+// run, so that a failed run leaves no file behind). SIGINT, SIGTERM and SIGHUP stop it as
+// they stop a split: nothing is left under `path` unless the picture was whole there first.
+inline constexpr const char* kPlotInterrupted = "ツールパスの表示は中断されました。";
+void RunPlotCommand(Session& session, const std::string& path, ToolpathView view);
 
 }  // namespace kerumo

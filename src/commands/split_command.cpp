@@ -4,6 +4,7 @@
 
 #include "analyser/analyser.h"
 #include "commands/commands.h"
+#include "commands/split_box_plan.h"
 #include "commands/split_messages.h"
 #include "commands/split_writer.h"
 #include "geometry/split_rule.h"
@@ -15,31 +16,20 @@ namespace kerumo {
 namespace {
 
 using namespace split_msg;
-using command_msg::kNotNumber;
-using command_msg::kNotPositiveWhole;
 constexpr int kLogWidth = 7500, kLogHeight = 4000;
 
 void Refuse(Session& s, const std::string& text) { s.Message(text, kStyleFault); }
-void RefuseAt(Session& s, const std::string& text, int focus) {
-  Refuse(s, text);
-  s.window->FocusText2(focus);
-}
 
 // Existence test of a header or footer file named in a box (empty: nothing to test).
 bool CheckAttached(Session& s, const std::string& path, TemplateText<"path"> notFound) {
   if (path.empty()) return true;
   std::string error;
-  switch (s.fs->FileExists(path, error)) {
-    case Lookup::Found:
-      return true;
-    case Lookup::Error:
-      Refuse(s, Fill(notFound, "path"_h = path) + kCrLf + error + kCrLf + kClosingSplit);
-      return false;
-    case Lookup::NotFound:
-      break;
+  const Lookup found = s.fs->FileExists(path, error);
+  if (auto refusal = MissingFileRefusal(found, Fill(notFound, "path"_h = path), error)) {
+    Refuse(s, *refusal + kCrLf + kClosingSplit);
+    return false;
   }
-  Refuse(s, Fill(notFound, "path"_h = path) + kCrLf + kClosingSplit);
-  return false;
+  return true;
 }
 
 bool CheckWriteFolder(Session& s) {
@@ -49,113 +39,42 @@ bool CheckWriteFolder(Session& s) {
     return false;
   }
   std::string error;
-  switch (s.fs->FileOrFolderExists(folder, error)) {
-    case Lookup::Found:
-      return true;
-    case Lookup::Error:
-      Refuse(s,
-             Fill(kWriteFolderNotFound, "path"_h = folder) + kCrLf + error + kCrLf + kClosingSplit);
-      return false;
-    case Lookup::NotFound:
-      break;
-  }
-  Refuse(s, Fill(kWriteFolderNotFound, "path"_h = folder) + kCrLf + kClosingSplit);
-  return false;
-}
-
-// The tests of one filled box i; false after the refusal has been shown.
-bool CheckBox(Session& s, int i) {
-  const auto& box = s.boxes.Text2;
-  const std::string& text = box[static_cast<std::size_t>(i)];
-  const char* label = kBoxLabels[i];
-  // As a signed 16-bit whole number (halves to even) and as a single-precision number.
-  const auto value = ParseNumberText(text);
-  const auto whole = value ? RoundHalfEvenInRange(*value, -32768, 32767) : std::nullopt;
-  if (!whole) {
-    RefuseAt(s, Fill(kNotNumber, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
-    return false;
-  }
-  const float single = static_cast<float>(*value);
-  if (static_cast<double>(*whole) != static_cast<double>(single) || *whole < 1) {
-    RefuseAt(s, Fill(kNotPositiveWhole, "label"_h = label, "text"_h = text) + kCrLf + kRetype, i);
-    return false;
-  }
-  if (i == 0) return true;
-  // Every later box counts, empty ones and those behind a gap too.
-  for (int j = i + 1; j <= 9; ++j) {
-    if (box[static_cast<std::size_t>(j)] == text) {
-      RefuseAt(s, Fill(kSameNumber, "label"_h = label, "other"_h = kBoxLabels[j]) + kCrLf + kRetype,
-               j);
-      return false;
-    }
-  }
-  // Box i is filled: the file takes the number typed in it.
-  const std::string path = SplitFilePath(s, i);
-  std::string error;
-  if (s.fs->FileExists(path, error) == Lookup::Found) {
-    RefuseAt(s, Fill(kNumberFileExists, "label"_h = label, "path"_h = path) + kCrLf + kRetype, i);
+  const Lookup found = s.fs->FileOrFolderExists(folder, error);
+  if (auto refusal =
+          MissingFileRefusal(found, Fill(kWriteFolderNotFound, "path"_h = folder), error)) {
+    Refuse(s, *refusal + kCrLf + kClosingSplit);
     return false;
   }
   return true;
 }
 
-// Steps up to the box checks; on success the number of program numbers.
-int CheckInputs(Session& s) {
-  if (!CheckNcFile(s, kClosingSplit)) return 0;
-  if (!CheckAttached(s, s.boxes.Text1[1], kHeaderNotFound)) return 0;
-  if (!CheckAttached(s, s.boxes.Text1[2], kFooterNotFound)) return 0;
-  if (!CheckWriteFolder(s)) return 0;
-  const auto& box = s.boxes.Text2;
-  if (box[1].empty()) {
-    RefuseAt(s, std::string(kNoFirstNumber) + kCrLf + kClosingSplit, 1);
-    return 0;
-  }
-  if (box[0].empty() && box[2].empty()) {
-    RefuseAt(s, std::string(kNoTimeNorSecond) + kCrLf + kClosingSplit, 0);
-    return 0;
-  }
-  int end = 10;
-  for (int i = 0; i <= 9; ++i) {
-    if (box[static_cast<std::size_t>(i)].empty()) {
-      if (i <= 1) continue;
-      end = i;
-      break;
-    }
-    if (!CheckBox(s, i)) return 0;
-  }
-  return end - 1;
+// Steps up to the box checks.
+bool CheckInputs(Session& s) {
+  return CheckNcFile(s, kClosingSplit) && CheckAttached(s, s.boxes.Text1[1], kHeaderNotFound) &&
+         CheckAttached(s, s.boxes.Text1[2], kFooterNotFound) && CheckWriteFolder(s);
 }
 
-// Works out the number of files and, when it was left empty, the split time.
-bool Plan(Session& s, int programNumbers) {
-  auto& box = s.boxes.Text2;
-  const auto time = ParseNumberText(box[10]);
-  long long n = programNumbers;
-  if (!box[0].empty()) {
-    if (n < 2) {
-      if (time) {
-        const double ratio = *time / *ParseNumberText(box[0]);
-        if (ratio <= 1) {
-          RefuseAt(s, std::string(kTooFewFiles) + kCrLf + kRetype, 0);
-          return false;
-        }
-        // Compared as a double: a machining time of hundreds of digits does not fit n.
-        const double files = SplitFileCount(ratio);
-        if (files > kMostSplitFiles) {
-          RefuseAt(s, std::string(kTooManyFiles) + kCrLf + kRetype, 0);
-          return false;
-        }
-        n = static_cast<long long>(files);
-      } else {
-        // Time unknown: files are started as long as the split time demands.
-        n = kMostSplitFiles;
-      }
+// The plan of the boxes, or false after its refusal has been shown.
+bool PlanOrRefuse(Session& s, SplitPlanResult& result) {
+  result = PlanSplitFromBoxes(s, ParseNumberText(s.boxes.Text2[10]),
+                              [&s](const std::string& path) { return NameTaken(*s.fs, path); });
+  if (!result.refusal) return true;
+  Refuse(s, result.refusal->text);
+  if (result.refusal->focus >= 0) s.window->FocusText2(result.refusal->focus);
+  return false;
+}
+
+// Every output name the plan will use, tested before the first file is written. With the
+// machining time unknown the plan starts files as long as the split time demands, so only
+// the named boxes' files are known (and were tested with their boxes).
+bool CheckOutputNames(Session& s, int files) {
+  for (int k = 1; k <= files; ++k) {
+    const std::string path = SplitFilePath(s, k);
+    if (NameTaken(*s.fs, path)) {
+      Refuse(s, FileExistsText(path));
+      return false;
     }
-  } else {
-    // Plain decimal digits of any size (the time may not fit a whole-number type).
-    box[0] = Format0(SplitTimeFor(*time, static_cast<int>(n)));
   }
-  s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(n);
   return true;
 }
 
@@ -174,25 +93,30 @@ void ShowLog(Session& s) {
 void SplitCommand(Session& s) {
   // An interrupt during the split stops it between lines, never inside a file.
   InterruptGuard interrupts;
-  const int programNumbers = CheckInputs(s);
-  if (programNumbers == 0) return;
-  s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(programNumbers);
+  if (!CheckInputs(s)) return;
+  SplitPlanResult result;
+  if (!PlanOrRefuse(s, result)) return;
   ApplyCharOptions(s.settings, s.tables);
 
-  auto& box = s.boxes.Text2;
   // The split time is worked out from the machining time, which an earlier run may have left.
-  if (box[0].empty() && !ParseNumberText(box[10])) {
+  if (result.NeedsTime()) {
     AnalyseNcProgram(s, kModeTimeOnly);
     if (PendingInterrupt() != 0) return;
     if (s.Aborted()) {
       Refuse(s, kNoMachiningTime);
       return;
     }
+    if (!PlanOrRefuse(s, result)) return;
   }
-  if (!Plan(s, programNumbers)) return;
+  const SplitPlan& plan = *result.plan;
+  // Where the main window shows the plan: a worked-out split time and the number of files.
+  if (!plan.workedOut.empty()) s.boxes.Text2[0] = plan.workedOut;
+  s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(plan.files);
+  const bool timeKnown = ParseNumberText(s.boxes.Text2[10]).has_value();
+  if (!CheckOutputNames(s, timeKnown ? plan.files : plan.programNumbers)) return;
 
   s.Log() = kLogHead;
-  SplitWriter writer(s);
+  SplitWriter writer(s, plan);
   AnalyseNcProgram(s, kModeSplit, &writer);
   ShowLog(s);
 }

@@ -31,6 +31,8 @@ inline constexpr const char* kNoMachiningTime =
 inline constexpr const char* kLogHead = "作成ファイル";
 inline constexpr const char* kLogFile = "\r\n　{path}";
 inline constexpr const char* kLogFailed = "ファイルの分割はできませんでした。\r\n{log}";
+// After the abort note, for the file that was being written when the run stopped.
+inline constexpr const char* kLogRemoved = "\r\n　{path} は書きかけのため削除しました。";
 inline constexpr const char* kSummary = "　加工時間 {minutes}分　切削距離長 {mm}mm　{lines}行";
 // The general profile's restart block, generated in front of a continuation file's first
 // copied line.
@@ -61,7 +63,5 @@ inline constexpr const char* kFooterOpenFailed = "最後ファイル を開く�
 inline constexpr const char* kFooterReadFailed = "最後ファイル を読込むことに失敗しました。⇒{path}";
 inline constexpr const char* kFooterNumber =
     "最後ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒{path}";
-// A header or footer line longer than the reader keeps.
-inline constexpr const char* kAttachedLineTooLong = "{bytes}バイトを越える行があります。";
 
 }  // namespace kerumo::split_msg

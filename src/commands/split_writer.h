@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analyser/accepted_line.h"
+#include "commands/split_box_plan.h"
 #include "settings/session.h"
 
 namespace kerumo {
@@ -19,13 +20,14 @@ struct SplitFile {
   int number = 0;             // its file number
   std::string path;           // its output name
   std::string temporaryPath;  // where it is written until it is whole
+  bool unpublished = false;   // started (its path is in the log) and not given its name yet
   double startMinutes = 0, startMillimetres = 0;
   std::int32_t startLine = 0;
 };
 
 class SplitWriter : public LineConsumer {
  public:
-  explicit SplitWriter(Session& session) : s_(session) {}
+  SplitWriter(Session& session, const SplitPlan& plan) : s_(session), plan_(plan) {}
   bool OnLine(const AcceptedLine& line) override;
   // Finishes the last file.
   bool OnLastLine(const AcceptedLine& line) override;
@@ -39,20 +41,16 @@ class SplitWriter : public LineConsumer {
   // Closes the open file and removes it: a file cut short never takes its name. On a failed
   // close shows the fault and returns false.
   bool Discard();
+  // After the abort note: the file whose path the log names was removed half written.
+  void NoteRemoved();
   // "　加工時間 " + minutes + "分　切削距離長 " + mm + "mm　" + lines + "行", for the file that
   // ends with `line`. Minutes and millimetres are rounded to whole numbers.
   std::string Summary(const AcceptedLine& line) const;
 
-  // The split time box as a number, read again only when its text changes: every line asks.
-  // Inline in the writer's every line, as it is short.
-  [[gnu::always_inline]] inline std::optional<double> SplitTime();
-
   friend class SplitFileLines;
   Session& s_;
+  const SplitPlan plan_;
   SplitFile file_;
-  bool splitTimeRead_ = false;
-  std::string splitTimeText_;
-  std::optional<double> splitTime_;
 };
 
 }  // namespace kerumo

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "analyser/messages.h"
+#include "commands/commands.h"
 #include "commands/split_messages.h"
 #include "commands/split_writer.h"
 #include "geometry/split_rule.h"
+#include "platform/interrupt.h"
 #include "platform/text.h"
 
 namespace kerumo {
@@ -91,8 +93,7 @@ class SplitFileLines {
   bool StartFile(int k) {
     const std::string path = SplitFilePath(s_, k);
     std::string error;
-    if (s_.fs->FileExists(path, error) == Lookup::Found)
-      return s_.AbortWith(WithPath(command_msg::kFileExists, path));
+    if (NameTaken(*s_.fs, path)) return s_.AbortWith(FileExistsText(path));
     std::string temporary;
     const int number = s_.files.CreateTemporaryOutput(*s_.fs, path, temporary, error);
     if (number == 0) return s_.AbortWith(WithPath(kOutputOpenFailed, path, error));
@@ -101,16 +102,27 @@ class SplitFileLines {
     f_.open = true;
     f_.path = path;
     f_.temporaryPath = temporary;
+    f_.unpublished = true;
     return true;
   }
 
-  // One write: the text and CR LF. Inline in the copy of every line.
-  [[gnu::always_inline]] bool Write(std::string_view text) {
+  // One write: the text and CR LF.
+  bool Write(std::string_view text) {
     const std::string& path = f_.path;
     if (f_.number > kHighestFileNumber) return s_.AbortWith(WithPath(kOutputNumber, path));
     TextOutput* out = s_.files.Output(f_.number);
     std::string error;
     if (!out->WriteLine(text, error))
+      return s_.AbortWith(WithPath(kOutputWriteFailed, path, error));
+    return true;
+  }
+
+  // A piece of a header or footer line, which a Write of the line built so far ends.
+  bool WritePiece(std::string_view piece) {
+    const std::string& path = f_.path;
+    if (f_.number > kHighestFileNumber) return s_.AbortWith(WithPath(kOutputNumber, path));
+    std::string error;
+    if (!s_.files.Output(f_.number)->Write(piece, error))
       return s_.AbortWith(WithPath(kOutputWriteFailed, path, error));
     return true;
   }
@@ -129,49 +141,41 @@ class SplitFileLines {
   }
 
   // Writes every line of a header or footer file, read now, each as a line of its own after
-  // the line built so far; the last one stays open for what follows.
+  // the line built so far, whatever its length: it goes out in pieces through the output
+  // buffer. The last one stays open for what follows. An interrupt stops the copy between
+  // pieces.
   bool CopyAttached(const std::string& path, const AttachedTexts& texts) {
     std::string error;
-    switch (s_.fs->FileExists(path, error)) {
-      case Lookup::Found:
-        break;
-      case Lookup::Error:
-        return s_.AbortWith(WithPath(texts.notFound, path, error));
-      case Lookup::NotFound:
-        return s_.AbortWith(WithPath(texts.notFound, path));
-    }
-    const int number = s_.files.OpenInput(*s_.fs, path, error);
-    if (number == 0) return s_.AbortWith(WithPath(texts.openFailed, path, error));
-    auto refuse = [&](const std::string& message) {
-      std::string ignored;
-      s_.files.Close(number, ignored);
-      return s_.AbortWith(message);
-    };
-    TextInput* input = s_.files.Input(number);
-    std::size_t length = 0;
+    const Lookup found = s_.fs->FileExists(path, error);
+    if (auto refusal = MissingFileRefusal(found, WithPath(texts.notFound, path), error))
+      return s_.AbortWith(*refusal);
+    const ScopedFileNumber file(s_.files, s_.files.OpenInput(*s_.fs, path, error));
+    if (file.Number() == 0) return s_.AbortWith(WithPath(texts.openFailed, path, error));
+    TextInput* input = s_.files.Input(file.Number());
+    std::string piece;
     for (;;) {
+      if (PendingInterrupt() != 0) return Interrupted();
       error.clear();
       if (input->AtEnd(error)) break;
-      if (!error.empty()) return refuse(WithPath(texts.readFailed, path, error));
-      if (number > kHighestFileNumber) return refuse(WithPath(texts.number, path));
-      if (!Break()) {
-        std::string ignored;
-        s_.files.Close(number, ignored);
-        return false;
-      }
+      if (!error.empty()) return s_.AbortWith(WithPath(texts.readFailed, path, error));
+      if (file.Number() > kHighestFileNumber) return s_.AbortWith(WithPath(texts.number, path));
+      if (!Break()) return false;
+      bool ended = false;
+      do {
+        if (PendingInterrupt() != 0) return Interrupted();
+        if (!input->ReadPiece(piece, kPieceBytes, ended, error))
+          return s_.AbortWith(WithPath(texts.readFailed, path, error));
+        if (!WritePiece(piece)) return false;
+      } while (!ended);
       copied_ = true;
-      if (!input->ReadLine(line_, length, error))
-        return refuse(WithPath(texts.readFailed, path, error));
-      // The reader keeps a bounded part of each line; a longer header or footer line would
-      // be copied cut short, so it is refused instead.
-      if (Cp932Length(line_) < length)
-        return refuse(
-            WithPath(texts.readFailed, path,
-                     Fill(kAttachedLineTooLong, "bytes"_h = std::to_string(LineRead::kKeptBytes))));
     }
-    std::string ignored;
-    s_.files.Close(number, ignored);
     return true;
+  }
+
+  // Stops the run for an interrupt: no fault to show.
+  bool Interrupted() {
+    s_.MarkAborted();
+    return false;
   }
 
   // The lines in front of the first line of file k (k >= 2), and that line.
@@ -216,9 +220,7 @@ class SplitFileLines {
   }
 
   bool SplitsHere(int k) const {
-    const std::optional<double> splitTime = writer_.SplitTime();
-    return splitTime &&
-           EndsSplitFile(a_.minutes, a_.motion, *splitTime, k, s_.tables.Code(kCodeSplitFiles)) &&
+    return EndsSplitFile(a_.minutes, a_.motion, writer_.plan_.splitTime, k, writer_.plan_.files) &&
            (!a_.restart || a_.restart->canEnd);
   }
 
@@ -363,13 +365,15 @@ class SplitFileLines {
 
   // The longest line the program accepts.
   static constexpr std::size_t kLongestLine = 254;
+  // A header or footer line is copied this much at a time.
+  static constexpr std::size_t kPieceBytes = 1 << 16;
 
   SplitWriter& writer_;
   Session& s_;
   SplitFile& f_;
   const AcceptedLine& a_;
   std::string line_;          // the line being built
-  bool copied_ = false;       // it is a header or footer line, copied as it is
+  bool copied_ = false;       // a header or footer line written already, but for its end
   bool unwritable_ = false;   // a value in it has no finite form
   std::int64_t written_ = 0;  // lines written into the file by this call
 };
@@ -380,37 +384,42 @@ std::string SplitWriter::Summary(const AcceptedLine& line) const {
               "lines"_h = Decimal(line.number - file_.startLine));
 }
 
-inline std::optional<double> SplitWriter::SplitTime() {
-  const std::string& text = s_.boxes.Text2[0];
-  if (!splitTimeRead_ || text != splitTimeText_) {
-    splitTime_ = ParseNumberText(text);
-    splitTimeText_ = text;
-    splitTimeRead_ = true;
-  }
-  return splitTime_;
-}
-
 bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this, line).Line(); }
 
 bool SplitWriter::OnLastLine(const AcceptedLine& line) {
-  if (!file_.open) return true;
   // The general profile reads no further than the end of the main program: a last file
   // that started with its own "%" ends with one too.
-  if (line.restart && file_.index > 1 && line.text != "%") {
+  if (file_.open && line.restart && file_.index > 1 && line.text != "%") {
     std::string error;
     if (!s_.files.Output(file_.number)->WriteLine("%", error))
       return s_.AbortWith(WithPath(kOutputWriteFailed, file_.path, error));
   }
-  if (!Finish(true)) return false;
-  s_.Log() += Summary(line);
+  if (file_.open) {
+    if (!Finish(true)) {
+      // Stopped as a run stops between lines.
+      if (PendingInterrupt() != 0) s_.Log() += Fill(msg::kAbortNote, "n"_h = Decimal(line.number));
+      NoteRemoved();
+      return false;
+    }
+    s_.Log() += Summary(line);
+  }
+  // Every file has its name: the split's result stands, whatever interrupt comes now.
+  SettleInterrupts();
   return true;
 }
 
 void SplitWriter::OnStop() {
   if (file_.open) Discard();
+  NoteRemoved();
   // The files finished before keep their names for good.
   std::string ignored;
   if (!file_.path.empty()) s_.fs->SyncFolderOf(file_.path, ignored);
+}
+
+void SplitWriter::NoteRemoved() {
+  if (!file_.unpublished) return;
+  file_.unpublished = false;
+  s_.Log() += WithPath(split_msg::kLogRemoved, file_.path);
 }
 
 bool SplitWriter::Discard() {
@@ -429,41 +438,43 @@ bool SplitWriter::Finish(bool last) {
   Session& s = s_;
   SplitFile& f = file_;
   const std::string path = f.path;
-  const std::string temporary = f.temporaryPath;
-  std::string error;
-  // Whatever went wrong, the file under its temporary name goes.
-  auto fail = [&](const std::string& text) {
-    std::string ignored;
-    if (f.open) s.files.Close(f.number, ignored);
-    f.open = false;
-    f.number = 0;
-    s.fs->Remove(temporary, ignored);
-    f.temporaryPath.clear();
-    return s.AbortWith(text);
-  };
   auto closeFailed = [&](const std::string& error) {
     return last ? std::string(msg::kCloseLastFailed) + kCrLf + error
                 : WithPath(split_msg::kOutputCloseFailed, path, error);
   };
-  // Flushed and synced first, so that a full disk is reported as a failed write.
-  if (!s.files.Output(f.number)->Sync(error))
-    return fail(last ? closeFailed(error) : WithPath(split_msg::kOutputWriteFailed, path, error));
-  const bool closed = s.files.Close(f.number, error);
-  f.open = false;
-  f.number = 0;
-  if (!closed) return fail(closeFailed(error));
-  // Never over a file that appeared under the name since the test.
-  switch (s.fs->PublishAs(temporary, path, error)) {
-    case Publish::Done:
-      break;
-    case Publish::NameTaken:
-      return fail(WithPath(command_msg::kFileExists, path));
-    case Publish::Failed:
-      return fail(closeFailed(error));
-  }
+  FileSteps steps;
+  steps.sync = [&](std::string& error) { return s.files.Output(f.number)->Sync(error); };
+  steps.close = [&](std::string& error) {
+    const int number = f.number;
+    f.open = false;
+    f.number = 0;
+    return s.files.Close(number, error);
+  };
+  // Up to the last file's name the split can still be interrupted; after it, it is done.
+  steps.callOff = [last] { return last && PendingInterrupt() != 0; };
+  std::string error;
+  const Published outcome = PublishWhole(*s.fs, f.temporaryPath, path, steps, last, error);
   f.temporaryPath.clear();
-  if (last) s.fs->SyncFolderOf(path, error);
-  return true;
+  switch (outcome) {
+    case Published::Done:
+      f.unpublished = false;
+      return true;
+    case Published::SyncFailed:
+      return s.AbortWith(last ? closeFailed(error)
+                              : WithPath(split_msg::kOutputWriteFailed, path, error));
+    case Published::CloseFailed:
+    case Published::PublishFailed:
+      return s.AbortWith(closeFailed(error));
+    case Published::NameTaken:
+      // Never over a file that appeared under the name since the test: it is someone else's,
+      // not one this split removed.
+      f.unpublished = false;
+      return s.AbortWith(FileExistsText(path));
+    case Published::CalledOff:
+      s.MarkAborted();
+      return false;
+  }
+  return false;
 }
 
 }  // namespace kerumo

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/split_rule.h"
-#include "platform/numbers.h"
 
 namespace kerumo {
 
@@ -14,13 +13,12 @@ bool IsWholeMinutes(double minutes) { return minutes >= 1 && std::floor(minutes)
 
 }  // namespace
 
-std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, double splitTime,
-                                       int files) {
+std::vector<SplitFileStart> PlanSplits(const std::vector<SplitCandidate>& c, const Point3& start,
+                                       std::int32_t lines, double splitTime, int files) {
   std::vector<SplitFileStart> starts;
   if (!IsWholeMinutes(splitTime) || files < 1) return starts;
-  starts.push_back({1, 1, 0, collector.StartPosition()});
+  starts.push_back({1, 1, 0, start});
 
-  const std::vector<SplitCandidate>& c = collector.SplitCandidates();
   std::size_t next = 0;  // first candidate after the line that ended the previous file
   for (int k = 1; k < files; ++k) {
     const auto past = std::partition_point(c.begin(), c.end(), [&](const SplitCandidate& x) {
@@ -30,42 +28,11 @@ std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, doubl
     if (at >= c.size()) break;
     const SplitCandidate& end = c[at];
     // A file that ends with the last line has no file after it.
-    if (end.line >= collector.Lines()) break;
+    if (end.line >= lines) break;
     starts.push_back({k + 1, end.line + 1, end.minutes, end.position});
     next = at + 1;
   }
   return starts;
-}
-
-std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
-                                                  std::optional<double> machiningTime) {
-  const auto& t = boxes.Text2;
-  int numbers = 0;
-  while (numbers < kProgramNumberBoxes && !t[static_cast<std::size_t>(numbers + 1)].empty())
-    ++numbers;
-  if (numbers == 0) return std::nullopt;
-
-  SplitRequest request;
-  if (!t[0].empty()) {
-    const std::optional<double> s = ParseNumberText(t[0]);
-    if (!s || !IsWholeMinutes(*s)) return std::nullopt;
-    request.splitTime = *s;
-    if (numbers >= 2) {
-      request.files = numbers;
-    } else if (machiningTime) {
-      const double ratio = *machiningTime / request.splitTime;
-      if (ratio <= 1) return std::nullopt;
-      request.files = static_cast<int>(std::min<double>(SplitFileCount(ratio), kMostSplitFiles));
-    } else {
-      request.files = kMostSplitFiles;
-    }
-    return request;
-  }
-  if (numbers < 2 || !machiningTime) return std::nullopt;
-  request.files = numbers;
-  request.splitTime = SplitTimeFor(*machiningTime, numbers);
-  if (!IsWholeMinutes(request.splitTime)) return std::nullopt;
-  return request;
 }
 
 }  // namespace kerumo

@@ -3,13 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "geometry/split_rule.h"
 #include "geometry/toolpath.h"
-#include "platform/window_interfaces.h"
 
 namespace kerumo {
 
@@ -21,20 +18,16 @@ struct SplitFileStart {
 };
 
 // The files of a split with split time `splitTime` (whole minutes, at least 1, as the split
-// command accepts it) into at most `files` files. Empty when the split time is not such a
-// number or `files` is below 1; otherwise file 1 at line 1 and the start position first.
-std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, double splitTime,
-                                       int files);
-
-// Split time and number of files as the split command works them out from the main window:
-// Text2(0) the split time, Text2(1) to Text2(9) the program numbers, and `machiningTime`
-// the whole minutes of Text2(10) (or of the run when that box was empty). nullopt when the
-// boxes ask for no split or the split command would refuse them.
-struct SplitRequest {
-  double splitTime = 0;
-  int files = 0;
-};
-std::optional<SplitRequest> SplitRequestFromBoxes(const MainBoxes& boxes,
-                                                  std::optional<double> machiningTime);
+// command accepts it) into at most `files` files, from the file ends kept for that split
+// (ToolpathCollector::KeepSplitEnds, or SplitEnds watching a run of `lines` lines that
+// started at `start`). Empty when the split time is not such a number or `files` is below
+// 1; otherwise file 1 at line 1 and the start position first.
+std::vector<SplitFileStart> PlanSplits(const std::vector<SplitCandidate>& ends, const Point3& start,
+                                       std::int32_t lines, double splitTime, int files);
+inline std::vector<SplitFileStart> PlanSplits(const ToolpathCollector& collector, double splitTime,
+                                              int files) {
+  return PlanSplits(collector.SplitCandidates(), collector.StartPosition(), collector.Lines(),
+                    splitTime, files);
+}
 
 }  // namespace kerumo

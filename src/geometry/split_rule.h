@@ -37,6 +37,14 @@ inline double SplitTimeFor(double minutes, int files) {
   return CeilWhole(minutes / static_cast<double>(files));
 }
 
+// The split command's tests of a filled number box (the split time or a program number): a
+// signed 16-bit whole number (halves to even) that is also its single-precision value...
+enum class BoxNumber { Valid, NotNumber, NotPositiveWhole };
+BoxNumber CheckBoxNumber(const std::string& text);
+// ... and, for program-number box `box` (1 to 9), no later box with the same text, empty ones
+// and those behind a gap included: the first such box, or 0.
+int SameNumberBox(const MainBoxes& boxes, int box);
+
 // A program-number box as a signed 16-bit whole number; 0 when it is none.
 long long ProgramNumberValue(const std::string& text);
 // The program number that names file `file`: the text of Text2(file) when there is such a

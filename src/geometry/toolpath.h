@@ -75,11 +75,31 @@ struct LodVertex {
   bool IsRapid() const { return rapidLength > feedLength; }
 };
 
-// A line after which a split file could end: the position and time after it.
+// A line after which a split file ends: the position and time after it.
 struct SplitCandidate {
   std::int32_t line = 0;
   double minutes = 0;
   Point3 position;
+};
+
+// The lines that end the files of one split, found line by line by the split writer's rule
+// (EndsSplitFile): at most one a file, so memory does not grow with the machining time.
+class SplitEnds {
+ public:
+  SplitEnds() = default;  // no split: keeps nothing
+  SplitEnds(double splitTime, int files) : splitTime_(splitTime), files_(files) {}
+  void Restart() {
+    ends_.clear();
+    file_ = 1;
+  }
+  void Line(std::int32_t line, double minutes, std::uint8_t motion, const Point3& position);
+  const std::vector<SplitCandidate>& Ends() const { return ends_; }
+
+ private:
+  double splitTime_ = 0;
+  int files_ = 0;
+  int file_ = 1;  // the file the next end closes
+  std::vector<SplitCandidate> ends_;
 };
 
 class ToolpathCollector : public AnalysisObserver {
@@ -110,8 +130,10 @@ class ToolpathCollector : public AnalysisObserver {
   std::size_t MoveCount() const { return moveCount_; }
   double Minutes() const { return minutes_; }
   bool Succeeded() const { return succeeded_; }
-  // Lines in a cutting mode at which some whole-minute split time can end a file, in order.
-  const std::vector<SplitCandidate>& SplitCandidates() const { return candidates_; }
+  // The split whose file ends the next runs keep (none by default).
+  void KeepSplitEnds(const SplitEnds& ends) { splits_ = ends; }
+  // The lines that end the files of that split, in order.
+  const std::vector<SplitCandidate>& SplitCandidates() const { return splits_.Ends(); }
 
   // Index of the move that draws `line` (full resolution; -1 when the line has no move), or
   // of the vertex whose segment stands for it (level of detail; -1 past the last vertex).
@@ -129,7 +151,6 @@ class ToolpathCollector : public AnalysisObserver {
   void PushVertex(const Point3& point, const ToolpathMove& move, double length, std::size_t points);
   void FlushPending();
   void Halve();
-  void IndexLine(std::int32_t line, double minutes);
 
   Budget budget_;
   bool full_ = true;
@@ -151,9 +172,7 @@ class ToolpathCollector : public AnalysisObserver {
   double minutes_ = 0;
   bool succeeded_ = false;
 
-  std::vector<SplitCandidate> candidates_;
-  double nextMinute_ = 1;  // smallest whole minute no cutting line has passed yet
-  int owed_ = 0;
+  SplitEnds splits_;
 };
 
 }  // namespace kerumo

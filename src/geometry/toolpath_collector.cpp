@@ -70,9 +70,7 @@ void ToolpathCollector::Clear() {
   moveCount_ = 0;
   minutes_ = 0;
   succeeded_ = false;
-  std::vector<SplitCandidate>().swap(candidates_);
-  nextMinute_ = 1;
-  owed_ = 0;
+  splits_.Restart();
 }
 
 void ToolpathCollector::OnRunStart(int) { Clear(); }
@@ -120,8 +118,7 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
     AddMove(m);
   }
 
-  if (CanEndSplitFile(line.motion) && (!line.restart || line.restart->canEnd))
-    IndexLine(lines_, minutes_);
+  if (!line.restart || line.restart->canEnd) splits_.Line(lines_, minutes_, line.motion, position_);
 }
 
 void ToolpathCollector::AddSteps(const AcceptedLine& line) {
@@ -215,21 +212,11 @@ void ToolpathCollector::Halve() {
   stride_ *= 2;
 }
 
-// Keeps every cutting-mode line at which a split time of one minute would end a file, as
-// if there were no end to the number of files: a file ends at the first cutting line past
-// each whole minute, and a line that passes several minutes at once owes one file end to
-// each of the following cutting lines. A longer whole-minute split time owes fewer, never
-// more, so its split lines are among these. Nothing is owed beyond the most files a split
-// makes.
-void ToolpathCollector::IndexLine(std::int32_t line, double minutes) {
-  if (minutes > nextMinute_) {
-    const double next = std::ceil(minutes);
-    owed_ = static_cast<int>(std::min<double>(owed_ + (next - nextMinute_), kMostSplitFiles));
-    nextMinute_ = next;
-  }
-  if (owed_ == 0) return;
-  --owed_;
-  candidates_.push_back({line, minutes, position_});
+void SplitEnds::Line(std::int32_t line, double minutes, std::uint8_t motion,
+                     const Point3& position) {
+  if (!EndsSplitFile(minutes, motion, splitTime_, file_, files_)) return;
+  ends_.push_back({line, minutes, position});
+  ++file_;
 }
 
 std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {
@@ -249,7 +236,7 @@ std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {
 
 std::size_t ToolpathCollector::MemoryBytes() const {
   return moves_.capacity() * sizeof(ToolpathMove) + vertices_.capacity() * sizeof(LodVertex) +
-         candidates_.capacity() * sizeof(SplitCandidate);
+         splits_.Ends().capacity() * sizeof(SplitCandidate);
 }
 
 }  // namespace kerumo

@@ -158,7 +158,8 @@ ViewPoint Project(ToolpathView view, const Point3& p) {
 }
 
 bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
-                      const std::vector<SplitMarker>& markers, std::ostream& out) {
+                      const std::vector<SplitMarker>& markers, std::ostream& out,
+                      const std::string& whyNoMarks) {
   unwritable = false;
   const Box3& box = collector.Extents();
   double left = 0, right = 0, top = 0, bottom = 0;
@@ -206,6 +207,8 @@ bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
   out << "</g>\n";
 
   out << "<g class=\"splits\" font-size=\"" << Num(0.035 * larger) << "\">\n";
+  if (!whyNoMarks.empty())
+    out << "<desc class=\"split-refused\">" << Escape(whyNoMarks) << "</desc>\n";
   for (const SplitMarker& s : markers) {
     const ViewPoint q = Project(view, s.position);
     const double r = 0.01 * larger;

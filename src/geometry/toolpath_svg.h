@@ -51,8 +51,10 @@ struct SplitMarker {
 };
 
 // False when a number of the picture has no finite form; what was written is then no
-// picture to keep.
+// picture to keep. `whyNoMarks`, when not empty, says why a split asked for is not marked
+// (a <desc class="split-refused"> in the splits group).
 bool WriteToolpathSvg(const ToolpathCollector& collector, ToolpathView view,
-                      const std::vector<SplitMarker>& markers, std::ostream& out);
+                      const std::vector<SplitMarker>& markers, std::ostream& out,
+                      const std::string& whyNoMarks = {});
 
 }  // namespace kerumo

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -112,11 +113,47 @@ bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std:
   }
 }
 
+bool TextInput::ReadPiece(std::string& piece, std::size_t most, bool& ended, std::string& error) {
+  piece.clear();
+  ended = false;
+  while (piece.size() < most) {
+    if (pos_ >= end_) {
+      if (!Fill(error)) return false;
+      if (pos_ >= end_) {  // end of file ends the last line
+        ended = true;
+        return true;
+      }
+    }
+    const char* const start = buffer_.get() + pos_;
+    const char* const stop = start + std::min(end_ - pos_, most - piece.size());
+    const char* p = start;
+    while (p < stop && *p != '\r' && *p != '\n') ++p;
+    piece.append(start, p);
+    pos_ += static_cast<std::size_t>(p - start);
+    if (p < stop) {  // CR LF, a lone CR or a lone LF
+      ++pos_;
+      if (*p == '\r') {
+        if (pos_ >= end_ && !Fill(error)) return false;
+        if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+      }
+      ended = true;
+      return true;
+    }
+  }
+  return true;
+}
+
 bool TextInput::Close(std::string& error) { return source_->Close(error); }
 
 bool TextOutput::WriteLine(std::string_view text, std::string& error) {
   buffer_.append(text);
   buffer_.append("\r\n");
+  if (buffer_.size() >= kFlushAt) return Flush(error);
+  return true;
+}
+
+bool TextOutput::Write(std::string_view text, std::string& error) {
+  buffer_.append(text);
   if (buffer_.size() >= kFlushAt) return Flush(error);
   return true;
 }
@@ -139,6 +176,32 @@ bool TextOutput::Close(std::string& error) {
     return false;
   }
   return closed;
+}
+
+Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::string& path,
+                       const FileSteps& steps, bool syncFolder, std::string& error) {
+  std::string ignored;
+  auto drop = [&](Published outcome) {
+    fs.Remove(temporary, ignored);
+    return outcome;
+  };
+  // Synced first, so that a full disk is reported as a failed write.
+  if (!steps.sync(error)) {
+    steps.close(ignored);
+    return drop(Published::SyncFailed);
+  }
+  if (!steps.close(error)) return drop(Published::CloseFailed);
+  if (steps.callOff && steps.callOff()) return drop(Published::CalledOff);
+  switch (fs.PublishAs(temporary, path, error)) {
+    case Publish::Done:
+      break;
+    case Publish::NameTaken:
+      return drop(Published::NameTaken);
+    case Publish::Failed:
+      return drop(Published::PublishFailed);
+  }
+  if (syncFolder) fs.SyncFolderOf(path, ignored);
+  return Published::Done;
 }
 
 int FileTable::FreeNumber() const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,11 +61,68 @@ class FileSystem {
   virtual Lookup FileExists(const std::string& path, std::string& error) = 0;
   // As FileExists, but folders count as found too.
   virtual Lookup FileOrFolderExists(const std::string& path, std::string& error) = 0;
+  // Anything under the name itself, a link not followed: a file of any kind, a folder, or a
+  // link (dangling or not).
+  virtual Lookup NameInUse(const std::string& path, std::string& error) = 0;
 };
 
 FileSystem& RealFileSystem();
+
+// Hands every call to another file system (the real one unless told): a test double derives
+// from it and overrides only the calls it changes.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& next = RealFileSystem()) : next_(next) {}
+  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
+    return next_.OpenRead(path, error);
+  }
+  std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
+    return next_.CreateNew(path, error);
+  }
+  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporaryPath,
+                                            std::string& error) override {
+    return next_.CreateTemporary(path, temporaryPath, error);
+  }
+  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
+    return next_.PublishAs(from, to, error);
+  }
+  bool Remove(const std::string& path, std::string& error) override {
+    return next_.Remove(path, error);
+  }
+  bool SyncFolderOf(const std::string& path, std::string& error) override {
+    return next_.SyncFolderOf(path, error);
+  }
+  Lookup FileExists(const std::string& path, std::string& error) override {
+    return next_.FileExists(path, error);
+  }
+  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    return next_.FileOrFolderExists(path, error);
+  }
+  Lookup NameInUse(const std::string& path, std::string& error) override {
+    return next_.NameInUse(path, error);
+  }
+
+ private:
+  FileSystem& next_;
+};
+
 // The system's description of an error number; safe on any thread, unlike std::strerror.
 std::string SystemError(int code);
+
+// How finishing a file under its temporary name ended.
+enum class Published { Done, SyncFailed, CloseFailed, NameTaken, PublishFailed, CalledOff };
+
+// The steps that make a file written under a temporary name (CreateTemporary) appear under
+// `path` only whole: `sync` makes it durable, `close` closes it, then, unless `callOff` says
+// so, it takes the name without ever replacing a file there, and with `syncFolder` the name
+// is made durable too. On any outcome but Done the temporary file is gone (closed first) and
+// `error` holds the system's description where there is one.
+struct FileSteps {
+  std::function<bool(std::string&error)> sync, close;
+  std::function<bool()> callOff;  // may be empty
+};
+Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::string& path,
+                       const FileSteps& steps, bool syncFolder, std::string& error);
 
 namespace files_detail {
 // The first byte from `p` on that may end the line or belong to a double-byte character
@@ -127,6 +185,10 @@ class TextInput {
     }
     return ReadLineAnyhow(line, length, error);
   }
+  // The next bytes of the current line, at most `most` (at least 1) of them: a line of any
+  // length comes in pieces. `ended` when they end it (its terminator or the file's end was
+  // read).
+  bool ReadPiece(std::string& piece, std::size_t most, bool& ended, std::string& error);
   bool Close(std::string& error);
   static constexpr std::size_t kReadAhead = 8;
 
@@ -149,6 +211,8 @@ class TextOutput {
  public:
   explicit TextOutput(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
   bool WriteLine(std::string_view text, std::string& error);
+  // The text alone: a line written in pieces ends with WriteLine.
+  bool Write(std::string_view text, std::string& error);
   bool Flush(std::string& error);
   // Flushes, then makes the file durable.
   bool Sync(std::string& error);
@@ -184,6 +248,28 @@ class FileTable {
     std::unique_ptr<TextOutput> output;
   };
   std::array<Slot, kMaxNumber + 1> slots_;
+};
+
+// A file number that is closed when it goes out of scope, whichever way that is.
+class ScopedFileNumber {
+ public:
+  ScopedFileNumber(FileTable& files, int number) : files_(files), number_(number) {}
+  ~ScopedFileNumber() {
+    std::string ignored;
+    Close(ignored);
+  }
+  ScopedFileNumber(const ScopedFileNumber&) = delete;
+  ScopedFileNumber& operator=(const ScopedFileNumber&) = delete;
+  int Number() const { return number_; }
+  bool Close(std::string& error) {
+    const int number = number_;
+    number_ = 0;
+    return number == 0 || files_.Close(number, error);
+  }
+
+ private:
+  FileTable& files_;
+  int number_;
 };
 
 }  // namespace kerumo

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -83,13 +85,18 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A name no other call of this or another process picks at the same time.
+// Eight hex digits that no other call of this or another process is likely to pick at the
+// same time; creation is exclusive, so a clash only costs another try.
 std::string UniqueTag() {
   static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  char tag[48];
-  std::snprintf(tag, sizeof tag, "%ld-%x-%llx", static_cast<long>(::getpid()), counter++,
-                static_cast<unsigned long long>(now) & 0xffffffu);
+  std::uint64_t mix = static_cast<std::uint64_t>(now) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter++ * 0x9e3779b9u);
+  mix ^= mix >> 29;
+  mix *= 0xbf58476d1ce4e5b9u;
+  mix ^= mix >> 32;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(mix));
   return tag;
 }
 
@@ -156,12 +163,28 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporaryPath,
                                             std::string& error) override {
     const std::string folder = FolderOf(path);
-    // Cut a long name so that the temporary name stays within the name limit.
-    const std::string name = path.substr(folder.size()).substr(0, 200);
+    const std::size_t nameSize = path.size() - folder.size();
+    // A short hidden name of fixed length; where the folder leaves no room for it, one as long
+    // as the output name, which fits wherever that name fits.
+    bool asLongAsName = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temporaryPath = folder + "." + name + "." + UniqueTag() + ".part";
+      const std::string tag = UniqueTag();
+      // Appended piece by piece: GCC 12 sees a false overlap in "." + tag + ".part".
+      temporaryPath = folder;
+      temporaryPath.push_back('.');
+      if (asLongAsName) {
+        while (temporaryPath.size() - folder.size() < nameSize) temporaryPath.append(tag);
+        temporaryPath.resize(folder.size() + std::max<std::size_t>(nameSize, 2));
+      } else {
+        temporaryPath.append(tag).append(".part");
+      }
+      const std::size_t nameLength = temporaryPath.size() - folder.size();
       const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) return std::make_unique<FdSink>(fd);
+      if (errno == ENAMETOOLONG && !asLongAsName && nameSize < nameLength) {
+        asLongAsName = true;
+        continue;
+      }
       if (errno != EEXIST) break;
     }
     error = SystemError(errno);
@@ -210,6 +233,14 @@ class PosixFileSystem : public FileSystem {
   }
   Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
     return Stat(path, true, error);
+  }
+  Lookup NameInUse(const std::string& path, std::string& error) override {
+    struct stat st;
+    if (path.find('\0') == std::string::npos && ::lstat(path.c_str(), &st) == 0)
+      return Lookup::Found;
+    if (errno == ENOENT || errno == ENOTDIR) return Lookup::NotFound;
+    error = SystemError(path.find('\0') == std::string::npos ? errno : EINVAL);
+    return Lookup::Error;
   }
 };
 

@@ -110,16 +110,14 @@ std::string UniqueTag() {
   static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   char tag[48];
-  std::snprintf(tag, sizeof tag, "%lu-%x-%llx", static_cast<unsigned long>(::GetCurrentProcessId()),
-                counter++, static_cast<unsigned long long>(now) & 0xffffffu);
+  unsigned long long mix = static_cast<unsigned long long>(now) ^
+                           (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
+                           (counter++ * 0x9e3779b9ull);
+  mix ^= mix >> 29;
+  mix *= 0xbf58476d1ce4e5b9ull;
+  mix ^= mix >> 32;
+  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(mix));
   return tag;
-}
-
-// At most `size` bytes of `text`, never ending inside a UTF-8 character.
-std::string Utf8Prefix(const std::string& text, std::size_t size) {
-  if (text.size() <= size) return text;
-  while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  return text.substr(0, size);
 }
 
 bool SetHidden(const std::wstring& path, bool hidden) {
@@ -194,11 +192,10 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporaryPath,
                                             std::string& error) override {
     const std::string folder = FolderOf(path);
-    // Cut a long name so that the temporary name stays within the name limit.
-    const std::string name = Utf8Prefix(path.substr(folder.size()), 200);
+    // A short hidden name of fixed length, never longer than the names the folder takes.
     DWORD code = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temporaryPath = folder + "." + name + "." + UniqueTag() + ".part";
+      temporaryPath = folder + "." + UniqueTag() + ".part";
       std::wstring wide;
       if (!WidePath(temporaryPath, wide, error)) {
         temporaryPath.clear();
@@ -243,6 +240,18 @@ class WindowsFileSystem : public FileSystem {
   }
   Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
     return Attributes(path, true, error);
+  }
+  // The attributes of a link are its own: it is not followed.
+  Lookup NameInUse(const std::string& path, std::string& error) override {
+    if (path.empty()) return Lookup::NotFound;
+    std::wstring wide;
+    if (!WidePath(path, wide, error)) return Lookup::Error;
+    if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return Lookup::Found;
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
+      return Lookup::NotFound;
+    error = WindowsErrorText(code);
+    return Lookup::Error;
   }
 };
 

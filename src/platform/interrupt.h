@@ -26,4 +26,20 @@ class InterruptGuard {
 // The signal number of the interrupt noted since the outermost guard began; 0 when none.
 int PendingInterrupt();
 
+// The guarded work has reached its result (its last file has its name): an interrupt noted
+// so far, or until the outermost guard ends, no longer counts (PendingInterrupt() is 0), so
+// that a finished result is never reported as interrupted. With AfterInterrupt::End the
+// program still ends when the outermost guard ends.
+void SettleInterrupts();
+
+namespace interrupt_detail {
+// Whether the outermost guard's end ends the program after a noted interrupt.
+void SetEndAfterGuard(bool end);
+// Called by the platform's handler: notes `signal` and returns true inside a guarded
+// stretch; false outside one, where the interrupt takes its usual effect.
+bool Note(int signal);
+// Ends the program as `signal` would have ended it (defined by each platform).
+void EndWith(int signal);
+}  // namespace interrupt_detail
+
 }  // namespace kerumo

@@ -2,8 +2,6 @@
 // stretch, gives it back its default action; both are safe inside a handler.
 #include <signal.h>
 
-#include <atomic>
-
 #include "platform/interrupt.h"
 
 namespace kerumo {
@@ -12,13 +10,13 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-std::atomic<int> guards{0};
-std::atomic<int> pending{0};
-std::atomic<bool> endAfterGuard{false};
+extern "C" void OnInterrupt(int signal) {
+  if (!interrupt_detail::Note(signal)) interrupt_detail::EndWith(signal);
+}
 
-static_assert(std::atomic<int>::is_always_lock_free);
+}  // namespace
 
-void EndWith(int signal) {
+void interrupt_detail::EndWith(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -26,19 +24,8 @@ void EndWith(int signal) {
   ::raise(signal);
 }
 
-extern "C" void OnInterrupt(int signal) {
-  if (guards.load() > 0) {
-    int none = 0;
-    pending.compare_exchange_strong(none, signal);
-    return;
-  }
-  EndWith(signal);
-}
-
-}  // namespace
-
 void InstallInterruptHandlers(AfterInterrupt after) {
-  endAfterGuard = after == AfterInterrupt::End;
+  interrupt_detail::SetEndAfterGuard(after == AfterInterrupt::End);
   for (int signal : kSignals) {
     struct sigaction old {};
     ::sigaction(signal, nullptr, &old);
@@ -51,15 +38,5 @@ void InstallInterruptHandlers(AfterInterrupt after) {
     ::sigaction(signal, &action, nullptr);
   }
 }
-
-InterruptGuard::InterruptGuard() {
-  if (guards.fetch_add(1) == 0) pending = 0;
-}
-
-InterruptGuard::~InterruptGuard() {
-  if (guards.fetch_sub(1) == 1 && endAfterGuard && pending != 0) EndWith(pending);
-}
-
-int PendingInterrupt() { return pending.load(); }
 
 }  // namespace kerumo

@@ -3,8 +3,6 @@
 // rest of the program knows from POSIX systems.
 #include <windows.h>
 
-#include <atomic>
-
 #include "platform/interrupt.h"
 
 namespace kerumo {
@@ -16,13 +14,6 @@ constexpr int kSigInt = 2;
 // Windows ends the process this long after the handler of a close was called; the handler
 // waits a little less for the work to stop by itself.
 constexpr DWORD kCloseWaitMs = 4500;
-
-std::atomic<int> guards{0};
-std::atomic<int> pending{0};
-std::atomic<bool> endAfterGuard{false};
-
-// The status Windows gives a process that Ctrl+C ended.
-[[noreturn]] void EndWith(int) { ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT)); }
 
 BOOL WINAPI OnControl(DWORD event) {
   int signal = 0;
@@ -37,9 +28,8 @@ BOOL WINAPI OnControl(DWORD event) {
     default:
       return FALSE;
   }
-  if (guards.load() == 0) return FALSE;  // the default handler ends the process
-  int none = 0;
-  pending.compare_exchange_strong(none, signal);
+  // Outside a guarded stretch the default handler ends the process.
+  if (!interrupt_detail::Note(signal)) return FALSE;
   if (event == CTRL_CLOSE_EVENT) {
     // Returning would end the process at once: the work is given the time to stop at its
     // next safe point, take away what it had half written and end the program itself, which
@@ -52,19 +42,12 @@ BOOL WINAPI OnControl(DWORD event) {
 
 }  // namespace
 
+// The status Windows gives a process that Ctrl+C ended.
+void interrupt_detail::EndWith(int) { ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT)); }
+
 void InstallInterruptHandlers(AfterInterrupt after) {
-  endAfterGuard = after == AfterInterrupt::End;
+  interrupt_detail::SetEndAfterGuard(after == AfterInterrupt::End);
   ::SetConsoleCtrlHandler(OnControl, TRUE);
 }
-
-InterruptGuard::InterruptGuard() {
-  if (guards.fetch_add(1) == 0) pending = 0;
-}
-
-InterruptGuard::~InterruptGuard() {
-  if (guards.fetch_sub(1) == 1 && endAfterGuard && pending != 0) EndWith(pending);
-}
-
-int PendingInterrupt() { return pending.load(); }
 
 }  // namespace kerumo

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,10 +19,19 @@ inline int Cp932CharBytes(unsigned char lead, int next) {
 }
 
 // True when no byte is 0x80 or more: such a text is the same in CP932, UTF-8 and ASCII.
+// Eight bytes at a time: a line of the usual kind is tested in a few steps.
 inline bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    high |= w;
+  }
+  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & kHigh) == 0;
 }
 
 // Length in characters: a double-byte character counts as one, an invalid byte as one.

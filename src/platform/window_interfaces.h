@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,8 @@ class CreatedFilesWindow {
 
 // The six cells of a listing grid row.
 using GridRow = std::array<std::string_view, 6>;
+// Where each of a row's six cells ends in the row's text, the cells one after another.
+using CellEnds = std::array<std::uint32_t, 6>;
 
 // The listing window (Form4) with its grid (Grid1).
 class ListingWindow {
@@ -80,6 +83,14 @@ class ListingWindow {
   virtual void SetRow(int row, const GridRow& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c)
       SetCell(row, static_cast<int>(c), std::string(cells[c]));
+  }
+  // The same as SetRow on the cells that `text` holds one after another, ending at `ends`.
+  // `text` must not point into the grid itself.
+  virtual void SetRowText(int row, std::string_view text, const CellEnds& ends) {
+    GridRow cells;
+    for (std::size_t c = 0, begin = 0; c < cells.size(); begin = ends[c++])
+      cells[c] = text.substr(begin, ends[c] - begin);
+    SetRow(row, cells);
   }
   virtual std::string Cell(int row, int column) const = 0;
   virtual void SetColumnWidth(int column, int twips) = 0;

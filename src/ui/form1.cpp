@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "analyser/messages.h"
 #include "commands/commands.h"
 #include "platform/template.h"
 #include "ui/about.h"
@@ -210,8 +211,15 @@ void Form1::SetBusyPointer(bool on) {
 }
 
 void Form1::RefreshMainWindow() {
-  // Only the boxes whose text changed are repainted: the whole window every 1000 lines
-  // would cost more than the run itself.
+  // A run asks every thousand lines; while it runs the boxes are painted at most once an
+  // interval, which still shows the minutes going on. The start of a pass is always shown,
+  // and the end comes with the command's last state anyway.
+  if (busy_ && session_.boxes.Text2[10] != msg::kRunning && refreshed_.isValid() &&
+      refreshed_.elapsed() < kRefreshIntervalMs)
+    return;
+  refreshed_.start();
+  // Only the boxes whose text changed are repainted: the whole window every time would cost
+  // more than the run itself.
   auto refresh = [](TextBox* box, const std::string& text) {
     const QString t = Q(text);
     if (box->text() == t) return;

@@ -2,6 +2,7 @@
 // editor launch, the settings button and exit. It owns the session for the whole run.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -90,6 +91,8 @@ class Form1 : public QWidget, public MainWindow {
   QPushButton* command_[10] = {};
   QAction* toolpathAction_ = nullptr;
   bool busy_ = false;
+  QElapsedTimer refreshed_;  // since the boxes were last painted during a run
+  static constexpr int kRefreshIntervalMs = 50;
 };
 
 }  // namespace kerumo::ui

@@ -73,6 +73,10 @@ void Form4::SetCell(int row, int column, const std::string& text) {
 
 void Form4::SetRow(int row, const GridRow& cells) { grid1_->setRowText(row, cells); }
 
+void Form4::SetRowText(int row, std::string_view text, const CellEnds& ends) {
+  grid1_->setRowText(row, text, ends);
+}
+
 std::string Form4::Cell(int row, int column) const {
   return grid1_->text(row, column).toStdString();
 }

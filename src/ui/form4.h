@@ -25,6 +25,7 @@ class Form4 : public QWidget, public ListingWindow {
   void SetCell(int row, int column, const std::string& text) override;
   // The cells straight from their views, without a string of their own, one repaint.
   void SetRow(int row, const GridRow& cells) override;
+  void SetRowText(int row, std::string_view text, const CellEnds& ends) override;
   std::string Cell(int row, int column) const override;
   void SetColumnWidth(int column, int twips) override;
   void CentreFixedCells(int column) override;

@@ -25,12 +25,7 @@ Grid::Grid(QWidget* parent) : QAbstractScrollArea(parent) {
 void Grid::setRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
-  // Cells of removed rows keep their storage for the rows that come back: a listing cuts
-  // the grid back at every page and fills it again.
-  const std::size_t used = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_);
-  const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_);
-  if (needed > cells_.size()) cells_.resize(needed);
-  for (std::size_t i = used; i < needed; ++i) cells_[i].resize(0);
+  cells_.SetRows(rows);
   rows_ = rows;
   if (currentRow_ >= rows_) currentRow_ = currentColumn_ = -1;
   Changed();
@@ -39,12 +34,7 @@ void Grid::setRowCount(int rows) {
 void Grid::setColumnCount(int columns) {
   columns = std::max(columns, 0);
   if (columns == columns_) return;
-  std::vector<QString> cells(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns));
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < std::min(columns, columns_); ++c)
-      cells[static_cast<std::size_t>(r * columns + c)] =
-          std::move(cells_[static_cast<std::size_t>(r * columns_ + c)]);
-  cells_ = std::move(cells);
+  cells_.SetColumns(columns);
   columns_ = columns;
   widths_.resize(static_cast<std::size_t>(columns_), kDefaultWidth);
   centred_.resize(static_cast<std::size_t>(columns_), false);
@@ -64,39 +54,50 @@ void Grid::setFixedColumns(int columns) {
 
 QString Grid::text(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return QString();
-  return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  const std::string_view utf8 = cells_.Cell(row, column);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 void Grid::setText(int row, int column, const QString& text) {
-  if (row < 0 || column < 0 || column >= columns_) return;
-  if (row >= rows_) setRowCount(row + 1);
-  cells_[static_cast<std::size_t>(row * columns_ + column)] = text;
-  Repaint();
+  setText(row, column, std::string_view(text.toStdString()));
 }
 
 void Grid::setText(int row, int column, std::string_view utf8) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
-  SetCellText(cells_[static_cast<std::size_t>(row * columns_ + column)], utf8);
+  cells_.SetCell(row, column, utf8);
   Repaint();
 }
 
 void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
   if (row < 0 || columns_ == 0) return;
   if (row >= rows_) setRowCount(row + 1);
-  const std::size_t n = std::min(utf8.size(), static_cast<std::size_t>(columns_));
-  QString* cells = &cells_[static_cast<std::size_t>(row * columns_)];
-  for (std::size_t c = 0; c < n; ++c) SetCellText(cells[c], utf8[c]);
+  if (utf8.size() >= static_cast<std::size_t>(columns_)) {
+    cells_.WriteRow(row, utf8);
+  } else {
+    // The cells past those given keep their text.
+    std::vector<std::string> rest;
+    std::vector<std::string_view> cells(utf8.begin(), utf8.end());
+    for (int c = static_cast<int>(utf8.size()); c < columns_; ++c)
+      rest.emplace_back(cells_.Cell(row, c));
+    for (const std::string& cell : rest) cells.emplace_back(cell);
+    cells_.WriteRow(row, cells);
+  }
   Repaint();
 }
 
-void Grid::SetCellText(QString& cell, std::string_view utf8) {
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0; })) {
-    // ASCII goes into the cell's own storage, which a page of rows reuses.
-    cell = QLatin1StringView(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  } else {
-    cell = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+void Grid::setRowText(int row, std::string_view utf8, std::span<const std::uint32_t> ends) {
+  if (row < 0 || columns_ == 0) return;
+  if (ends.size() < static_cast<std::size_t>(columns_)) {
+    std::vector<std::string_view> cells;
+    for (std::size_t c = 0, begin = 0; c < ends.size(); begin = ends[c++])
+      cells.push_back(utf8.substr(begin, ends[c] - begin));
+    setRowText(row, cells);
+    return;
   }
+  if (row >= rows_) setRowCount(row + 1);
+  cells_.WriteRow(row, utf8, ends);
+  Repaint();
 }
 
 int Grid::columnWidth(int column) const {
@@ -299,8 +300,9 @@ void Grid::paintEvent(QPaintEvent*) {
       p.setPen(fixed ? fixedLine : line);
       p.drawLine(cell.topRight(), cell.bottomRight());
       p.drawLine(cell.bottomLeft(), cell.bottomRight());
-      const QString& t = cells_[static_cast<std::size_t>(r * columns_ + c)];
-      if (t.isEmpty()) continue;
+      const std::string_view utf8 = cells_.Cell(r, c);
+      if (utf8.empty()) continue;
+      const QString t = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
       Qt::Alignment align = Qt::AlignVCenter;
       if (fixed && fixedCellsCentred(c))
         align |= Qt::AlignHCenter;

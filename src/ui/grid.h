@@ -5,9 +5,13 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QString>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/grid_page.h"
 
 namespace kerumo::ui {
 
@@ -32,6 +36,8 @@ class Grid : public QAbstractScrollArea {
   void setText(int row, int column, std::string_view utf8);
   // The first cells of a row from UTF-8, the same as setText on each, with one repaint.
   void setRowText(int row, std::span<const std::string_view> utf8);
+  // The first cells of a row from UTF-8 that holds them one after another, ending at `ends`.
+  void setRowText(int row, std::string_view utf8, std::span<const std::uint32_t> ends);
   int columnWidth(int column) const;
   void setColumnWidth(int column, int px);
   // Centres the text of the column's fixed cells.
@@ -68,7 +74,6 @@ class Grid : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  static void SetCellText(QString& cell, std::string_view utf8);
   void Repaint();
   void Changed();
   int FullyVisibleRows() const;
@@ -80,7 +85,7 @@ class Grid : public QAbstractScrollArea {
   int columns_ = 0;
   int fixedRows_ = 0;
   int fixedColumns_ = 0;
-  std::vector<QString> cells_;  // row by row
+  GridPage cells_;  // the text as UTF-8, a page in one buffer
   std::vector<int> widths_;
   std::vector<bool> centred_;
   int currentRow_ = -1;

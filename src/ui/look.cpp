@@ -56,6 +56,12 @@ QRect TwipsRect(double left, double top, double width, double height) {
 }
 
 void RegisterFontSubstitutes() {
+#ifdef _WIN32
+  // A Windows in another language may know the two fonts by their English names only.
+  // Substitutes are looked at only where the named font is absent.
+  QFont::insertSubstitution(QString::fromUtf8(kGothic), QStringLiteral("MS PGothic"));
+  QFont::insertSubstitution(QString::fromUtf8(kMincho), QStringLiteral("MS PMincho"));
+#endif
   QFont::insertSubstitution(QString::fromUtf8(kGothic), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(QString::fromUtf8(kMincho), QStringLiteral("IPAPMincho"));
 }

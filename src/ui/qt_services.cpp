@@ -20,6 +20,14 @@
 #include "ui/look.h"
 #include "ui/texts.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <QRegularExpression>
+
+#include "platform/windows_text.h"
+#endif
+
 namespace kerumo::ui {
 
 QString ShownText(const QString& text) {
@@ -210,6 +218,101 @@ QString QtFileDialogs::GetFolder(QWidget* parent, const QString& title,
   return folder;
 }
 
+#ifdef _WIN32
+namespace {
+
+// One argument of a command line as the C runtime's parser reads it back: in quotes when
+// it holds a blank or a quote, backslashes doubled only before a quote.
+QString QuotedArgument(const QString& argument) {
+  if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[ \t\"]"))))
+    return argument;
+  QString quoted = QStringLiteral("\"");
+  int backslashes = 0;
+  for (const QChar c : argument) {
+    if (c == QLatin1Char('\\')) {
+      ++backslashes;
+      continue;
+    }
+    if (c == QLatin1Char('"')) backslashes = backslashes * 2 + 1;
+    quoted += QString(backslashes, QLatin1Char('\\'));
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted += QString(backslashes * 2, QLatin1Char('\\'));
+  return quoted + QLatin1Char('"');
+}
+
+QString LastErrorText() { return QString::fromStdString(WindowsErrorText(::GetLastError())); }
+
+}  // namespace
+
+bool QtProgramStarter::StartDetached(const QString& program, const QStringList& arguments,
+                                     QString& error) {
+  // No shell stands between: the program's error output goes to a temporary file that
+  // the system removes once both sides have closed it, and its end is awaited for a
+  // moment, so that a program that ends at once with an error is reported while one that
+  // goes on is left alone.
+  QString commandLine = QuotedArgument(QDir::toNativeSeparators(program));
+  for (const QString& argument : arguments)
+    commandLine += QLatin1Char(' ') + QuotedArgument(argument);
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  if (!::GetTempPathW(MAX_PATH + 1, folder) || !::GetTempFileNameW(folder, L"krm", 0, name)) {
+    error = LastErrorText();
+    return false;
+  }
+  HANDLE err = ::CreateFileW(
+      name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (err == INVALID_HANDLE_VALUE) {
+    error = LastErrorText();
+    ::DeleteFileW(name);
+    return false;
+  }
+  HANDLE null =
+      ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null;
+  startup.hStdOutput = null;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  std::wstring line = commandLine.toStdWString();
+  // The program is the command line's first word, in quotes: a batch file runs too.
+  const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  if (!started) error = LastErrorText();
+  if (null != INVALID_HANDLE_VALUE) ::CloseHandle(null);
+  if (!started) {
+    ::CloseHandle(err);
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  bool ok = true;
+  DWORD code = 0;
+  if (::WaitForSingleObject(process.hProcess, kQuickExitMs) == WAIT_OBJECT_0 &&
+      ::GetExitCodeProcess(process.hProcess, &code) && code != 0) {
+    ok = false;
+    QByteArray written;
+    char buffer[4096];
+    DWORD n = 0;
+    ::SetFilePointer(err, 0, nullptr, FILE_BEGIN);
+    while (written.size() < (1 << 16) && ::ReadFile(err, buffer, sizeof buffer, &n, nullptr) &&
+           n > 0)
+      written.append(buffer, static_cast<int>(n));
+    error = QString::fromLocal8Bit(written).trimmed();
+    if (error.isEmpty())
+      error = QString::fromStdString(
+          Fill(text::kEditorExitStatus, "status"_h = std::to_string(static_cast<long>(code))));
+  }
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(err);
+  return ok;
+}
+#else
 bool QtProgramStarter::StartDetached(const QString& program, const QStringList& arguments,
                                      QString& error) {
   // A small shell between the program and us keeps its error output and exit status in a
@@ -258,6 +361,7 @@ bool QtProgramStarter::StartDetached(const QString& program, const QStringList& 
         QString::fromStdString(Fill(text::kEditorExitStatus, "status"_h = std::to_string(code)));
   return false;
 }
+#endif
 
 UiServices QtServices() {
   static QtMessageBoxes messages;

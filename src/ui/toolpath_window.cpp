@@ -134,13 +134,14 @@ bool ToolpathWindow::Load() {
   partialPicturesMs_ = 0;
   auto collector = std::make_unique<ToolpathCollector>();
   std::vector<SplitMarker> markers;
+  std::string whyNoMarks;
   PictureClock clock(pictureInterval_, [this, &c = *collector] { ShowPartial(c); });
   bool collected = false;
   // Out of memory in a huge program ends this run with the command's fault box, not the
   // program.
   RunGuarded(session_, kClosingToolpath, [&] {
-    collected =
-        CollectToolpath(session_, *collector, markers, pictureInterval_ >= 0 ? &clock : nullptr);
+    collected = CollectToolpath(session_, *collector, markers,
+                                pictureInterval_ >= 0 ? &clock : nullptr, &whyNoMarks);
   });
   if (!collected) {
     close();
@@ -148,6 +149,7 @@ bool ToolpathWindow::Load() {
   }
   collector_ = std::move(collector);
   markers_ = std::move(markers);
+  whyNoMarks_ = std::move(whyNoMarks);
   setWindowTitle(Q(text::kToolpathCaption) + Q(session_.boxes.Text1[0]));
   canvas_->SetData(collector_.get(), &markers_);
   Present();
@@ -217,6 +219,7 @@ void ToolpathWindow::ShowSummary() {
   if (markers_.size() > 1)
     s += QStringLiteral("　") + Q(text::kToolpathFiles) +
          Q(Decimal(static_cast<long long>(markers_.size()))) + Q(text::kToolpathFilesUnit);
+  if (!whyNoMarks_.empty()) s += QStringLiteral("　") + Q(whyNoMarks_);
   if (!c.FullResolution()) s += QStringLiteral("　") + Q(text::kToolpathSimplified);
   const int line = canvas_->HighlightedLine();
   if (line > 0) {

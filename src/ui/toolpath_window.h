@@ -50,6 +50,7 @@ class ToolpathWindow : public QWidget {
   QLabel* statusLabel() const { return status_; }
   const ToolpathCollector& collector() const { return *collector_; }
   const std::vector<SplitMarker>& markers() const { return markers_; }
+  const std::string& whyNoMarks() const { return whyNoMarks_; }
 
   void setView(ToolpathView view);
   // Highlights `line` and shows it in the status line.
@@ -69,6 +70,7 @@ class ToolpathWindow : public QWidget {
   QPointer<Form4> listing_;
   std::unique_ptr<ToolpathCollector> collector_;
   std::vector<SplitMarker> markers_;
+  std::string whyNoMarks_;  // the split command's refusal of the boxes' split, if any
   ToolpathCanvas* canvas_;
   QComboBox* viewBox_;
   QPushButton* fitButton_;

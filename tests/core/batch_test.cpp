@@ -5,9 +5,11 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -116,6 +119,15 @@ std::string FirstFaultLine(const json& events) {
       return text.substr(0, text.find("\r\n"));
     }
   return "";
+}
+
+cli::BatchOptions Options(unsigned jobs, bool csv, std::FILE* out, std::FILE* err) {
+  cli::BatchOptions options;
+  options.jobs = jobs;
+  options.csv = csv;
+  options.out = out;
+  options.err = err;
+  return options;
 }
 
 class BatchTest : public SessionFixture {
@@ -365,8 +377,8 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
   std::condition_variable started;
   std::size_t running = 0;
   std::size_t seenWhileFirstWaited = 0;
-  const cli::RunProgram run = [&](const std::string& path) {
-    const int i = std::stoi(path.substr(1));
+  const cli::RunProgram run = [&](const cli::Program& program) {
+    const int i = std::stoi(program.path.substr(1));
     if (i == 0) {
       std::unique_lock lock(mutex);
       started.wait(lock, [&] { return running >= window - 1; });
@@ -388,7 +400,7 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
   };
   std::FILE* out = TempStream();
   std::FILE* err = TempStream();
-  const int status = cli::RunBatch(programs, run, {kJobs, false, out, err});
+  const int status = cli::RunBatch(programs, "nc", run, Options(kJobs, false, out, err));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(seenWhileFirstWaited, window - 1);
   const std::vector<json> lines = JsonLines(ReadBack(out));
@@ -399,6 +411,202 @@ TEST(BatchRun, ASlowFirstProgramHoldsBackNoMoreThanTheWindow) {
     EXPECT_EQ(lines[i]["exit"], i % 7 == 3 ? 1 : 0);
     EXPECT_EQ(lines[i]["events"], json::array({{{"event", "end"}, {"i", i}}}));
   }
+}
+
+// Programs p0, p1, ..., and a run whose result names its program.
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> programs;
+  for (int i = 0; i < count; ++i) programs.push_back(std::string("p").append(std::to_string(i)));
+  return programs;
+}
+
+cli::ProgramResult Named(const cli::Program& program) {
+  return {0, std::string("{\"event\":\"end\",\"p\":\"").append(program.path).append("\"}\n")};
+}
+
+// An interrupt while program `at` runs: no program starts after it, every result before it
+// is written whole, then the interrupted line (JSON) or nothing (CSV), and 128 + N.
+TEST(BatchRun, AnInterruptWritesTheFinishedResultsWholeAndStops) {
+  struct Case {
+    int signal;
+    bool csv;
+    unsigned jobs;
+  };
+  for (const Case c : {Case{15, false, 4}, Case{2, true, 4}, Case{1, false, 1}}) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal) + (c.csv ? " csv" : " json"));
+    constexpr int kAt = 300;
+    const std::vector<std::string> programs = Numbered(1000);
+    std::atomic<int> pending{0};
+    std::atomic<int> startedAfter{0};
+    const cli::RunProgram run = [&](const cli::Program& program) {
+      const int i = std::stoi(program.path.substr(1));
+      if (pending != 0) ++startedAfter;
+      if (i == kAt) pending = c.signal;
+      return Named(program);
+    };
+    cli::BatchOptions options = Options(c.jobs, c.csv, TempStream(), TempStream());
+    options.interrupt = [&] { return pending.load(); };
+    EXPECT_EQ(cli::RunBatch(programs, "nc", run, options), 128 + c.signal);
+    const std::string out = ReadBack(options.out);
+    EXPECT_EQ(ReadBack(options.err), "");
+    // Only a job that had taken its program just before may still start it.
+    EXPECT_LT(startedAfter, static_cast<int>(c.jobs)) << "programs started after the interrupt";
+    std::vector<std::string> names;
+    if (c.csv) {
+      const auto rows = ParseCsv(out);
+      ASSERT_FALSE(rows.empty());
+      for (std::size_t r = 1; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), 15u);
+        names.push_back(rows[r][0]);
+      }
+    } else {
+      const std::vector<json> lines = JsonLines(out);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), json({{"event", "interrupted"}, {"signal", c.signal}}));
+      for (std::size_t r = 0; r + 1 < lines.size(); ++r) names.push_back(lines[r]["program"]);
+    }
+    // Those that finished before the one the interrupt came in, in path order; none after.
+    ASSERT_LE(names.size(), static_cast<std::size_t>(kAt));
+    EXPECT_GE(names.size(), c.jobs == 1 ? static_cast<std::size_t>(kAt) : 1u);
+    for (std::size_t r = 0; r < names.size(); ++r) EXPECT_EQ(names[r], programs[r]);
+  }
+}
+
+// An interrupt noted after the last result is no interrupt of the batch.
+TEST(BatchRun, AnInterruptAfterTheLastProgramChangesNothing) {
+  const std::vector<std::string> programs = Numbered(3);
+  bool lastRan = false;
+  int askedAfter = 0;
+  const cli::RunProgram run = [&](const cli::Program& program) {
+    lastRan = program.path == programs.back();
+    return Named(program);
+  };
+  cli::BatchOptions options = Options(1, false, TempStream(), TempStream());
+  // The first question after the last run is whether that run was whole.
+  options.interrupt = [&] { return lastRan && ++askedAfter > 1 ? 15 : 0; };
+  EXPECT_EQ(cli::RunBatch(programs, "nc", run, options), 0);
+  EXPECT_GT(askedAfter, 1);
+  const std::vector<json> lines = JsonLines(ReadBack(options.out));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines.back()["program"], "p2");
+  EXPECT_EQ(ReadBack(options.err), "");
+}
+
+// Threads the system refuses: the batch runs on with those it got (at least the calling
+// one), says so once, and gives every result in order.
+TEST(BatchRun, AThreadThatCannotBeMadeLeavesFewerJobs) {
+  for (const unsigned made : {0u, 2u}) {
+    SCOPED_TRACE(std::to_string(made) + " threads made");
+    const std::vector<std::string> programs = Numbered(500);
+    unsigned started = 0;
+    cli::BatchOptions options = Options(8, false, TempStream(), TempStream());
+    options.startThread = [&](std::function<void()> work) {
+      if (started == made)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      ++started;
+      return std::thread(std::move(work));
+    };
+    EXPECT_EQ(cli::RunBatch(programs, "nc", Named, options), 0);
+    const std::vector<json> lines = JsonLines(ReadBack(options.out));
+    ASSERT_EQ(lines.size(), programs.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["program"], programs[i]);
+    const std::string err = ReadBack(options.err);
+    EXPECT_EQ(
+        err.rfind("kerumo-cli: runs " + std::to_string(made + 1) + " jobs at once instead of 8: ",
+                  0),
+        0u)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+#ifndef _WIN32
+// A reader that went away: the batch ends without a word, with the status a shell gives a
+// program that SIGPIPE ended.
+TEST(BatchRun, AClosedPipeEndsQuietly) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  std::FILE* out = ::fdopen(ends[1], "w");
+  cli::BatchOptions options = Options(4, false, out, TempStream());
+  EXPECT_EQ(cli::RunBatch(Numbered(5000), "nc", Named, options), 141);
+  std::fclose(out);
+  ::signal(SIGPIPE, previous);
+  EXPECT_EQ(ReadBack(options.err), "");
+}
+#endif
+
+// The name's text and back: valid UTF-8 as it is, each stray byte as \xHH, a backslash only
+// where it would read as such an escape.
+TEST(BatchNames, ANameThatIsNotUtf8IsEscapedWithoutLoss) {
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"lib/表面.nc", "lib/表面.nc"},
+      {"C:\\lib\\a.nc", "C:\\lib\\a.nc"},
+      {"\x95\x5C\x96\xca.nc", "\\x95\\\\x96\\xCA.nc"},  // Shift-JIS 表面, 0x5C a backslash
+      {"a\\x41.nc", "a\\x5Cx41.nc"},
+      {"a\\\\xff", "a\\\\x5Cxff"},
+      {"\xe3\x81", "\\xE3\\x81"},           // a sequence cut short
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xc0\xaf", "\\xC0\\xAF"},           // an overlong slash
+      {"end\\x4", "end\\x4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(cli::FileNameText(c.bytes), c.text);
+    EXPECT_EQ(cli::FileNameBytes(c.text), c.bytes);
+  }
+}
+
+#ifndef _WIN32
+// A Shift-JIS name copied from a share: JSON and CSV give the same valid text, and that text
+// leads back to the file.
+TEST_F(BatchTest, ANameThatIsNotUtf8NamesTheFileInJsonAndCsv) {
+  const std::string folder = (dir / "sjis").string();
+  std::filesystem::create_directories(folder);
+  const std::string name = "\x95\x5C\x96\xca.nc";  // 表面 in Shift-JIS
+  std::ofstream(folder + "/" + name, std::ios::binary) << CrLf({"%", "O1", "%"});
+  const std::string expected = folder + "/" + cli::FileNameText(name);
+
+  const Output lines = RunCliCall({"batch", folder});
+  const std::vector<json> parsed = JsonLines(lines.out);  // throws on bytes that are not UTF-8
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_EQ(parsed[0]["program"], expected);
+  const Output csv = RunCliCall({"batch", "--csv", folder});
+  const auto rows = ParseCsv(csv.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][0], expected);
+  EXPECT_EQ(rows[1][1], "ok");
+  EXPECT_TRUE(std::filesystem::is_regular_file(cli::FileNameBytes(rows[1][0])));
+}
+#endif
+
+// A folder that cannot be read is a result of its own with the system's description, the
+// time command's own refusal for a lookup that failed.
+TEST(BatchRun, AFolderThatCannotBeReadGivesTheSystemsReason) {
+  cli::BatchOptions options = Options(2, false, TempStream(), TempStream());
+  options.readFolder = [](const std::string& path, const std::string&) {
+    cli::PathPrograms found;
+    found.folder = path == "locked";
+    if (found.folder) found.error = "Permission denied";
+    return found;
+  };
+  std::vector<cli::Program> seen;
+  std::mutex mutex;
+  const cli::RunProgram run = [&](const cli::Program& program) {
+    std::lock_guard lock(mutex);
+    seen.push_back(program);
+    return Named(program);
+  };
+  EXPECT_EQ(cli::RunBatch({"p0", "locked", "p1"}, "nc", run, options), 0);
+  ReadBack(options.out);
+  ReadBack(options.err);
+  ASSERT_EQ(seen.size(), 3u);
+  for (const cli::Program& p : seen)
+    EXPECT_EQ(p.folderError, p.path == "locked" ? "Permission denied" : "") << p.path;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ namespace kerumo::test {
 namespace {
 
 using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
 
 const std::string kExample = std::string(KERUMO_SOURCE_DIR) + "/examples/pocket.nc";
 const char* const kTimeFailed = "加工時間の計算ができませんでした。";
@@ -555,6 +556,88 @@ TEST_F(CliTest, SplitRefusalsEndWithStatusOneWhateverTheTimeBoxHolds) {
     ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"message", "end"}));
     EXPECT_EQ(r.events[0]["text"], c.text);
     EXPECT_EQ(r.End()["status"], "failed");
+  }
+}
+
+// Every option that takes a number, a word or a choice, given each hostile value: refused
+// (1 by the box or window rule, 2 as a usage error), nothing written; only the values that
+// are the option's own forms are taken. File and folder options take any name the system
+// takes and are not in the table.
+TEST_F(CliTest, EveryOptionRefusesHostileValues) {
+  const std::vector<std::string> hostile = {
+      "NaN", "inf", "1e309", std::string(400, '9'), "５", "1,000", "0x10", "5abc", "٥", "", "1\n"};
+  struct Row {
+    std::string command;  // time, split, plot or batch, on the example
+    std::string option;
+    std::vector<std::string> taken;  // hostile values that are forms of the option
+    int refused;                     // the status of the others
+  };
+  const std::vector<Row> rows = {
+      {"split", "--cut-depth", {}, 1},
+      {"split", "--plunge-feed", {}, 1},
+      {"split", "--rapid-feed", {}, 1},
+      {"split", "--decimal-point-position", {}, 1},
+      {"listing", "--rows-per-page", {}, 1},
+      {"split", "--data-extension", {"inf"}, 1},
+      {"split", "--file-extension", {"inf"}, 1},
+      {"split", "--head-tail-char", {}, 2},
+      {"split", "--program-number-char", {}, 2},
+      {"split", "--answer", {}, 2},
+      {"split", "--split-time", {}, 1},
+      {"split", "--program-number", {""}, 1},  // "" leaves box 2 empty
+      {"split", "--machining-time", {""}, 2},
+      {"plot", "--view", {}, 2},
+      {"time", "--answer", {}, 2},
+      {"batch", "--jobs", {}, 2},
+  };
+  int run = 0;
+  for (const Row& row : rows) {
+    for (const std::string& value : hostile) {
+      SCOPED_TRACE(row.command + " " + row.option + " \"" + value + "\"");
+      const fs::path out = dir / ("out" + std::to_string(++run));
+      fs::create_directories(out);
+      std::vector<std::string> args{row.command, kExample};
+      if (row.command == "split")
+        args.insert(args.end(), {"--write-folder", out.string(), "--split-time", "1",
+                                 "--program-number", "5000"});
+      if (row.command == "plot") args.insert(args.end(), {"--svg", (out / "p.svg").string()});
+      // The option given last overrides the valid value above.
+      args.insert(args.end(), {row.option, value});
+      const CliResult r = Cli(args);
+      const bool taken = std::count(row.taken.begin(), row.taken.end(), value) > 0;
+      EXPECT_EQ(r.status, taken ? 0 : row.refused) << r.out << r.err;
+      if (taken) continue;
+      EXPECT_TRUE(fs::is_empty(out)) << "nothing written";
+      if (row.refused == 2) {
+        EXPECT_TRUE(r.err.starts_with("kerumo-cli: ")) << r.err;
+      }
+      if (row.option == "--machining-time") {
+        EXPECT_NE(r.err.find("--machining-time expects whole minutes in half-width digits, got \"" +
+                             value + "\""),
+                  std::string::npos)
+            << r.err;
+      }
+    }
+  }
+}
+
+// The plan options of plot mark no split for what the split command refuses (a second 5000
+// is a duplicate), and the
+// picture is still written.
+TEST_F(CliTest, PlotMarksNoSplitForHostilePlanValues) {
+  int run = 0;
+  for (const std::string value : {"NaN", "1e309", "５", "0x10", "5abc", "٥", "5000", "1\n"}) {
+    for (const char* option : {"--split-time", "--program-number"}) {
+      if (value == "5000" && option == std::string("--split-time")) continue;
+      SCOPED_TRACE(std::string(option) + " \"" + value + "\"");
+      // Built piece by piece: GCC 12 sees a false overlap in "p" + std::to_string(...).
+      const std::string svg =
+          (dir / std::string("p").append(std::to_string(++run)).append(".svg")).string();
+      const CliResult r = Cli({"plot", kExample, "--svg", svg, "--split-time", "1",
+                               "--program-number", "5000", option, value});
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_EQ(ReadFile(svg).find("class=\"split\""), std::string::npos);
+    }
   }
 }
 

@@ -21,7 +21,7 @@ const char* const kNotFound = "ファイル名 で指定したファイルが見
 
 // The real file system, with two ways to step in: a file that disappears right after the
 // existence test, and files whose content is generated.
-class SteppingFileSystem : public FileSystem {
+class SteppingFileSystem : public ForwardingFileSystem {
  public:
   bool deleteAfterCheck = false;
   std::size_t generatedLine = 0;  // > 0: every file read is one line of this many bytes
@@ -30,29 +30,10 @@ class SteppingFileSystem : public FileSystem {
     if (generatedLine > 0) return std::make_unique<GeneratedLineSource>(generatedLine, "\r\n%\r\n");
     return real_.OpenRead(path, error);
   }
-  std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
-    return real_.CreateNew(path, error);
-  }
-  std::unique_ptr<ByteSink> CreateTemporary(const std::string& path, std::string& temporary,
-                                            std::string& error) override {
-    return real_.CreateTemporary(path, temporary, error);
-  }
-  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
-    return RealFileSystem().PublishAs(from, to, error);
-  }
-  bool Remove(const std::string& path, std::string& error) override {
-    return RealFileSystem().Remove(path, error);
-  }
-  bool SyncFolderOf(const std::string& path, std::string& error) override {
-    return RealFileSystem().SyncFolderOf(path, error);
-  }
   Lookup FileExists(const std::string& path, std::string& error) override {
     const Lookup found = real_.FileExists(path, error);
     if (deleteAfterCheck) std::remove(path.c_str());
     return found;
-  }
-  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
-    return real_.FileOrFolderExists(path, error);
   }
 
  private:

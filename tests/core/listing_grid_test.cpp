@@ -1,5 +1,5 @@
-// The CLI's compact listing grid against a plain model of rows of six strings, and the start
-// row (row 1) that the listing writes only when it changes.
+// The CLI's compact listing grid (rows written as cells or as one text) against a plain model of
+// rows of six strings, and the start row (row 1) that the listing writes only when it changes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -42,7 +42,14 @@ TEST(CliGridContract, ReadsBackWhatWasWrittenInAnyOrderAcrossBlocks) {
       for (std::size_t c = 0, begin = 0; c < 6; begin += cells[c++].size())
         views[c] = pick(2) == 0 ? std::string_view(cells[c])
                                 : std::string_view(joined).substr(begin, cells[c].size());
-      grid.SetRow(row, views);
+      if (pick(3) == 0) {
+        CellEnds ends{};
+        for (std::size_t c = 0, end = 0; c < 6; ++c)
+          ends[c] = std::uint32_t(end += cells[c].size());
+        grid.SetRowText(row, joined, ends);
+      } else {
+        grid.SetRow(row, views);
+      }
       if (static_cast<std::size_t>(row) >= model.size())
         model.resize(static_cast<std::size_t>(row) + 1, Row(6));
       model[static_cast<std::size_t>(row)] = cells;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,25 @@ ReadResult ReadAll(std::unique_ptr<ByteSource> source) {
   return result;
 }
 
+// The lines read whole, each joined from pieces of at most `piece` bytes.
+std::vector<std::string> ReadAllInPieces(std::unique_ptr<ByteSource> source, std::size_t piece) {
+  TextInput input(std::move(source));
+  std::vector<std::string> lines;
+  std::string error, bytes;
+  while (!input.AtEnd(error)) {
+    std::string line;
+    bool ended = false;
+    while (!ended) {
+      EXPECT_TRUE(input.ReadPiece(bytes, piece, ended, error)) << error;
+      EXPECT_LE(bytes.size(), piece);
+      line += bytes;
+    }
+    lines.push_back(line);
+  }
+  EXPECT_EQ(error, "");
+  return lines;
+}
+
 struct LineCase {
   const char* name;
   std::string bytes;
@@ -122,6 +142,10 @@ TEST(LineReader, LineEndsAreCrLfLoneCrOrLoneLfAndTheLastLineNeedsNone) {
       SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(chunk));
       const ReadResult r = ReadAll(std::make_unique<MemorySource>(c.bytes, chunk));
       EXPECT_EQ(r.lines, c.lines);
+      // In pieces (a header or footer line of any length), the same lines.
+      for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 16})
+        EXPECT_EQ(ReadAllInPieces(std::make_unique<MemorySource>(c.bytes, chunk), piece), c.lines)
+            << "pieces of " << piece;
     }
   }
 }
@@ -141,6 +165,12 @@ TEST(LineReader, TerminatorAcrossTheBufferBorderEndsTheLineAsAnywhere) {
     ASSERT_EQ(r.lines.size(), 1 + c.lines.size());
     EXPECT_EQ(r.lengths[0], first);
     EXPECT_EQ(std::vector<std::string>(r.lines.begin() + 1, r.lines.end()), c.lines);
+    std::vector<std::string> whole = {std::string(first, 'A')};
+    whole.insert(whole.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(ReadAllInPieces(
+                  std::make_unique<MemorySource>(std::string(first, 'A') + c.bytes, first + 1),
+                  std::size_t{1} << 16),
+              whole);
   }
 }
 
@@ -338,8 +368,10 @@ TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
   ASSERT_NE(b, nullptr) << error;
   EXPECT_NE(first, second);
   EXPECT_EQ(std::filesystem::path(first).parent_path(), dir);
-  EXPECT_TRUE(std::filesystem::path(first).filename().string().starts_with(".O5000.nc."));
-  EXPECT_TRUE(first.ends_with(".part"));
+  // Short and of one length, whatever the output name: ".", eight hex digits, ".part".
+  EXPECT_TRUE(std::regex_match(std::filesystem::path(first).filename().string(),
+                               std::regex("\\.[0-9a-f]{8}\\.part")))
+      << first;
   EXPECT_EQ(fs.FileExists(first, error), Lookup::NotFound) << "hidden from the existence test";
   ASSERT_TRUE(a->Write("mine", 4, error) && a->Sync(error) && a->Close(error)) << error;
   ASSERT_TRUE(b->Write("late", 4, error) && b->Sync(error) && b->Close(error)) << error;

@@ -215,7 +215,7 @@ TEST_F(HostileInputTest, NumbersOfHundredsOfDigitsInTheSplit) {
 // ---- Failing files in a split.
 
 // Real files, with failures and hooks on purpose; it records what reached each output file.
-class HostileFileSystem : public FileSystem {
+class HostileFileSystem : public ForwardingFileSystem {
  public:
   int createErrno = 0;       // every output file fails to open
   int writeFailFrom = 0;     // the n-th write and all later ones fail: a full disk stays full
@@ -269,15 +269,6 @@ class HostileFileSystem : public FileSystem {
   bool Remove(const std::string& path, std::string& error) override {
     written.erase(path);
     return RealFileSystem().Remove(path, error);
-  }
-  bool SyncFolderOf(const std::string& path, std::string& error) override {
-    return RealFileSystem().SyncFolderOf(path, error);
-  }
-  Lookup FileExists(const std::string& path, std::string& error) override {
-    return RealFileSystem().FileExists(path, error);
-  }
-  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
-    return RealFileSystem().FileOrFolderExists(path, error);
   }
 
  private:
@@ -572,7 +563,8 @@ TEST_F(FailingSplitTest, DiskFullInTheMiddleOfALongFile) {
   EXPECT_EQ(ReadFile(out + "O1.nc"), files.written[out + "O1.nc"]);
   EXPECT_EQ(files.written.size(), 1u) << "no temporary file left";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 2) << "O1.nc, O4999.nc";
-  EXPECT_TRUE(createdFiles.text.ends_with("行目で中断"));
+  EXPECT_TRUE(createdFiles.text.ends_with("行目で中断\r\n　" + out +
+                                          "O2.nc は書きかけのため削除しました。"));
   EXPECT_TRUE(session.boxes.Text2[10].empty());
   for (const auto& [path, sum] : before) EXPECT_EQ(Checksums(dir).at(path), sum) << path;
 }

@@ -92,7 +92,7 @@ TEST(ScanReferenceTest, EveryRuleAgreesWithThePlainScan) {
     in.number = 7;
     in.headCount = c.headCount;
     in.programSeen = c.programSeen;
-    in.programText = c.programSeen ? "1" : "";
+    in.programText = std::string(c.programSeen ? "1" : "");
     in.noAnswers = c.no;
     ExpectSame(s, in);
   }

@@ -14,6 +14,10 @@ TEST(SplitProcessTest, HugeHeaderIsStreamed) {
   GTEST_SKIP() << "measures the peak memory with wait4, a POSIX call";
 }
 
+TEST(SplitProcessTest, GigabyteFooterLineIsCopiedWhole) {
+  GTEST_SKIP() << "measures the peak memory with wait4, a POSIX call";
+}
+
 #else
 
 #include <fcntl.h>
@@ -238,6 +242,50 @@ TEST_F(SplitProcessTest, HugeHeaderIsStreamed) {
   EXPECT_EQ(same, repeats / 10000);
   const std::string rest(std::istreambuf_iterator<char>(got), {});
   EXPECT_EQ(rest, expected.substr(at + line.size()));
+}
+
+// A footer of one line of a gigabyte is copied byte for byte, in pieces: the memory of the
+// split stays a small fraction of it.
+TEST_F(SplitProcessTest, GigabyteFooterLineIsCopiedWhole) {
+  const std::string program = WriteFile(
+      "p.nc", CrLf({"%", "O1234", "G92X0Y0Z50000", "G90G17G00X10000Y10000", "Z2000", "G01Z-1000F20",
+                    "X50000", "Y50000", "X10000", "Y10000", "G00Z50000", "X0Y0", "M30", "%"}));
+  const std::size_t blocks = 1000, blockSize = 1000 * 1000;
+  // Block i of the line, made in one buffer: the child started by fork counts this process's
+  // memory up to its exec, so the test holds little.
+  std::string b(blockSize, 'A');
+  auto block = [&b](std::size_t i) -> const std::string& {
+    for (std::size_t j = 0; j < b.size(); j += 997) b[j] = static_cast<char>('B' + (i + j) % 20);
+    return b;
+  };
+  {
+    std::ofstream footer(dir / "foot.txt", std::ios::binary);
+    for (std::size_t i = 0; i < blocks; ++i) footer << block(i);
+  }
+  fs::create_directories(dir / "out");
+  const Ended e = Wait(Start({"split", program, "--footer", (dir / "foot.txt").string(),
+                              "--split-time", "2", "--program-number", "5000", "--program-number",
+                              "5001", "--write-folder", (dir / "out").string()},
+                             (dir / "out.txt").string()));
+  fs::remove(dir / "foot.txt");
+  ASSERT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0)
+      << ReadAll((dir / "out.txt").string());
+  EXPECT_LT(e.maxRssKb, 64 * 1024) << "the footer line is never held whole";
+
+  std::ifstream got(dir / "out/O5000.nc", std::ios::binary);
+  const std::string head = CrLf({"%", "O1234", "G92X0Y0Z50000", "G90G17G00X10000Y10000", "Z2000",
+                                 "G01Z-1000F20", "X50000", "G00G90Z50000", "X0Y0"});
+  std::string piece(head.size(), '\0');
+  got.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+  EXPECT_EQ(piece, head);
+  std::string bytes(blockSize, '\0');
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < blocks; ++i) {
+    got.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    same += bytes == block(i);
+  }
+  EXPECT_EQ(same, blocks);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), "\r\n");
 }
 
 }  // namespace

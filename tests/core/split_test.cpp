@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
 #include "analyser/analysis_state.h"
 #include "analyser/observer.h"
 #include "commands/commands.h"
+#include "commands/plot.h"
+#include "commands/split_box_plan.h"
 #include "core/fake_windows.h"
 #include "core/system_text.h"
 
@@ -465,16 +468,17 @@ TEST_F(SplitTest, ExistingOutputFileIsNeverOverwritten) {
 }
 
 // Test doubles of the file system: real files, with failures on purpose.
-class FailingFileSystem : public FileSystem {
+class FailingFileSystem : public ForwardingFileSystem {
  public:
+  bool Hidden(const std::string& path) const {
+    return hideFiles && path.ends_with(".nc") &&
+           (path.find("/out/") != std::string::npos || path.find("\\out/") != std::string::npos);
+  }
   bool hideFiles = false;  // the existence test finds nothing
   int failWrite = 0;       // the n-th write to any output file fails with ENOSPC
   int writes = 0;
   int openSinks = 0;
 
-  std::unique_ptr<ByteSource> OpenRead(const std::string& path, std::string& error) override {
-    return RealFileSystem().OpenRead(path, error);
-  }
   std::unique_ptr<ByteSink> CreateNew(const std::string& path, std::string& error) override {
     auto sink = RealFileSystem().CreateNew(path, error);
     if (!sink) return nullptr;
@@ -488,23 +492,13 @@ class FailingFileSystem : public FileSystem {
     ++openSinks;
     return std::make_unique<Sink>(*this, std::move(sink));
   }
-  Publish PublishAs(const std::string& from, const std::string& to, std::string& error) override {
-    return RealFileSystem().PublishAs(from, to, error);
-  }
-  bool Remove(const std::string& path, std::string& error) override {
-    return RealFileSystem().Remove(path, error);
-  }
-  bool SyncFolderOf(const std::string& path, std::string& error) override {
-    return RealFileSystem().SyncFolderOf(path, error);
-  }
   Lookup FileExists(const std::string& path, std::string& error) override {
-    if (hideFiles && path.ends_with(".nc") &&
-        (path.find("/out/") != std::string::npos || path.find("\\out/") != std::string::npos))
-      return Lookup::NotFound;
+    if (Hidden(path)) return Lookup::NotFound;
     return RealFileSystem().FileExists(path, error);
   }
-  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
-    return RealFileSystem().FileOrFolderExists(path, error);
+  Lookup NameInUse(const std::string& path, std::string& error) override {
+    if (Hidden(path)) return Lookup::NotFound;
+    return RealFileSystem().NameInUse(path, error);
   }
 
  private:
@@ -574,7 +568,8 @@ TEST_F(SplitTest, FailedWriteIsReportedAndFilesStayClosed) {
   EXPECT_TRUE(createdFiles.text.starts_with("ファイルの分割はできませんでした。\r\n作成ファイル" +
                                             LogLine("O1.nc", 3, 60, 3) + "\r\n　" + out +
                                             "O2.nc\r\n"));
-  EXPECT_TRUE(createdFiles.text.ends_with("行目で中断"));
+  EXPECT_TRUE(createdFiles.text.ends_with("行目で中断\r\n　" + out +
+                                          "O2.nc は書きかけのため削除しました。"));
   EXPECT_EQ(session.tables.AnalysisMode(), 0);
 
   // The first write fails: file 1 ends at the split with the same message.
@@ -610,21 +605,167 @@ TEST_F(SplitTest, HeaderMissingAtTheFirstContinuationFile) {
             "先頭ファイル で指定したファイルが見つかりません。⇒" + remover.path);
   EXPECT_EQ(Out("O5001.nc"), "");  // refused at its header: holds nothing
   EXPECT_EQ(session.files.OpenCount(), 0);
-  EXPECT_TRUE(createdFiles.text.ends_with("\r\n　" + out + "O5001.nc\r\n8行目で中断"));
+  EXPECT_TRUE(createdFiles.text.ends_with("\r\n　" + out + "O5001.nc\r\n8行目で中断\r\n　" + out +
+                                          "O5001.nc は書きかけのため削除しました。"));
 }
 
-// A header line longer than the reader keeps is refused, not copied cut short; the header
-// file is closed again.
-TEST_F(SplitTest, OverlongHeaderLineIsRefused) {
+// Header and footer lines of any length are copied whole, line ends made CR LF, across the
+// pieces the copy reads at a time; the header file is closed again.
+TEST_F(SplitTest, HeaderAndFooterLinesOfAnyLengthAreCopiedWhole) {
   SetExample();
-  session.boxes.Text1[1] = WriteFile("head.txt", "G40\r\n(" + std::string(1100, 'A') + ")\r\n");
+  const std::string header = "(" + std::string(100 * 1000, 'H') + ")";
+  const std::string footer = std::string(70 * 1000, 'F') + "\x82\xa0";  // ends in a CP932 pair
+  session.boxes.Text1[1] = WriteFile("head.txt", "G40\r\n" + header + "\rG49");
+  session.boxes.Text1[2] = WriteFile("foot.txt", footer + "\nM30\r\n%\r\n");
   RunSplitCommand(session);
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "先頭ファイル を読込むことに失敗しました。⇒" +
-                                      session.boxes.Text1[1] +
-                                      "\r\n1024バイトを越える行があります。");
+
+  EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
+  EXPECT_EQ(Out("O5000.nc"),
+            CrLf({"%", "O1234", "G92X0Y0Z50000", "G90G17G00X10000Y10000", "Z2000", "G01Z-1000F20",
+                  "X50000", "G00G90Z50000", "X0Y0", footer, "M30", "%"}));
+  EXPECT_EQ(Out("O5001.nc"), CrLf({"%", "O5001", "G40", header, "G49", "G92X0Y0Z50000",
+                                   "G00G90X50000Y10000", "Z4000", "G01Z-1000F30", "G17G01Y50000F20",
+                                   "X10000", "Y10000", "G00Z50000", "X0Y0", "M30", "%"}));
   EXPECT_EQ(session.files.OpenCount(), 0);
-  EXPECT_EQ(Out("O5001.nc"), "");
+}
+
+#ifndef _WIN32
+// Whatever stands at an output name (a link, dangling or not, to a folder or in a loop, or a
+// folder) is found before the first file is written: for a name typed in a box with that
+// box's refusal, for a name worked out from program number 1 with the one of the writer.
+TEST_F(SplitTest, AnythingAtTheThirdOutputNameIsRefusedBeforeTheFirstFile) {
+  struct Kind {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Kind> kinds = {
+      {"dangling link", [&](const fs::path& p) { fs::create_symlink(dir / "nothing", p); }},
+      {"link to a folder", [&](const fs::path& p) { fs::create_directory_symlink(dir, p); }},
+      {"link in a loop", [&](const fs::path& p) { fs::create_symlink(p, p); }},
+      {"folder", [&](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const bool typed : {true, false}) {
+      SCOPED_TRACE(std::string(kind.name) + (typed ? ", typed in box 3" : ", worked out"));
+      fs::remove_all(dir / "out");
+      fs::create_directories(dir / "out");
+      window.boxes.clear();
+      SetExample();
+      if (typed) {
+        SetNumbers({"5000", "5001", "5002"});
+      } else {
+        SetNumbers({"5000"});
+        session.boxes.Text2[10] = "9";  // five files of two minutes
+      }
+      kind.make(dir / "out/O5002.nc");
+      RunSplitCommand(session);
+      ASSERT_EQ(window.boxes.size(), 1u);
+      EXPECT_EQ(window.boxes[0].text,
+                typed ? "プロ番号３ で指定したファイルがすでにあります。⇒" + out +
+                            "O5002.nc\r\n入力し直して下さい。ファイルの分割はできません。"
+                      : "ファイルがすでにあります。⇒" + out + "O5002.nc");
+      EXPECT_EQ(OutFiles(), std::set<std::string>{"O5002.nc"}) << "nothing written";
+      EXPECT_EQ(createdFiles.shows, 0);
+    }
+  }
+}
+
+// An output path at the system's length limit is written: the temporary name beside it is
+// never longer than the output name.
+TEST_F(SplitTest, WriteFolderAtThePathLengthLimit) {
+  SetExample();
+  const std::size_t limit = 4095;  // PATH_MAX less its terminating zero
+  std::string folder = (dir / "out").string();
+  while (folder.size() + 1 + 200 + 1 + std::string("O5000.nc").size() <= limit)
+    folder += "/" + std::string(200, 'd');
+  folder += "/" + std::string(limit - std::string("O5000.nc").size() - folder.size() - 2, 'e');
+  fs::create_directories(folder);
+  session.boxes.Text1[3] = folder + "/";
+  ASSERT_EQ(session.boxes.Text1[3].size() + std::string("O5000.nc").size(), limit);
+  RunSplitCommand(session);
+  EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"O5000.nc", "O5001.nc"}));
+  EXPECT_TRUE(ReadFile(folder + "/O5001.nc").starts_with("%\r\nO5001\r\nG40G49G80\r\n"));
+}
+#endif
+
+// The plan of the boxes and the split command agree on every box state: a refusal is the
+// command's own box with its focus, and nothing is written; a plan is what the command
+// writes, the worked-out split time and the number of files included. The picture marks no
+// split for a refused plan and says why in the refusal's first line.
+TEST_F(SplitTest, PlanAndSplitCommandAgreeOnEveryBoxState) {
+  struct Case {
+    std::vector<std::string> boxes;  // Text2(0), then the program numbers
+    std::string time;                // Text2(10) before the command
+    std::string refusal;             // the first line of the refusal; empty: a plan
+    int files = 0;                   // the plan's most files
+    std::string splitTime = "";      // Text2(0) after the command
+  };
+  const std::vector<Case> cases = {
+      {{"2", "5000", "5001"}, "", "", 2, "2"},
+      {{"", "5000", "5001", "5002"}, "9", "", 3, "3"},
+      {{"", "5000", "5001"}, "", "", 2, "5"},  // after the time-only pass
+      {{"2", "5000"}, "", "", 255, "2"},
+      {{"2", "5000"}, "9", "", 5, "2"},
+      {{"2", ""}, "", "プロ番号１ が入力されていません。プロ番号１は必ず入力して下さい。"},
+      {{"", "5000"},
+       "9",
+       "分割時間 か プロ番号２ を入力して下さい。ケルモ.txtのファイルを参照して下さい。"},
+      {{"2.5", "5000", "5001"}, "", "分割時間 にはゼロ超過の整数を入力して下さい。⇒2.5"},
+      {{"40000", "5000", "5001"},
+       "",
+       "入力した 分割時間 の値が大き過ぎるか、数値ではありません。⇒40000"},
+      {{"1", "5000", "abc"},
+       "",
+       "入力した プロ番号２ の値が大き過ぎるか、数値ではありません。⇒abc"},
+      {{"1", "5000", "5000"}, "", "プロ番号１と プロ番号２が同じになっています。"},
+      {{"1", "5000"}, "401", "分割時間 には分割数が２５５以下になる値を入力して下さい。"},
+      {{"9", "5000"}, "9", "分割時間 には分割数が２以上になる値を入力して下さい。"},
+  };
+  SetExample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxes[0] + " / " + c.boxes[1] + " / time " + c.time);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    window.boxes.clear();
+    window.focusedText2 = -1;
+    session.boxes.Text2[0] = c.boxes[0];
+    SetNumbers({c.boxes.begin() + 1, c.boxes.end()});
+    session.boxes.Text2[10] = c.time;
+    const SplitPlanResult plan = PlanSplitFromBoxes(
+        session, ParseNumberText(c.time),
+        [this](const std::string& path) { return NameTaken(*session.fs, path); });
+
+    // The picture first: it changes no box but the time.
+    ToolpathCollector collector;
+    std::vector<SplitMarker> marks;
+    std::string why;
+    ASSERT_TRUE(CollectToolpath(session, collector, marks, nullptr, &why));
+    session.boxes.Text2[10] = c.time;
+
+    RunSplitCommand(session);
+    if (!c.refusal.empty()) {
+      ASSERT_TRUE(plan.refusal.has_value());
+      EXPECT_EQ(RefusalReason(*plan.refusal), c.refusal);
+      ASSERT_EQ(window.boxes.size(), 1u);
+      EXPECT_EQ(window.boxes[0].text, plan.refusal->text);
+      EXPECT_EQ(window.focusedText2, plan.refusal->focus);
+      EXPECT_EQ(OutFiles(), std::set<std::string>{});
+      EXPECT_TRUE(marks.empty());
+      EXPECT_EQ(why, plan.asked ? c.refusal : "");
+      continue;
+    }
+    EXPECT_TRUE(window.boxes.empty()) << window.boxes[0].text;
+    EXPECT_EQ(session.boxes.Text2[0], c.splitTime);
+    EXPECT_EQ(session.tables.Code(kCodeSplitFiles), c.files);
+    EXPECT_TRUE(why.empty()) << why;
+    EXPECT_EQ(marks.size(), OutFiles().size()) << "a mark for every file written";
+    if (plan.plan) {
+      EXPECT_EQ(plan.plan->files, c.files);
+    }
+  }
 }
 
 // The writer works only through file numbers 1 to 5: with other files already open, the

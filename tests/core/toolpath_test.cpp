@@ -411,10 +411,11 @@ std::vector<int> WrittenLineCounts(const std::string& log) {
   return counts;
 }
 
-std::vector<int> PlannedLineCounts(const std::vector<SplitFileStart>& plan, int lines) {
+// Lines of each file from the marks of where files start.
+std::vector<int> MarkedLineCounts(const std::vector<SplitMarker>& marks, std::int32_t lines) {
   std::vector<int> counts;
-  for (std::size_t i = 0; i < plan.size(); ++i)
-    counts.push_back((i + 1 < plan.size() ? plan[i + 1].line : lines + 1) - plan[i].line);
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    counts.push_back((i + 1 < marks.size() ? marks[i + 1].line : lines + 1) - marks[i].line);
   return counts;
 }
 
@@ -446,19 +447,19 @@ TEST_F(ToolpathTest, PlanMatchesTheSplitWriterAtAnyBudget) {
     ASSERT_FALSE(session.boxes.Text2[10].empty());
     const std::vector<int> written = WrittenLineCounts(session.Log());
 
-    const int files = c.numbers == 1 ? 255 : c.numbers;
-    const std::vector<SplitFileStart> plan = PlanSplits(collector, c.splitTime, files);
-    EXPECT_EQ(PlannedLineCounts(plan, collector.Lines()), written);
-    EXPECT_EQ(PlannedLineCounts(PlanSplits(small, c.splitTime, files), small.Lines()), written);
-    // The boxes' own rules give the same plan as the writer, whatever the time box holds.
-    session.boxes.Text2[10] = minutes;
-    const auto request = SplitRequestFromBoxes(session.boxes, std::stod(minutes));
-    ASSERT_TRUE(request.has_value());
-    EXPECT_EQ(PlannedLineCounts(PlanSplits(collector, request->splitTime, request->files),
-                                collector.Lines()),
-              written);
+    // The picture's plan from the same boxes, at both budgets, and again with the time box
+    // filled: the boxes' own rules give the writer's files whatever the time box holds.
+    for (const std::string& time : {std::string(), minutes}) {
+      SCOPED_TRACE("time box \"" + time + "\"");
+      for (ToolpathCollector* c : {&collector, &small}) {
+        session.boxes.Text2[10] = time;
+        std::vector<SplitMarker> markers;
+        ASSERT_TRUE(CollectToolpath(session, *c, markers));
+        EXPECT_EQ(MarkedLineCounts(markers, c->Lines()), written);
+        EXPECT_LE(c->SplitCandidates().size(), written.size()) << "only the file ends are kept";
+      }
+    }
   }
-  EXPECT_LE(small.SplitCandidates().size(), static_cast<std::size_t>(std::stod(minutes)));
 }
 
 TEST_F(ToolpathTest, LevelOfDetailKeepsEndsAndExtentsExactWithinItsBudget) {

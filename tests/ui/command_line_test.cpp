@@ -194,7 +194,16 @@ class CommandLineTest : public QObject {
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const Run r = Start(arguments, environment, unset);
+#ifdef _WIN32
+    // A Windows session always has a display: without arguments the window would open.
+    if (arguments.isEmpty()) QSKIP("Windows has no session without a display");
+#endif
+    Run r = Start(arguments, environment, unset);
+#ifdef _WIN32
+    // The C runtime's text-mode streams end lines with CR LF.
+    r.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    r.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
     QVERIFY(!r.crashed);
     QCOMPARE(r.status, status);
     QVERIFY2(r.out.startsWith(out), qPrintable(r.out));

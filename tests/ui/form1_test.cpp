@@ -9,6 +9,11 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_text.h"
+#endif
 #include "scripted.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
@@ -233,6 +238,12 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("starts");
     const QString tooLong = QString(300, QLatin1Char('a'));
+#ifdef _WIN32
+    const QString tooLongText =
+        QString::fromStdString(kerumo::WindowsErrorText(ERROR_FILENAME_EXCED_RANGE));
+#else
+    const QString tooLongText = S("File name too long");
+#endif
     QTest::newRow("write folder, no editor")
         << 3 << QString() << QString() << QString() << 0 << QString() << false;
     QTest::newRow("no editor before the empty box")
@@ -244,8 +255,8 @@ class Form1Test : public QObject {
         << false;
     QTest::newRow("editor lookup error")
         << 0 << "/tmp/" + tooLong << S("ok") << QString() << 4112
-        << S("File name too long\r\nエディタ名 で指定したファイルが見つかりません。\r\n"
-             "ファイル名　を表示できません。")
+        << tooLongText + S("\r\nエディタ名 で指定したファイルが見つかりません。\r\n"
+                           "ファイル名　を表示できません。")
         << false;
     QTest::newRow("box empty") << 2 << S("ok") << QString() << QString() << 4112
                                << S("最後ファイル が入力されていません。\r\n選択し直して下さい。")
@@ -255,8 +266,8 @@ class Form1Test : public QObject {
         << S("ファイル名 で指定したファイルが見つかりません。\r\n選択し直して下さい。") << false;
     QTest::newRow("file lookup error")
         << 1 << S("ok") << "/tmp/" + tooLong << QString() << 4112
-        << S("File name too long\r\n先頭ファイル で指定したファイルが見つかりません。\r\n"
-             "選択し直して下さい。")
+        << tooLongText + S("\r\n先頭ファイル で指定したファイルが見つかりません。\r\n"
+                           "選択し直して下さい。")
         << false;
     QTest::newRow("started") << 0 << S("ok") << S("ok") << QString() << 0 << QString() << true;
     QTest::newRow("start fails") << 0 << S("ok") << S("ok") << S("Permission denied") << 4112
@@ -376,11 +387,18 @@ class Form1Test : public QObject {
   void realEditorGetsThePathAsOneArgument() {
     Harness h;
     QtProgramStarter starter;
+#ifdef _WIN32
+    // The stand-in editor writes what it was given into "seen" and ends well.
+    const QString editor = h.dir.filePath("editor.exe");
+    QVERIFY(QFile::copy(S(KERUMO_FAKE_EDITOR), editor));
+    Form1 form1({&h.messages, &h.dialogs, &starter}, {h.session().boxes.Text1[3], Std(editor)});
+#else
     Form1 form1({&h.messages, &h.dialogs, &starter},
                 {h.session().boxes.Text1[3], Std(h.File("editor.sh",
                                                         "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" "
                                                         "> \"$(dirname \"$0\")/seen\"\n"))});
     QFile::setPermissions(h.dir.filePath("editor.sh"), QFile::ReadOwner | QFile::ExeOwner);
+#endif
     const QString path = h.File("a b $(touch x);c.nc", "%\r\n");
     form1.session().boxes.Text1[0] = Std(path);
     form1.RefreshMainWindow();
@@ -393,8 +411,12 @@ class Form1Test : public QObject {
     QVERIFY(!QFile::exists(h.dir.filePath("x")));
 
     // A file that cannot be run: the platform's description, then the message.
+#ifdef _WIN32
+    form1.session().settings.EditorPath = Std(h.File("editor.txt", "not a program"));
+#else
     QFile::setPermissions(h.dir.filePath("editor.sh"), QFile::ReadOwner);
     form1.session().settings.EditorPath = Std(h.dir.filePath("editor.sh"));
+#endif
     QTest::mouseDClick(form1.text1(0), Qt::LeftButton);
     QCOMPARE(h.messages.shown.size(), 1u);
     QCOMPARE(h.messages.shown[0].style, 4112);
@@ -502,8 +524,15 @@ class Form1Test : public QObject {
     QCOMPARE(f.command(5)->font().family(), S("ＭＳ Ｐゴシック"));
     QCOMPARE(f.label1(0)->font().family(), S("ＭＳ Ｐ明朝"));
     QCOMPARE(f.text2(0)->font().pointSizeF(), 11.25);
+#ifdef _WIN32
+    // Windows names a font in the system's language ("IPA Pゴシック" on a Japanese one).
+    QCOMPARE(QFontInfo(f.command(5)->font()).family(), QFontInfo(QFont(S("IPAPGothic"))).family());
+    QCOMPARE(QFontInfo(f.text1(0)->font()).family(), QFontInfo(QFont(S("IPAPMincho"))).family());
+    QVERIFY(QFontInfo(f.command(5)->font()).family() != QFontInfo(f.text1(0)->font()).family());
+#else
     QCOMPARE(QFontInfo(f.command(5)->font()).family(), S("IPAPGothic"));
     QCOMPARE(QFontInfo(f.text1(0)->font()).family(), S("IPAPMincho"));
+#endif
   }
 
   void tabOrderAccessKeysAndSelectAll() {

@@ -207,7 +207,7 @@ class Form2Test : public QObject {
     QVERIFY(f);
     h.dialogs.paths = {S("/no/such/editor")};
     QTest::mouseClick(f->command(1), Qt::LeftButton);
-    QCOMPARE(f->text2(2)->text(), S("/no/such/editor"));
+    QCOMPARE(f->text2(2)->text(), QDir::toNativeSeparators(S("/no/such/editor")));
     QTest::mouseClick(f->command(2), Qt::LeftButton);
     QCOMPARE(h.messages.shown.size(), 2u);
     QCOMPARE(h.messages.shown[1].style, 4096);
@@ -354,7 +354,9 @@ class Form2Test : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("after");
-    QTest::newRow("chosen") << S("/old") << S("/usr/bin/vi") << 6 << false << S("/usr/bin/vi");
+    // A chosen path is shown with the system's separators.
+    QTest::newRow("chosen") << S("/old") << S("/usr/bin/vi") << 6 << false
+                            << QDir::toNativeSeparators(S("/usr/bin/vi"));
     QTest::newRow("cancel, keep") << S("/old") << QString() << 7 << true << S("/old");
     QTest::newRow("cancel, clear") << S("/old") << QString() << 6 << true << QString();
     QTest::newRow("cancel, empty") << QString() << QString() << 6 << false << QString();
@@ -374,8 +376,14 @@ class Form2Test : public QObject {
     QTest::mouseClick(f->command(1), Qt::LeftButton);
     QCOMPARE(h.dialogs.requests.size(), 1u);
     QCOMPARE(h.dialogs.requests[0].title, S("エディタ名を指定-ケルモ"));
+#ifdef _WIN32
+    // Programs there are known by their extension.
+    QCOMPARE(h.dialogs.requests[0].filter, S("実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*"));
+    QVERIFY(!h.dialogs.requests[0].firstFilterExecutables);
+#else
     QCOMPARE(h.dialogs.requests[0].filter, S("実行ﾌｧｲﾙ|*|すべてのﾌｧｲﾙ(*.*)|*.*"));
     QVERIFY(h.dialogs.requests[0].firstFilterExecutables);
+#endif
     QCOMPARE(h.dialogs.requests[0].initialFolder, QString());
     QCOMPARE(h.messages.shown.size(), asked ? 1u : 0u);
     if (asked)

@@ -177,6 +177,11 @@ class ServicesTest : public QObject {
     auto* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
     QCOMPARE(cancel->text(), S("キャンセル"));
     QCOMPARE(QLocale().language(), QLocale::Japanese);
+#ifdef _WIN32
+    QSKIP(
+        "Windows takes the dialogs' date format from its regional settings, not from the "
+        "environment: a Japanese Windows shows 2026/12/20, Wine here its own locale's");
+#endif
     // The file dialog's dates follow the system locale.
     QCOMPARE(QLocale::system().toString(QDate(2026, 12, 20), QLocale::ShortFormat),
              S("2026/12/20"));
@@ -207,23 +212,41 @@ class ServicesTest : public QObject {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("started");
     QTest::addColumn<QString>("error");
+#ifdef _WIN32
+    // The stand-in editor's lines: error output, exit status, milliseconds before it ends.
+    QTest::newRow("no handler") << QByteArray("no method available for opening\n3\n") << false
+                                << S("no method available for opening");
+    QTest::newRow("silent failure") << QByteArray("\n4\n") << false << S("終了コード 4");
+    QTest::newRow("ends well") << QByteArray("warning\n0\n") << true << QString();
+    QTest::newRow("goes on") << QByteArray("\n1\n3000") << true << QString();
+#else
     QTest::newRow("no handler") << QByteArray("echo 'no method available for opening' >&2; exit 3")
                                 << false << S("no method available for opening");
     QTest::newRow("silent failure") << QByteArray("exit 4") << false << S("終了コード 4");
     QTest::newRow("ends well") << QByteArray("echo warning >&2; exit 0") << true << QString();
     QTest::newRow("goes on") << QByteArray("sleep 3") << true << QString();
+#endif
   }
   void starterReportsAQuickFailure() {
     QFETCH(QByteArray, script);
     QFETCH(bool, started);
     QFETCH(QString, error);
     QTemporaryDir dir;
+#ifdef _WIN32
+    const QString editor = dir.filePath(S("editor.exe"));
+    QVERIFY(QFile::copy(S(KERUMO_FAKE_EDITOR), editor));
+    QFile f(dir.filePath(S("editor.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+#else
     const QString editor = dir.filePath(S("editor"));
     QFile f(editor);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\n" + script + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+#endif
     QtProgramStarter starter;
     QString reported;
     QCOMPARE(starter.StartDetached(editor, {dir.filePath(S("a.nc"))}, reported), started);

@@ -146,6 +146,15 @@ class ToolpathTest : public QObject {
     action->trigger();
     QCOMPARE(o.h.form1->toolpathWindow(), o.window);
     QCOMPARE(o.h.messages.shown.size(), 1u);
+
+    // A split the split command refuses is not marked; the status line says why, in the
+    // refusal's words.
+    o.h.form1->text2(2)->setText(QStringLiteral("5000"));
+    action->trigger();
+    QVERIFY(o.window->markers().empty());
+    QVERIFY(o.window->statusLabel()->text().contains(
+        S("プロ番号１と プロ番号２が同じになっています。")));
+    QCOMPARE(o.h.messages.shown.size(), 1u);
   }
 
   // The main window reaches it too, by its key or its context menu, without the listing.

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QToolTip>
 #include <QtTest>
+#include <random>
 
 #include "ui/form3.h"
 #include "ui/form4.h"
@@ -242,6 +243,66 @@ class WindowsTest : public QObject {
       }
     }
     QCOMPARE(f.Cell(4, 1), std::string("G01X3."));
+  }
+  // The grid's flat page against a plain model of rows of strings: rows written whole or
+  // cell by cell, cut back and grown again, the columns changed, read back every step.
+  void gridReadsBackWhatWasWrittenInAnyOrder() {
+    Grid g;
+    g.setColumnCount(6);
+    std::vector<std::vector<std::string>> model;
+    std::mt19937 random(5);
+    const std::vector<std::string> texts = {
+        "", "1", "-12.345", "G02X1.I1.", "(日本語のコメント)", std::string(300, 'X')};
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto text = [&] { return texts[static_cast<std::size_t>(pick(int(texts.size())))]; };
+    std::size_t columns = 6;
+    const auto fit = [&](int row) {
+      if (static_cast<std::size_t>(row) >= model.size())
+        model.resize(static_cast<std::size_t>(row) + 1, std::vector<std::string>(columns));
+    };
+    for (int step = 0; step < 20000; ++step) {
+      const int what = pick(40);
+      if (what == 0) {
+        const int rows = pick(3) == 0 ? pick(3000) : pick(12);
+        g.setRowCount(rows);
+        model.resize(static_cast<std::size_t>(rows), std::vector<std::string>(columns));
+      } else if (what == 1 && pick(50) == 0) {  // rare, so that the text grows past a page
+        columns = static_cast<std::size_t>(4 + pick(4));
+        g.setColumnCount(static_cast<int>(columns));
+        for (auto& row : model) row.resize(columns);
+      } else if (what < 20) {
+        const int row = pick(static_cast<int>(model.size()) + 2);
+        std::vector<std::string> cells(static_cast<std::size_t>(pick(int(columns) + 1)));
+        for (std::string& cell : cells) cell = text();
+        const std::vector<std::string_view> views(cells.begin(), cells.end());
+        if (pick(2) == 0) {
+          g.setRowText(row, views);
+        } else {  // the cells one after another in one text
+          std::string joined;
+          std::vector<std::uint32_t> ends;
+          for (const std::string& cell : cells)
+            ends.push_back(std::uint32_t((joined += cell).size()));
+          g.setRowText(row, joined, ends);
+        }
+        fit(row);
+        for (std::size_t c = 0; c < cells.size(); ++c) model[std::size_t(row)][c] = cells[c];
+      } else {
+        const int row = pick(static_cast<int>(model.size()) + 2);
+        const int column = pick(static_cast<int>(columns));
+        const std::string t = text();
+        if (pick(2) == 0)
+          g.setText(row, column, std::string_view(t));
+        else
+          g.setText(row, column, QString::fromStdString(t));
+        fit(row);
+        model[std::size_t(row)][std::size_t(column)] = t;
+      }
+      QCOMPARE(g.rowCount(), static_cast<int>(model.size()));
+      if (model.empty()) continue;
+      const int row = pick(static_cast<int>(model.size()));
+      for (std::size_t c = 0; c < columns; ++c)
+        QCOMPARE(g.text(row, int(c)).toStdString(), model[std::size_t(row)][c]);
+    }
   }
 };
 

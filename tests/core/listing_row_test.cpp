@@ -1,0 +1,136 @@
+// The listing's row formatter against Format000: random values of every kind a program gives
+// (whole thousandths, values a hair from a half, sums, huge, tiny, not finite), and the check
+// itself shown to find planted faults.
+#include "commands/listing_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "platform/numbers.h"
+
+namespace kerumo {
+namespace {
+
+using Put = char* (*)(char*, double);
+
+// The values: a mix in which every branch of the rounding is hit many times.
+double RandomValue(std::mt19937_64& rng) {
+  std::uniform_int_distribution<int> kind(0, 7);
+  std::uniform_int_distribution<std::int64_t> thousandths(-999'999'999'999, 999'999'999'999);
+  std::uniform_int_distribution<std::int64_t> small(-20'000, 20'000);
+  std::uniform_real_distribution<double> wide(-1e4, 1e4);
+  std::uniform_int_distribution<int> exponent(-320, 308);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  switch (kind(rng)) {
+    case 0:  // a value read from a program
+      return static_cast<double>(thousandths(rng)) / 1000.0;
+    case 1:  // a half of a thousandth, and its neighbours a few steps away
+    case 2: {
+      double v = (static_cast<double>(small(rng)) + 0.5) / 1000.0;
+      for (int k = nudge(rng); k != 0; k += k > 0 ? -1 : 1)
+        v = std::nextafter(v, k > 0 ? 1e300 : -1e300);
+      return v;
+    }
+    case 3:  // an arc's centre or a sum of moves
+      return wide(rng) + wide(rng) / 7.0;
+    case 4:  // near the end of the integer path
+      return std::ldexp(1.0, 29) * (wide(rng) > 0 ? 1.0 : -1.0) * 1.8626 + wide(rng);
+    case 5:  // any size
+      return std::pow(10.0, exponent(rng)) * (wide(rng) / 1e4);
+    case 6: {
+      const double special[] = {0.0,
+                                -0.0,
+                                1e9,
+                                -1e9,
+                                std::nextafter(1e9, 0.0),
+                                1e14,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::denorm_min(),
+                                -0.0004,
+                                -0.0005,
+                                0.0005,
+                                1.0005,
+                                2.675};
+      return special[static_cast<std::size_t>(small(rng) + 20'000) % std::size(special)];
+    }
+    default:  // whole millimetres and a rest
+      return static_cast<double>(small(rng)) + static_cast<double>(small(rng)) / 1e4;
+  }
+}
+
+// The first of `count` random values whose text differs from Format000's.
+std::optional<double> FirstDifference(Put put, std::uint64_t seed, int count) {
+  std::mt19937_64 rng(seed);
+  char out[kFormat000Room];
+  for (int i = 0; i < count; ++i) {
+    const double v = RandomValue(rng);
+    if (std::string(out, put(out, v)) != Format000(v)) return v;
+  }
+  return std::nullopt;
+}
+
+TEST(ListingRow, NumbersAreThoseOfFormat000) {
+  for (const std::uint64_t seed : {1u, 2u, 3u}) {
+    const std::optional<double> wrong = FirstDifference(&PutListingNumber, seed, 400'000);
+    EXPECT_FALSE(wrong) << "seed " << seed << ": " << Format000(*wrong);
+  }
+}
+
+// Faults a fast path could have: each is found by the same check.
+TEST(ListingRow, TheCheckFindsPlantedFaults) {
+  const Put planted[] = {
+      // Integer rounding without the guard near a half.
+      [](char* out, double v) -> char* {
+        if (!(std::fabs(v) < 1e9)) return PutFormat000(out, v);
+        const double scaled = std::fabs(v * 1000.0);
+        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
+        const std::string text = Format000(static_cast<double>(n) / 1000.0);
+        const bool minus = v < 0 && n != 0;
+        out[0] = '-';
+        return std::copy(text.begin(), text.end(), out + minus);
+      },
+      // A minus lost below one.
+      [](char* out, double v) { return PutListingNumber(out, v > -1 && v < 0 ? -v : v); },
+      // Values past the integer path cut to it.
+      [](char* out, double v) { return PutListingNumber(out, std::fmax(-9e8, std::fmin(v, 9e8))); },
+  };
+  for (const Put put : planted) EXPECT_TRUE(FirstDifference(put, 1, 400'000));
+}
+
+// A row: its cells one after another, the values only where the line has them.
+TEST(ListingRow, ARowHoldsItsSixCells) {
+  AcceptedLine arc;
+  arc.number = 120;
+  arc.motion = kMotionCcw;
+  arc.end = {1.5, -0.0004, 12345.6785};
+  arc.radius = 7.25;
+  AcceptedLine none = arc;
+  none.motion = kMotionNone;
+  struct Case {
+    const AcceptedLine* line;
+    std::string cells[6];
+  };
+  const Case cases[] = {
+      {&arc, {"120", "G03X1.5", "1.500", "0.000", "12345.679", "7.250"}},
+      {&none, {"120", "G03X1.5", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    char out[ListingRowRoom("G03X1.5")];
+    std::array<std::uint32_t, 6> ends{};
+    const char* end = WriteListingRow(out, *c.line, "G03X1.5", ends);
+    EXPECT_EQ(ends[5], static_cast<std::uint32_t>(end - out));
+    for (std::size_t i = 0, begin = 0; i < 6; begin = ends[i++])
+      EXPECT_EQ(std::string(out + begin, out + ends[i]), c.cells[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kerumo
