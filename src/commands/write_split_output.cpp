@@ -56,7 +56,6 @@ class SplitFileLines {
       : writer_(writer), s_(writer.s_), f_(writer.file_), a_(line) {}
 
   bool Line() {
-    if (a_.restart) return RestartLine();
     const int k = f_.index;
     if (f_.open) {
       if (!Write(a_.text)) return false;
@@ -69,6 +68,27 @@ class SplitFileLines {
       }
     }
     return !SplitsHere(k) || EndFile(k);
+  }
+
+  // A line of the general profile. A subprogram's call and return stay out: its lines are
+  // copied in their place.
+  bool RestartLine() {
+    const int k = f_.index;
+    const bool copied = !a_.restart->notCopied;
+    if (f_.open) {
+      if (copied && !Write(a_.text)) return false;
+    } else {
+      if (!StartFile(k)) return false;
+      if (k == 1) {
+        if (copied && !Write(a_.text)) return false;
+      } else if (!Restart(k, copied)) {
+        return false;
+      }
+    }
+    if (!a_.restart->canEnd || !SplitsHere(k)) return true;
+    if (a_.restart->positionSet)
+      return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
+    return EndRestartFile(k);
   }
 
  private:
@@ -136,7 +156,7 @@ class SplitFileLines {
     copied_ = false;
     const bool ok = Write(line_);
     line_.clear();
-    ++written_;
+    ++writer_.generated_;
     return ok;
   }
 
@@ -220,29 +240,7 @@ class SplitFileLines {
   }
 
   bool SplitsHere(int k) const {
-    return EndsSplitFile(a_.minutes, a_.motion, writer_.plan_.splitTime, k, writer_.plan_.files) &&
-           (!a_.restart || a_.restart->canEnd);
-  }
-
-  // A line of the general profile. A subprogram's call and return stay out: its lines are
-  // copied in their place.
-  [[gnu::noinline]] bool RestartLine() {
-    const int k = f_.index;
-    const bool copied = !a_.restart->notCopied;
-    if (f_.open) {
-      if (copied && !Write(a_.text)) return false;
-    } else {
-      if (!StartFile(k)) return false;
-      if (k == 1) {
-        if (copied && !Write(a_.text)) return false;
-      } else if (!Restart(k, copied)) {
-        return false;
-      }
-    }
-    if (!SplitsHere(k)) return true;
-    if (a_.restart->positionSet)
-      return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
-    return EndRestartFile(k);
+    return EndsSplitFile(a_.minutes, a_.motion, writer_.plan_.splitTime, k, writer_.plan_.files);
   }
 
   // The general profile's lines in front of the first line of file k (k >= 2): "%", the O
@@ -251,12 +249,13 @@ class SplitFileLines {
   bool Restart(int k, bool copied) {
     const Settings& set = s_.settings;
     const RestartState& r = *a_.restart;
+    writer_.generated_ = 0;
     Put({"%"});
     if (!Break()) return false;
     line_ = std::string("O") + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
     if (!s_.boxes.Text1[1].empty() && !CopyAttached(s_.boxes.Text1[1], kHeaderTexts)) return false;
     if (!Break()) return false;
-    const std::int64_t first = written_ + 1;
+    const std::int64_t first = writer_.generated_ + 1;
     static constexpr const char* kPlanes[4] = {"G17", "G17", "G18", "G19"};
     const Position3& p = a_.start;
     const double clearance = p[kAxisZ] + set.CutDepth;
@@ -287,8 +286,8 @@ class SplitFileLines {
     }
     Put({"G01 Z", Millimetres(p[kAxisZ]), " F", Decimal(set.PlungeFeed)});
     if (!Break()) return false;
-    s_.Log() +=
-        Fill(kLogRestart, "first"_h = std::to_string(first), "last"_h = std::to_string(written_));
+    s_.Log() += Fill(kLogRestart, "first"_h = std::to_string(first),
+                     "last"_h = std::to_string(writer_.generated_));
     // The first line gets the distance, motion and feed that it does not state itself; a
     // call, which is not copied, gets them in a line of their own for its subprogram.
     if (a_.distance == kDistanceIncremental) line_ += "G91 ";
@@ -332,7 +331,6 @@ class SplitFileLines {
     f_.startMillimetres = a_.millimetres;
     f_.index = k + 1;
     f_.startLine = a_.number;
-    written_ = 0;
     return true;
   }
 
@@ -372,10 +370,9 @@ class SplitFileLines {
   Session& s_;
   SplitFile& f_;
   const AcceptedLine& a_;
-  std::string line_;          // the line being built
-  bool copied_ = false;       // a header or footer line written already, but for its end
-  bool unwritable_ = false;   // a value in it has no finite form
-  std::int64_t written_ = 0;  // lines written into the file by this call
+  std::string line_;         // the line being built
+  bool copied_ = false;      // a header or footer line written already, but for its end
+  bool unwritable_ = false;  // a value in it has no finite form
 };
 
 std::string SplitWriter::Summary(const AcceptedLine& line) const {
@@ -385,6 +382,12 @@ std::string SplitWriter::Summary(const AcceptedLine& line) const {
 }
 
 bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this, line).Line(); }
+
+bool GeneralSplitWriter::OnLine(const AcceptedLine& line) {
+  // A line of the standard profile has no restart state: written as the standard writes it.
+  SplitFileLines lines(*this, line);
+  return line.restart ? lines.RestartLine() : lines.Line();
+}
 
 bool SplitWriter::OnLastLine(const AcceptedLine& line) {
   // The general profile reads no further than the end of the main program: a last file
