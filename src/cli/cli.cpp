@@ -139,6 +139,13 @@ bool OnOff(const std::string& value, std::optional<bool>& target, std::string& e
   return true;
 }
 
+// An option whose value is kept as given.
+template <auto Field>
+bool Keep(Request& r, const std::string& v, std::string&) {
+  r.*Field = v;
+  return true;
+}
+
 template <int I>
 bool SetNumber(Request& r, const std::string& v, std::string&) {
   r.numbers[I] = v;
@@ -229,21 +236,9 @@ constexpr Option kOptions[] = {
        if (!v.empty() && !EndsWithSeparator(v)) r.writeFolder->push_back(kPathSeparator);
        return true;
      }},
-    {"--header", true, kSplitOptions,
-     [](Request& r, const std::string& v, std::string&) {
-       r.header = v;
-       return true;
-     }},
-    {"--footer", true, kSplitOptions,
-     [](Request& r, const std::string& v, std::string&) {
-       r.footer = v;
-       return true;
-     }},
-    {"--split-time", true, kSplitPlanOptions,
-     [](Request& r, const std::string& v, std::string&) {
-       r.splitTime = v;
-       return true;
-     }},
+    {"--header", true, kSplitOptions, Keep<&Request::header>},
+    {"--footer", true, kSplitOptions, Keep<&Request::footer>},
+    {"--split-time", true, kSplitPlanOptions, Keep<&Request::splitTime>},
     {"--program-number", true, kSplitPlanOptions,
      [](Request& r, const std::string& v, std::string& error) {
        if (r.programNumbers.size() == static_cast<std::size_t>(kProgramNumberBoxes)) {
@@ -372,6 +367,71 @@ const Option* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// The option at args[i], with its value (written after "=" or as the next argument, which
+// is then taken too); false after a usage error.
+bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const Subcommand& command,
+                Request& request, std::string& error) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(0, equals);
+  const Option* option = FindOption(name);
+  if (!option) {
+    error = Fill(kUnknownOption, "option"_h = name);
+    return false;
+  }
+  if (!(option->group & (kCommonOptions | command.optionGroups))) {
+    error = Fill(kNotOptionOf, "option"_h = name, "command"_h = command.name);
+    return false;
+  }
+  std::string value;
+  if (option->takesValue) {
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = Fill(kNeedsValue, "option"_h = name);
+      return false;
+    }
+  } else if (equals != std::string::npos) {
+    error = Fill(kTakesNoValue, "option"_h = name);
+    return false;
+  }
+  return option->apply(request, value, error);
+}
+
+// A program (batch: a path); false after a usage error.
+bool TakeOperand(const std::string& arg, const Subcommand& command, Request& request,
+                 std::string& error) {
+  if (command.batch) {
+    request.paths.push_back(arg);
+    return true;
+  }
+  if (request.program) {
+    error = Fill(kTwoPrograms, "first"_h = *request.program, "second"_h = arg);
+    return false;
+  }
+  request.program = arg;
+  return true;
+}
+
+// Whether the command has what it cannot run without; else the usage error.
+bool Complete(const Subcommand& command, const Request& request, std::string& error) {
+  if (command.batch && request.paths.empty()) {
+    error = kNoPath;
+    return false;
+  }
+  if (!command.batch && !request.program) {
+    error = kNoProgram;
+    return false;
+  }
+  if (command.requiredValue && !(request.*command.requiredValue)) {
+    error = Fill(kNeedsOption, "command"_h = command.name, "option"_h = command.requiredOption);
+    return false;
+  }
+  return true;
+}
+
 Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, Request& request,
              std::string& error) {
   if (args.empty()) {
@@ -394,68 +454,21 @@ Parsed Parse(const std::vector<std::string>& args, const Subcommand*& command, R
     error = Fill(kUnknownCommand, "command"_h = args[0]);
     return Parsed::UsageError;
   }
-  const unsigned groups = kCommonOptions | command->optionGroups;
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!looksLikeOption) {
-      if (command->batch) {
-        request.paths.push_back(arg);
-        continue;
-      }
-      if (request.program) {
-        error = Fill(kTwoPrograms, "first"_h = *request.program, "second"_h = arg);
-        return Parsed::UsageError;
-      }
-      request.program = arg;
-      continue;
-    }
-    if (arg == "--") {
+      if (!TakeOperand(arg, *command, request, error)) return Parsed::UsageError;
+    } else if (arg == "--") {
       optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") return Parsed::CommandHelp;
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const Option* option = FindOption(name);
-    if (!option) {
-      error = Fill(kUnknownOption, "option"_h = name);
+    } else if (arg == "--help" || arg == "-h") {
+      return Parsed::CommandHelp;
+    } else if (!TakeOption(args, i, *command, request, error)) {
       return Parsed::UsageError;
     }
-    if (!(option->group & groups)) {
-      error = Fill(kNotOptionOf, "option"_h = name, "command"_h = command->name);
-      return Parsed::UsageError;
-    }
-    std::string value;
-    if (option->takesValue) {
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = Fill(kNeedsValue, "option"_h = name);
-        return Parsed::UsageError;
-      }
-    } else if (equals != std::string::npos) {
-      error = Fill(kTakesNoValue, "option"_h = name);
-      return Parsed::UsageError;
-    }
-    if (!option->apply(request, value, error)) return Parsed::UsageError;
   }
-  if (command->batch && request.paths.empty()) {
-    error = kNoPath;
-    return Parsed::UsageError;
-  }
-  if (!command->batch && !request.program) {
-    error = kNoProgram;
-    return Parsed::UsageError;
-  }
-  if (command->requiredValue && !(request.*command->requiredValue)) {
-    error = Fill(kNeedsOption, "command"_h = command->name, "option"_h = command->requiredOption);
-    return Parsed::UsageError;
-  }
-  return Parsed::Run;
+  return Complete(*command, request, error) ? Parsed::Run : Parsed::UsageError;
 }
 
 void FillBoxes(const Request& r, MainBoxes& boxes) {

@@ -50,30 +50,9 @@ constexpr char kHelpBody[] =
     "  --csv                  a CSV table instead: program, status, minutes, the report's\n"
     "                         figures and the first fault\n"
     "\n"
-    "SETTINGS (checked as in the settings window):\n"
-    "  --cut-depth N                  切込量 mm\n"
-    "  --plunge-feed N                切込量送り速度\n"
-    "  --rapid-feed N                 早送りの送り速度\n"
-    "  --decimal-point-position N     小数点位置\n"
-    "  --rows-per-page N              アブソ表示の行数\n"
-    "  --data-extension EXT           データ拡張子\n"
-    "  --file-extension EXT           ファイル拡張子\n"
-    "  --head-tail-char on|off        ファイル先頭・最後文字\n"
-    "  --program-number-char on|off   プログラム番号文字\n"
-    "  --profile standard|general     読み方: 標準 (default) or 汎用\n"
-    "  general profile (汎用) only:\n"
-    "  --calculator-input on|off      電卓型入力: a value without a point is mm\n"
-    "  --block-skip on|off            skip \"/\" blocks\n"
-    "  --rapid-x N                    X rapid rate, mm/min (\"\": --rapid-feed)\n"
-    "  --rapid-y N                    Y rapid rate, likewise\n"
-    "  --rapid-z N                    Z rapid rate, likewise\n"
-    "  --peck-return MM               G73 return amount (0.6)\n"
-    "  --peck-clearance MM            G83 clearance (0.25)\n"
-    "  --tool-change-seconds S        seconds a tool change M06 takes (0)\n"
-    "  --spindle-start-seconds S      seconds a spindle start M03/M04 takes (0)\n"
-    "  --start-position X,Y,Z         start position, machine coordinates (\"\": unknown)\n"
-    "  --reference-position X,Y,Z     G28 reference point, machine coordinates\n"
-    "  --restart-retract g28|g53      Z retract of a split file's restart block\n"
+    "SETTINGS (checked as in the settings window):\n";
+
+constexpr char kHelpTail[] =
     "\n"
     "Other options:\n"
     "  --answer yes|no   answer to the k-th question (the last one to all later ones);\n"
@@ -83,9 +62,8 @@ constexpr char kHelpBody[] =
     "Exit status: 0 success, 1 refused or failed, 2 usage error; a split, plot or\n"
     "batch interrupted by SIGINT, SIGTERM or SIGHUP: 128 + the signal (130, 143, 129).\n";
 
-// The blocks a command's own help is made of.
-constexpr char kSettings[] =
-    "SETTINGS (checked as in the settings window; a refused one runs nothing):\n"
+// The settings options, in the overview and in every command's own help.
+constexpr char kSettingLines[] =
     "  --cut-depth N                  切込量 mm\n"
     "  --plunge-feed N                切込量送り速度\n"
     "  --rapid-feed N                 早送りの送り速度\n"
@@ -109,6 +87,10 @@ constexpr char kSettings[] =
     "  --start-position X,Y,Z         start position, machine coordinates (\"\": unknown)\n"
     "  --reference-position X,Y,Z     G28 reference point, machine coordinates\n"
     "  --restart-retract g28|g53      Z retract of a split file's restart block\n";
+
+// The blocks a command's own help is made of.
+constexpr char kSettings[] =
+    "SETTINGS (checked as in the settings window; a refused one runs nothing):\n";
 
 constexpr char kAnswer[] =
     "  --answer yes|no        answer to the k-th question (the last one to all later\n"
@@ -198,7 +180,7 @@ constexpr CommandText kCommands[] = {
 
 const char* UsageText() { return kUsage; }
 
-std::string OverviewHelp() { return std::string(kUsage) + kHelpBody; }
+std::string OverviewHelp() { return std::string(kUsage) + kHelpBody + kSettingLines + kHelpTail; }
 
 std::string CommandHelp(std::string_view command) {
   for (const CommandText& c : kCommands) {
@@ -208,7 +190,8 @@ std::string CommandHelp(std::string_view command) {
     if (c.plan) text += kSplitPlan;
     text += kAnswer;
     if (c.json) text += kJson;
-    text += std::string("\n") + kSettings + "\n" + c.exit + "\nExample:\n" + c.example;
+    text +=
+        std::string("\n") + kSettings + kSettingLines + "\n" + c.exit + "\nExample:\n" + c.example;
     return text;
   }
   return {};

@@ -64,12 +64,13 @@ class SplitEndsWatcher : public AnalysisObserver {
   SplitEnds& ends_;
 };
 
-std::vector<SplitMarker> Markers(const Session& s, const std::vector<SplitFileStart>& files) {
+std::vector<SplitMarker> Markers(const Session& s, const SplitPlan& plan,
+                                 const std::vector<SplitFileStart>& files) {
   std::vector<SplitMarker> markers;
   for (const SplitFileStart& f : files)
-    markers.push_back(
-        {f.file, s.tables.SymbolTable[kSymProgramNumber] + SplitFileProgramNumber(s.boxes, f.file),
-         f.minutes, f.position, f.line});
+    markers.push_back({f.file,
+                       s.tables.SymbolTable[kSymProgramNumber] + plan.Name(f.file).programNumber,
+                       f.minutes, f.position, f.line});
   return markers;
 }
 
@@ -108,8 +109,9 @@ bool CollectToolpath(Session& s, ToolpathCollector& collector, std::vector<Split
   }
   if (result.refusal && result.asked && whyNoMarks) *whyNoMarks = RefusalReason(*result.refusal);
   if (result.plan)
-    markers = Markers(s, PlanSplits(ends, collector.StartPosition(), collector.Lines(),
-                                    result.plan->splitTime, result.plan->files));
+    markers = Markers(s, *result.plan,
+                      PlanSplits(ends, collector.StartPosition(), collector.Lines(),
+                                 result.plan->splitTime, result.plan->files));
   return true;
 }
 

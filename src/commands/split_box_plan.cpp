@@ -19,6 +19,21 @@ SplitPlanResult Refused(std::string text, int focus, bool asked = true) {
   return r;
 }
 
+// The program number that names file `file`: the text of Text2(file) when there is such a
+// box and it is not empty, else program number 1 + file - 1.
+std::string FileProgramNumber(const MainBoxes& boxes, int file) {
+  if (file <= kProgramNumberBoxes && !boxes.Text2[static_cast<std::size_t>(file)].empty())
+    return boxes.Text2[static_cast<std::size_t>(file)];
+  return Decimal(ProgramNumberValue(boxes.Text2[1]) + file - 1);
+}
+
+SplitFileName FileName(const Session& s, int file) {
+  SplitFileName name{FileProgramNumber(s.boxes, file), {}};
+  name.path = s.boxes.Text1[3] + s.tables.SymbolTable[kSymProgramNumber] + name.programNumber +
+              "." + s.settings.DataExtension;
+  return name;
+}
+
 // The tests of one filled box i; the refusal, or nothing.
 std::optional<SplitRefusal> CheckBox(const Session& s, int i, const OutputFileTest& present) {
   const std::string& text = s.boxes.Text2[static_cast<std::size_t>(i)];
@@ -38,7 +53,7 @@ std::optional<SplitRefusal> CheckBox(const Session& s, int i, const OutputFileTe
     return SplitRefusal{
         Fill(kSameNumber, "label"_h = label, "other"_h = kBoxLabels[j]) + kCrLf + kRetype, j};
   // Box i is filled: the file takes the number typed in it.
-  const std::string path = SplitFilePath(s, i);
+  const std::string path = FileName(s, i).path;
   if (present && present(path))
     return SplitRefusal{
         Fill(kNumberFileExists, "label"_h = label, "path"_h = path) + kCrLf + kRetype, i};
@@ -95,6 +110,10 @@ SplitPlanResult PlanSplitFromBoxes(const Session& s, std::optional<double> machi
     // Plain decimal digits of any size (the time may not fit a whole-number type).
     plan.workedOut = Format0(plan.splitTime);
   }
+  // Every name the plan may use, made here once. With the time unknown that is the most
+  // files; a plan made again with the time has the same names for the files it keeps.
+  plan.names.reserve(static_cast<std::size_t>(plan.files));
+  for (int k = 1; k <= plan.files; ++k) plan.names.push_back(FileName(s, k));
   result.plan = std::move(plan);
   return result;
 }

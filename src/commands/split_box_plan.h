@@ -6,16 +6,27 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/session.h"
 
 namespace kerumo {
 
+// The name of one output file.
+struct SplitFileName {
+  std::string programNumber;  // e.g. "5001"
+  std::string path;           // Text1(3) + "O" + program number + "." + the data extension
+};
+
 struct SplitPlan {
-  double splitTime = 0;    // whole minutes
-  int files = 0;           // the most files (255: as many as the split time demands)
-  int programNumbers = 0;  // the filled program-number boxes from Text2(1) on
-  std::string workedOut;   // the split time worked out for an empty Text2(0), else empty
+  double splitTime = 0;              // whole minutes
+  int files = 0;                     // the most files (255: as many as the split time demands)
+  int programNumbers = 0;            // the filled program-number boxes from Text2(1) on
+  std::string workedOut;             // the split time worked out for an empty Text2(0), else empty
+  std::vector<SplitFileName> names;  // one for each of the `files` files, file 1 first
+
+  // File `file` (1 to `files`).
+  const SplitFileName& Name(int file) const { return names[static_cast<std::size_t>(file - 1)]; }
 };
 
 struct SplitRefusal {

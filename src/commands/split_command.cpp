@@ -67,9 +67,9 @@ bool PlanOrRefuse(Session& s, SplitPlanResult& result) {
 // Every output name the plan will use, tested before the first file is written. With the
 // machining time unknown the plan starts files as long as the split time demands, so only
 // the named boxes' files are known (and were tested with their boxes).
-bool CheckOutputNames(Session& s, int files) {
+bool CheckOutputNames(Session& s, const SplitPlan& plan, int files) {
   for (int k = 1; k <= files; ++k) {
-    const std::string path = SplitFilePath(s, k);
+    const std::string& path = plan.Name(k).path;
     if (NameTaken(*s.fs, path)) {
       Refuse(s, FileExistsText(path));
       return false;
@@ -113,7 +113,7 @@ void SplitCommand(Session& s) {
   if (!plan.workedOut.empty()) s.boxes.Text2[0] = plan.workedOut;
   s.tables.CodeTable[kCodeSplitFiles] = static_cast<std::uint8_t>(plan.files);
   const bool timeKnown = ParseNumberText(s.boxes.Text2[10]).has_value();
-  if (!CheckOutputNames(s, timeKnown ? plan.files : plan.programNumbers)) return;
+  if (!CheckOutputNames(s, plan, timeKnown ? plan.files : plan.programNumbers)) return;
 
   s.Log() = kLogHead;
   if (s.settings.ReadingProfile == kProfileGeneral) {

@@ -111,7 +111,7 @@ class SplitFileLines {
 
   // The file is written under a hidden temporary name and takes its own name only whole.
   bool StartFile(int k) {
-    const std::string path = SplitFilePath(s_, k);
+    const std::string& path = writer_.plan_.Name(k).path;
     std::string error;
     if (NameTaken(*s_.fs, path)) return s_.AbortWith(FileExistsText(path));
     std::string temporary;

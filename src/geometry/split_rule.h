@@ -11,7 +11,6 @@
 namespace kerumo {
 
 struct MainBoxes;
-struct Session;
 
 // The number of files is one byte.
 inline constexpr int kMostSplitFiles = 255;
@@ -47,10 +46,5 @@ int SameNumberBox(const MainBoxes& boxes, int box);
 
 // A program-number box as a signed 16-bit whole number; 0 when it is none.
 long long ProgramNumberValue(const std::string& text);
-// The program number that names file `file`: the text of Text2(file) when there is such a
-// box and it is not empty, else program number 1 + file - 1.
-std::string SplitFileProgramNumber(const MainBoxes& boxes, int file);
-// Text1(3) + "O" + the program number of file `file` + "." + the data extension.
-std::string SplitFilePath(const Session& session, int file);
 
 }  // namespace kerumo

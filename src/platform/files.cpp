@@ -16,6 +16,33 @@ namespace {
 [[maybe_unused]] std::string ErrorText(const char* text, const char*) { return text; }
 [[maybe_unused]] std::string ErrorText(int, const char* buffer) { return buffer; }
 
+// Counts the characters of a line that may be read in several buffers: a CP932 lead byte's
+// trail may come in the next one.
+struct Cp932Count {
+  std::size_t& length;
+  int pendingLead = -1;
+  void Add(unsigned char c) {
+    if (pendingLead >= 0) {
+      const int bytes = Cp932CharBytes(static_cast<unsigned char>(pendingLead), c);
+      pendingLead = -1;
+      if (bytes == 2) return;  // trail of the character already counted
+    }
+    ++length;
+    if (c >= 0x80 && Cp932CharBytes(c, 0x40) == 2) pendingLead = c;
+  }
+};
+
+// The first CR or LF from `p` (or `stop`); `high` tells whether a byte before it is 0x80 or
+// above.
+const char* LineEnd(const char* p, const char* stop, bool& high) {
+  for (;;) {
+    p = files_detail::FindSpecial(p, stop);
+    if (p == stop || *p == '\r' || *p == '\n') return p;
+    high = high || static_cast<unsigned char>(*p) >= 0x80;
+    ++p;
+  }
+}
+
 }  // namespace
 
 std::string SystemError(int code) {
@@ -47,17 +74,8 @@ bool TextInput::AtEndOfBuffer(std::string& error) {
 bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std::string& error) {
   length = 0;
   line = {};
-  bool copied = false;   // the line's first part is in straddling_
-  int pendingLead = -1;  // a CP932 lead byte whose trail may come in the next buffer
-  auto countByte = [&](unsigned char c) {
-    if (pendingLead >= 0) {
-      const int bytes = Cp932CharBytes(static_cast<unsigned char>(pendingLead), c);
-      pendingLead = -1;
-      if (bytes == 2) return;  // trail of the character already counted
-    }
-    ++length;
-    if (c >= 0x80 && Cp932CharBytes(c, 0x40) == 2) pendingLead = c;
-  };
+  bool copied = false;  // the line's first part is in straddling_
+  Cp932Count count{length};
   auto copy = [&](const char* from, std::size_t n) {
     if (!copied) {
       straddling_.clear();
@@ -75,20 +93,14 @@ bool TextInput::ReadLineAnyhow(std::string_view& line, std::size_t& length, std:
     }
     const char* const start = buffer_.get() + pos_;
     const char* const stop = buffer_.get() + end_;
-    // The line ends at CR or LF; bytes of 0x80 and above call for counting by character.
-    const char* p = start;
+    // Bytes of 0x80 and above call for counting by character; pure ASCII (the usual case)
+    // counts a character a byte.
     bool high = false;
-    for (;;) {
-      p = files_detail::FindSpecial(p, stop);
-      if (p == stop || *p == '\r' || *p == '\n') break;
-      high = high || static_cast<unsigned char>(*p) >= 0x80;
-      ++p;
-    }
-    // Pure ASCII (the usual case) counts a character a byte.
-    if (!high && pendingLead < 0) {
+    const char* const p = LineEnd(start, stop, high);
+    if (!high && count.pendingLead < 0) {
       length += static_cast<std::size_t>(p - start);
     } else {
-      for (const char* q = start; q < p; ++q) countByte(static_cast<unsigned char>(*q));
+      for (const char* q = start; q < p; ++q) count.Add(static_cast<unsigned char>(*q));
     }
     const std::size_t take = static_cast<std::size_t>(p - start);
     pos_ += take;
@@ -204,19 +216,17 @@ Published PublishWhole(FileSystem& fs, const std::string& temporary, const std::
   return Published::Done;
 }
 
-int FileTable::FreeNumber() const {
+int FileTable::FreeNumber(std::string& error) const {
   for (int i = 1; i <= kMaxNumber; ++i)
     if (!slots_[static_cast<std::size_t>(i)].input && !slots_[static_cast<std::size_t>(i)].output)
       return i;
+  error = SystemError(EMFILE);
   return 0;
 }
 
 int FileTable::OpenInput(FileSystem& fs, const std::string& path, std::string& error) {
-  const int number = FreeNumber();
-  if (number == 0) {
-    error = SystemError(EMFILE);
-    return 0;
-  }
+  const int number = FreeNumber(error);
+  if (number == 0) return 0;
   auto source = fs.OpenRead(path, error);
   if (!source) return 0;
   slots_[static_cast<std::size_t>(number)].input = std::make_unique<TextInput>(std::move(source));
@@ -224,11 +234,8 @@ int FileTable::OpenInput(FileSystem& fs, const std::string& path, std::string& e
 }
 
 int FileTable::CreateOutput(FileSystem& fs, const std::string& path, std::string& error) {
-  const int number = FreeNumber();
-  if (number == 0) {
-    error = SystemError(EMFILE);
-    return 0;
-  }
+  const int number = FreeNumber(error);
+  if (number == 0) return 0;
   auto sink = fs.CreateNew(path, error);
   if (!sink) return 0;
   slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));
@@ -237,11 +244,8 @@ int FileTable::CreateOutput(FileSystem& fs, const std::string& path, std::string
 
 int FileTable::CreateTemporaryOutput(FileSystem& fs, const std::string& path,
                                      std::string& temporaryPath, std::string& error) {
-  const int number = FreeNumber();
-  if (number == 0) {
-    error = SystemError(EMFILE);
-    return 0;
-  }
+  const int number = FreeNumber(error);
+  if (number == 0) return 0;
   auto sink = fs.CreateTemporary(path, temporaryPath, error);
   if (!sink) return 0;
   slots_[static_cast<std::size_t>(number)].output = std::make_unique<TextOutput>(std::move(sink));

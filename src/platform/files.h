@@ -242,7 +242,8 @@ class FileTable {
   int OpenCount() const;
 
  private:
-  int FreeNumber() const;
+  // The lowest free number, or 0 with the system's "too many open files".
+  int FreeNumber(std::string& error) const;
   struct Slot {
     std::unique_ptr<TextInput> input;
     std::unique_ptr<TextOutput> output;

@@ -12,6 +12,19 @@ namespace kerumo {
 
 namespace {
 
+// Adds one to the last digit of `digits`, carrying; true when a new leading 1 was needed.
+bool AddOneUnit(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(0, 1, '1');
+  return true;
+}
+
 // Rounds `value` to `decimals` places, halves away from zero, working on the digits of
 // its 15-significant-digit form so that 1.0005 gives 1.001. From 1e14 that form holds no
 // digit past the units, so whole values, and anything rounded to a whole number, take the
@@ -50,22 +63,8 @@ std::string FormatFixed(double value, int decimals) {
   if (static_cast<int>(digits.size()) < intDigits + decimals + 1)
     digits.append(static_cast<std::size_t>(intDigits + decimals + 1 - digits.size()), '0');
   std::string kept = digits.substr(0, static_cast<std::size_t>(intDigits + decimals));
-  const bool roundUp = digits[static_cast<std::size_t>(intDigits + decimals)] >= '5';
-  if (roundUp) {
-    int i = static_cast<int>(kept.size()) - 1;
-    for (; i >= 0; --i) {
-      if (kept[static_cast<std::size_t>(i)] == '9') {
-        kept[static_cast<std::size_t>(i)] = '0';
-      } else {
-        ++kept[static_cast<std::size_t>(i)];
-        break;
-      }
-    }
-    if (i < 0) {
-      kept.insert(0, 1, '1');
-      ++intDigits;
-    }
-  }
+  if (digits[static_cast<std::size_t>(intDigits + decimals)] >= '5' && AddOneUnit(kept))
+    ++intDigits;
   std::string intPart = kept.substr(0, static_cast<std::size_t>(intDigits));
   std::string fracPart = kept.substr(static_cast<std::size_t>(intDigits));
   std::size_t nz = intPart.find_first_not_of('0');

@@ -252,16 +252,7 @@ bool Grid::IsNumber(const QString& text) const {
   return ok;
 }
 
-void Grid::paintEvent(QPaintEvent*) {
-  repaintPending_ = false;
-  painted_.start();
-  QPainter p(viewport());
-  const QPalette& pal = palette();
-  const int h = rowHeight();
-  const int width = viewport()->width();
-  const int height = viewport()->height();
-
-  // The columns in view, left to right, and where they start.
+std::vector<std::pair<int, int>> Grid::ColumnsInView(int width) const {
   std::vector<std::pair<int, int>> columns;
   int x = 0;
   for (int c = 0; c < std::min(fixedColumns_, columns_) && x < width; ++c) {
@@ -272,6 +263,11 @@ void Grid::paintEvent(QPaintEvent*) {
     columns.emplace_back(c, x);
     x += columnWidth(c);
   }
+  return columns;
+}
+
+std::vector<std::pair<int, int>> Grid::RowsInView(int height) const {
+  const int h = rowHeight();
   std::vector<std::pair<int, int>> rows;
   int y = 0;
   for (int r = 0; r < std::min(fixedRows_, rows_) && y < height; ++r) {
@@ -282,46 +278,54 @@ void Grid::paintEvent(QPaintEvent*) {
     rows.emplace_back(r, y);
     y += h;
   }
+  return rows;
+}
 
-  const QColor fixedLine = pal.color(QPalette::Dark);
-  const QColor line = pal.color(QPalette::Midlight);
-  for (const auto& [r, top] : rows) {
-    for (const auto& [c, left] : columns) {
-      const QRect cell(left, top, columnWidth(c), h);
-      const bool fixed = r < fixedRows_ || c < fixedColumns_;
-      const bool current = r == currentRow_ && c == currentColumn_;
-      QColor background = fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
-      QColor foreground = fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
-      if (current) {
-        background = pal.color(QPalette::Highlight);
-        foreground = pal.color(QPalette::HighlightedText);
-      }
-      p.fillRect(cell, background);
-      p.setPen(fixed ? fixedLine : line);
-      p.drawLine(cell.topRight(), cell.bottomRight());
-      p.drawLine(cell.bottomLeft(), cell.bottomRight());
-      const std::string_view utf8 = cells_.Cell(r, c);
-      if (utf8.empty()) continue;
-      const QString t = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-      Qt::Alignment align = Qt::AlignVCenter;
-      if (fixed && fixedCellsCentred(c))
-        align |= Qt::AlignHCenter;
-      else if (!fixed && IsNumber(t))
-        align |= Qt::AlignRight;
-      else
-        align |= Qt::AlignLeft;
-      p.setPen(foreground);
-      p.drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), align | Qt::TextSingleLine, t);
-    }
+void Grid::PaintCell(QPainter& p, int r, int c, const QRect& cell) const {
+  const QPalette& pal = palette();
+  const bool fixed = r < fixedRows_ || c < fixedColumns_;
+  const bool current = r == currentRow_ && c == currentColumn_;
+  QColor background = fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
+  QColor foreground = fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
+  if (current) {
+    background = pal.color(QPalette::Highlight);
+    foreground = pal.color(QPalette::HighlightedText);
   }
-  if (hasFocus() && currentRow_ >= 0) {
-    for (const auto& [r, top] : rows) {
-      if (r != currentRow_) continue;
-      for (const auto& [c, left] : columns) {
-        if (c != currentColumn_) continue;
-        p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
-        p.drawRect(QRect(left, top, columnWidth(c) - 1, h - 1));
-      }
+  p.fillRect(cell, background);
+  p.setPen(fixed ? pal.color(QPalette::Dark) : pal.color(QPalette::Midlight));
+  p.drawLine(cell.topRight(), cell.bottomRight());
+  p.drawLine(cell.bottomLeft(), cell.bottomRight());
+  const std::string_view utf8 = cells_.Cell(r, c);
+  if (utf8.empty()) return;
+  const QString t = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  Qt::Alignment align = Qt::AlignVCenter;
+  if (fixed && fixedCellsCentred(c))
+    align |= Qt::AlignHCenter;
+  else if (!fixed && IsNumber(t))
+    align |= Qt::AlignRight;
+  else
+    align |= Qt::AlignLeft;
+  p.setPen(foreground);
+  p.drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), align | Qt::TextSingleLine, t);
+}
+
+void Grid::paintEvent(QPaintEvent*) {
+  repaintPending_ = false;
+  painted_.start();
+  QPainter p(viewport());
+  const int h = rowHeight();
+  const auto columns = ColumnsInView(viewport()->width());
+  const auto rows = RowsInView(viewport()->height());
+  for (const auto& [r, top] : rows)
+    for (const auto& [c, left] : columns) PaintCell(p, r, c, QRect(left, top, columnWidth(c), h));
+  if (!hasFocus() || currentRow_ < 0) return;
+  // The focus frame around the current cell, where it is in view.
+  for (const auto& [r, top] : rows) {
+    if (r != currentRow_) continue;
+    for (const auto& [c, left] : columns) {
+      if (c != currentColumn_) continue;
+      p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+      p.drawRect(QRect(left, top, columnWidth(c) - 1, h - 1));
     }
   }
 }

@@ -9,9 +9,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/grid_page.h"
+
+class QPainter;
 
 namespace kerumo::ui {
 
@@ -80,6 +83,10 @@ class Grid : public QAbstractScrollArea {
   int FittingLastColumns() const;
   void EnsureVisible(int row, int column);
   bool IsNumber(const QString& text) const;
+  // The fixed, then the scrolled columns (rows) in view: each with where it starts.
+  std::vector<std::pair<int, int>> ColumnsInView(int width) const;
+  std::vector<std::pair<int, int>> RowsInView(int height) const;
+  void PaintCell(QPainter& p, int row, int column, const QRect& cell) const;
 
   int rows_ = 0;
   int columns_ = 0;

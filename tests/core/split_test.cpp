@@ -697,14 +697,23 @@ TEST_F(SplitTest, WriteFolderAtThePathLengthLimit) {
 // split for a refused plan and says why in the refusal's first line.
 TEST_F(SplitTest, PlanAndSplitCommandAgreeOnEveryBoxState) {
   struct Case {
-    std::vector<std::string> boxes;  // Text2(0), then the program numbers
-    std::string time;                // Text2(10) before the command
-    std::string refusal;             // the first line of the refusal; empty: a plan
-    int files = 0;                   // the plan's most files
-    std::string splitTime = "";      // Text2(0) after the command
+    std::vector<std::string> boxes;      // Text2(0), then the program numbers
+    std::string time;                    // Text2(10) before the command
+    std::string refusal;                 // the first line of the refusal; empty: a plan
+    int files = 0;                       // the plan's most files
+    std::string splitTime = "";          // Text2(0) after the command
+    std::set<std::string> written = {};  // the files written, where the case is about their names
   };
   const std::vector<Case> cases = {
       {{"2", "5000", "5001"}, "", "", 2, "2"},
+      {{"2", "5000", "7001"}, "", "", 2, "2", {"O5000.nc", "O7001.nc"}},
+      // A box behind a gap is not a program number of its own, yet it names its file.
+      {{"2", "5000", "", "6003"},
+       "9",
+       "",
+       5,
+       "2",
+       {"O5000.nc", "O5001.nc", "O6003.nc", "O5003.nc", "O5004.nc"}},
       {{"", "5000", "5001", "5002"}, "9", "", 3, "3"},
       {{"", "5000", "5001"}, "", "", 2, "5"},  // after the time-only pass
       {{"2", "5000"}, "", "", 255, "2"},
@@ -762,9 +771,18 @@ TEST_F(SplitTest, PlanAndSplitCommandAgreeOnEveryBoxState) {
     EXPECT_EQ(session.tables.Code(kCodeSplitFiles), c.files);
     EXPECT_TRUE(why.empty()) << why;
     EXPECT_EQ(marks.size(), OutFiles().size()) << "a mark for every file written";
-    if (plan.plan) {
-      EXPECT_EQ(plan.plan->files, c.files);
+    if (!c.written.empty()) {
+      EXPECT_EQ(OutFiles(), c.written);
     }
+    if (!plan.plan) continue;  // made again after the time-only pass
+    EXPECT_EQ(plan.plan->files, c.files);
+    ASSERT_EQ(plan.plan->names.size(), static_cast<std::size_t>(c.files));
+    std::set<std::string> first;
+    for (int k = 1; k <= static_cast<int>(OutFiles().size()); ++k)
+      first.insert(plan.plan->Name(k).path.substr(out.size()));
+    EXPECT_EQ(OutFiles(), first) << "the files written are the plan's first files";
+    for (const SplitMarker& m : marks)
+      EXPECT_EQ(m.program, "O" + plan.plan->Name(m.file).programNumber);
   }
 }
 
