@@ -8,7 +8,10 @@ _kerumo_cli() {
   local commands="time listing split plot batch help"
   local common="--answer --help"
   local settings="--cut-depth --plunge-feed --rapid-feed --decimal-point-position
-    --rows-per-page --data-extension --file-extension --head-tail-char --program-number-char"
+    --rows-per-page --data-extension --file-extension --head-tail-char --program-number-char
+    --profile --calculator-input --block-skip --rapid-x --rapid-y --rapid-z --peck-return
+    --peck-clearance --tool-change-seconds --spindle-start-seconds --start-position
+    --reference-position --restart-retract"
   local plan="--split-time --program-number"
 
   if ((cword == 1)); then
@@ -48,8 +51,16 @@ _kerumo_cli() {
       COMPREPLY=($(compgen -W "yes no" -- "$cur"))
       return
       ;;
-    --head-tail-char | --program-number-char)
+    --head-tail-char | --program-number-char | --calculator-input | --block-skip)
       COMPREPLY=($(compgen -W "on off" -- "$cur"))
+      return
+      ;;
+    --profile)
+      COMPREPLY=($(compgen -W "standard general" -- "$cur"))
+      return
+      ;;
+    --restart-retract)
+      COMPREPLY=($(compgen -W "g28 g53" -- "$cur"))
       return
       ;;
     --view)

@@ -11,6 +11,33 @@
 namespace kerumo {
 
 using Position3 = std::array<double, 3>;
+using Known3 = std::array<bool, 3>;
+
+// One straight move of a line that makes several (a canned cycle's hole).
+struct PathStep {
+  Position3 start{}, end{};
+  bool rapid = false;
+};
+
+// What a continuation file of the general profile must restate before it moves: the modes
+// and the machine state in force after the line. The standard profile has none.
+struct RestartState {
+  // A file may end after this line: a cutting mode, no canned cycle, cutter compensation,
+  // subprogram or tapping in force, and the position known.
+  bool canEnd = false;
+  // The line is a call or a return: a split file holds the subprogram's lines in its place.
+  bool notCopied = false;
+  // G92 has set the position: a continuation could not restate it where it was set.
+  bool positionSet = false;
+  std::uint8_t plane = kPlaneXy;
+  std::string_view frame;         // "G54", "G54.1 P3"
+  std::string_view tool;          // the T word of the last tool change, empty when none
+  std::string_view spindle;       // the S word's value text, empty when none
+  std::uint8_t spindleTurn = 0;   // 3 or 4 while the spindle runs, else 0
+  std::string_view lengthOffset;  // the H word's value text while G43 is in force
+  bool lengthOffsetPlus = true;   // G43, not G44
+  bool coolant = false;
+};
 
 struct AcceptedLine {
   std::int32_t number = 0;
@@ -34,6 +61,13 @@ struct AcceptedLine {
   double minutes = 0;         // machining time so far
   double millimetres = 0;     // cutting distance so far
   Position3 startPosition{}, min{}, max{};
+  // Which axes of `end`, `startPosition` and the extents are known. Only the general
+  // profile leaves an axis unknown, until a word states it.
+  Known3 known{true, true, true}, startKnown{true, true, true}, extentsKnown{true, true, true};
+  // The line's moves when it makes more than one, drawn instead of start to end.
+  const PathStep* steps = nullptr;
+  std::uint32_t stepCount = 0;
+  const RestartState* restart = nullptr;
 };
 
 // A part of a command that works on every accepted line (the listing's rows, the split

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "analyser/analyser.h"
+#include "analyser/general.h"
 #include "analyser/messages.h"
 #include "analyser/observer.h"
 #include "analyser/run.h"
@@ -189,6 +190,11 @@ void AnalyseAll(Run& run, std::uint8_t mode) {
 void AnalyseNcProgram(Session& s, std::uint8_t mode, LineConsumer* consumer,
                       AnalysisObserver* observer) {
   const ModeScope scope(s, mode);
+  // Chosen once a run: the general profile has its own stages.
+  if (s.settings.ReadingProfile == kProfileGeneral) {
+    AnalyseGeneralProgram(s, mode, consumer, observer);
+    return;
+  }
   AnalysisState st;
   Run run{s, st, mode, std::pow(10.0, static_cast<double>(s.settings.DecimalPointPosition))};
   run.consumer = consumer;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analyser/accepted_line.h"
+#include "analyser/assumptions.h"
 
 namespace kerumo {
 
@@ -19,6 +20,8 @@ class AnalysisObserver {
   // The listing wrote this line's row into the grid at `row` (the page question, if any,
   // has been answered).
   virtual void OnRowAdded(const AcceptedLine& /*line*/, int /*row*/) {}
+  // The general profile's assumptions, after its report and before the end.
+  virtual void OnAssumptions(const Assumptions& /*assumptions*/) {}
   // The run ended; `success` when Text2(10) holds the time.
   virtual void OnRunEnd(bool /*success*/) {}
 };

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "analyser/arc_rules.h"
 #include "analyser/messages.h"
 #include "analyser/run.h"
 
@@ -8,9 +9,8 @@ namespace kerumo {
 
 namespace {
 
-// The constants as the arc rules are written.
-constexpr double kPi = 3.14159265358979;
-constexpr double kHalfPi = 1.570796326794895;
+constexpr double kPi = kArcPi;
+constexpr double kHalfPi = kArcHalfPi;
 
 // An arc's fault that ends the run: the head, the line, the advice. Always false.
 [[gnu::noinline, gnu::cold]] bool ArcFault(Run& run, const std::string& head, const char* advice) {
@@ -28,12 +28,7 @@ double StartAngle(bool firstGiven, double first, double second) {
   if (firstGiven && first > 0) return std::atan(second / first);
   return second > 0 ? kHalfPi : -kHalfPi;
 }
-double EndAngle(double first, double second) {
-  if (first < 0)
-    return second >= 0 ? kPi + std::atan(second / first) : std::atan(second / first) - kPi;
-  if (first > 0) return std::atan(second / first);
-  return second > 0 ? kHalfPi : -kHalfPi;
-}
+double EndAngle(double first, double second) { return ArcPointAngle(first, second); }
 
 // One arc of the line, its plane's axes and what is worked out of its words.
 struct Arc {
@@ -87,7 +82,7 @@ bool Arc::CheckCentreWords() {
 void Arc::FullCircle() {
   StateNumbers& n = st.numbers;
   const double h = Move(normal);
-  const double length = kPi * std::sqrt(4 * radius * radius + h * h / 8);
+  const double length = FullCircleLength(radius, h);
   n.MachiningTime += length / n.FeedRate;
   n.CuttingDistance += length;
   Widen(true, true, true, true);
@@ -106,11 +101,7 @@ bool Arc::PartCircle() {
   const double from = StartAngle(CentreGiven(first), Centre(first), Centre(second));
   const double to = EndAngle(endFirst, endSecond);
   const bool cw = st.bytes.MotionMode == kMotionCw;
-  double sweep;
-  if (cw)
-    sweep = from < to ? kTwoPi + from - to : from - to;
-  else
-    sweep = from < to ? to - from : kTwoPi + to - from;
+  const double sweep = ArcSweep(cw, from, to);
   // A zero sweep (a clockwise arc whose ends lie on one ray) is a division by zero.
   if (sweep == 0)
     return run.AbortWith(
@@ -119,24 +110,14 @@ bool Arc::PartCircle() {
   ArcTerms& terms = st.line.arc;
   terms.ArcSweepRatio = kTwoPi / sweep;
 
-  const bool before = from < to;
-  if (cw && before)
-    Widen(true, from >= 0 || to <= 0, from >= -kHalfPi || to <= -kHalfPi,
-          from >= kHalfPi || to <= kHalfPi);
-  else if (cw)
-    Widen(false, from >= 0 && to <= 0, from >= -kHalfPi && to <= -kHalfPi,
-          from >= kHalfPi && to <= kHalfPi);
-  else if (before)
-    Widen(false, from <= 0 && to >= 0, from <= -kHalfPi && to >= -kHalfPi,
-          from <= kHalfPi && to >= kHalfPi);
-  else
-    Widen(true, from <= 0 || to >= 0, from <= -kHalfPi || to >= -kHalfPi,
-          from <= kHalfPi || to >= kHalfPi);
+  ArcSidesPassed(cw, from, to,
+                 [this](bool firstLow, bool firstHigh, bool secondLow, bool secondHigh) {
+                   Widen(firstLow, firstHigh, secondLow, secondHigh);
+                 });
 
   const double ratio = terms.ArcSweepRatio;
   terms.ArcHelixTerm = Move(normal) * ratio / 4;
-  const double turn =
-      kPi * std::sqrt(4 * radius * radius + 2 * terms.ArcHelixTerm * terms.ArcHelixTerm);
+  const double turn = ArcTurn(radius, terms.ArcHelixTerm);
   n.MachiningTime += turn / (ratio * n.FeedRate);
   n.CuttingDistance += turn / ratio;
   return true;

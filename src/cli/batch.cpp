@@ -73,7 +73,9 @@ bool StripSuffix(std::string_view& text, std::string_view suffix) {
 // The eleven figures of the report box in the order of the CSV columns: cutting distance,
 // lines, then start, minimum and maximum X, Y, Z. Empty when the text is not a report.
 std::vector<std::string> ReportFigures(std::string_view report) {
-  const std::vector<std::string_view> lines = SplitOn(report, kCrLf);
+  std::vector<std::string_view> lines = SplitOn(report, kCrLf);
+  // The general profile's report goes on after an empty line with its assumptions.
+  if (lines.size() > 6 && lines[5].empty()) lines.resize(5);
   if (lines.size() != 5) return {};
   std::vector<std::string> positions;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -166,15 +168,44 @@ class Progress {
 
 std::size_t ReorderWindow(std::size_t jobs) { return jobs * kWindowPerJob; }
 
-std::string CsvHeader() {
-  return "program,status,minutes,cutting_mm,lines,start_x,start_y,start_z,min_x,min_y,min_z,"
-         "max_x,max_y,max_z,message\r\n";
+std::string CsvHeader(bool general) {
+  std::string header =
+      "program,status,minutes,cutting_mm,lines,start_x,start_y,start_z,min_x,min_y,min_z,"
+      "max_x,max_y,max_z,message";
+  if (general)
+    header +=
+        ",frames,frames_not_set,unknown_moves,cycle_blocks,holes,dwell_seconds,tool_changes,"
+        "spindle_starts,skipped_blocks";
+  return header + "\r\n";
 }
 
-std::string CsvRow(const std::string& program, const ProgramResult& result) {
+namespace {
+
+// The assumptions event's columns: the frames used ("G54 G55"), those not set in the
+// program, then the counts and the dwell.
+std::vector<std::string> AssumptionColumns(const nlohmann::json& event) {
+  std::string used, notSet;
+  if (event.contains("frames") && event["frames"].is_array())
+    for (const auto& frame : event["frames"]) {
+      const std::string name = frame.value("name", "");
+      used += (used.empty() ? "" : " ") + name;
+      if (!frame.value("set_in_program", false)) notSet += (notSet.empty() ? "" : " ") + name;
+    }
+  std::vector<std::string> columns{used, notSet};
+  for (const char* key : {"unknown_moves", "cycle_blocks", "holes"})
+    columns.push_back(std::to_string(event.value(key, 0LL)));
+  columns.push_back(event.value("dwell_seconds", ""));
+  for (const char* key : {"tool_changes", "spindle_starts", "skipped_blocks"})
+    columns.push_back(std::to_string(event.value(key, 0LL)));
+  return columns;
+}
+
+}  // namespace
+
+std::string CsvRow(const std::string& program, const ProgramResult& result, bool general) {
   using Json = nlohmann::json;
   std::string status, minutes, message;
-  std::vector<std::string> figures;
+  std::vector<std::string> figures, assumed;
   bool faultSeen = false, reportSeen = false;
   for (const std::string_view line : SplitOn(result.events, "\n")) {
     if (line.empty()) continue;
@@ -191,6 +222,8 @@ std::string CsvRow(const std::string& program, const ProgramResult& result) {
         reportSeen = true;
         figures = ReportFigures(text);
       }
+    } else if (kind == "assumptions") {
+      assumed = AssumptionColumns(event);
     } else if (kind == "end") {
       status = event.value("status", "");
       if (event.contains("boxes")) minutes = event["boxes"].value("Text2(10)", "");
@@ -209,6 +242,14 @@ std::string CsvRow(const std::string& program, const ProgramResult& result) {
   }
   row.push_back(',');
   AppendCsvField(row, message);
+  if (general) {
+    // A program refused before its end has no assumptions: the columns stay empty.
+    assumed.resize(9);
+    for (const std::string& column : assumed) {
+      row.push_back(',');
+      AppendCsvField(row, column);
+    }
+  }
   row += kCrLf;
   return row;
 }
@@ -265,7 +306,7 @@ class Batch {
         window_(ReorderWindow(jobs_)),
         slots_(window_),
         progress_(options.err) {
-    if (options.csv) buffer_ = CsvHeader();
+    if (options.csv) buffer_ = CsvHeader(options.general);
   }
   int Run(const std::vector<std::string>& paths, const std::string& extension) {
     const InterruptGuard interrupts;
@@ -382,7 +423,7 @@ class Batch {
       const std::size_t done = done_, all = listed_ ? programs_.size() : 0;
       lock.unlock();
       if (result.exit != 0) allOk_ = false;
-      buffer_ += options_.csv ? CsvRow(path, result) : JsonLine(path, result);
+      buffer_ += options_.csv ? CsvRow(path, result, options_.general) : JsonLine(path, result);
       const bool ok = buffer_.size() < kOutputChunk || Flush();
       if (all != 0) progress_.Show(done, all, false);
       lock.lock();

@@ -55,6 +55,8 @@ struct BatchOptions {
   std::function<int()> interrupt;
   // How a path is read; empty: ReadFolder.
   std::function<PathPrograms(const std::string& path, const std::string& extension)> readFolder;
+  // The general profile's CSV has the assumptions' columns at its end.
+  bool general = false;
 };
 
 // How many finished results may wait for a slower earlier program: a job takes no program
@@ -69,8 +71,8 @@ int RunBatch(const std::vector<std::string>& paths, const std::string& extension
              const RunProgram& run, const BatchOptions& options);
 
 // The CSV row of one program (CR LF at the end), and the header row.
-std::string CsvHeader();
-std::string CsvRow(const std::string& program, const ProgramResult& result);
+std::string CsvHeader(bool general = false);
+std::string CsvRow(const std::string& program, const ProgramResult& result, bool general = false);
 
 // A file name as UTF-8 text that still names the file: each byte that is not part of a
 // well-formed UTF-8 sequence becomes "\xHH" (two upper-case hex digits), and a backslash

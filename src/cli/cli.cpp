@@ -69,6 +69,8 @@ constexpr const char* kNotYesNo = "--answer expects yes or no, got \"{value}\"";
 constexpr const char* kTooManyProgramNumbers = "at most nine --program-number";
 constexpr const char* kNoSvgName = "--svg expects a file name";
 constexpr const char* kNotView = "--view expects xy, zx, yz or iso, got \"{value}\"";
+constexpr const char* kNotProfile = "--profile expects standard or general, got \"{value}\"";
+constexpr const char* kNotRetract = "--restart-retract expects g28 or g53, got \"{value}\"";
 constexpr const char* kNotJobs = "--jobs expects a whole number from 1 to {max}, got \"{value}\"";
 constexpr const char* kNotMinutes =
     "--machining-time expects whole minutes in half-width digits, got \"{value}\"";
@@ -82,6 +84,10 @@ struct Request {
   std::optional<std::string> numbers[5];
   std::optional<std::string> extensions[2];
   std::optional<bool> headTail, programNumber;
+  // The reading profile and the general profile's values, as SettingsInput takes them.
+  std::optional<std::uint8_t> profile, restartRetract;
+  std::optional<bool> calculatorInput, blockSkip;
+  std::optional<std::string> general[8], referencePosition;
   // Boxes of the split command.
   std::optional<std::string> writeFolder, header, footer, splitTime, machiningTime;
   std::vector<std::string> programNumbers;
@@ -98,7 +104,10 @@ struct Request {
       if (n) return true;
     for (const auto& e : extensions)
       if (e) return true;
-    return headTail || programNumber;
+    for (const auto& g : general)
+      if (g) return true;
+    return headTail || programNumber || referencePosition || profile || restartRetract ||
+           calculatorInput || blockSkip;
   }
 };
 
@@ -149,6 +158,12 @@ bool SetExtension(Request& r, const std::string& v, std::string&) {
   return true;
 }
 
+template <int I>
+bool SetGeneral(Request& r, const std::string& v, std::string&) {
+  r.general[I] = v;
+  return true;
+}
+
 constexpr Option kOptions[] = {
     {"--json", false, kCommonOptions,
      [](Request& r, const std::string&, std::string&) { return r.json = true; }},
@@ -175,6 +190,45 @@ constexpr Option kOptions[] = {
     {"--program-number-char", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
        return OnOff(v, r.programNumber, error);
+     }},
+    {"--profile", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       if (v != "standard" && v != "general") {
+         error = Fill(kNotProfile, "value"_h = v);
+         return false;
+       }
+       r.profile = v == "general" ? kProfileGeneral : kProfileStandard;
+       return true;
+     }},
+    {"--calculator-input", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       return OnOff(v, r.calculatorInput, error);
+     }},
+    {"--block-skip", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       return OnOff(v, r.blockSkip, error);
+     }},
+    {"--rapid-x", true, kSettingsOptions, SetGeneral<0>},
+    {"--rapid-y", true, kSettingsOptions, SetGeneral<1>},
+    {"--rapid-z", true, kSettingsOptions, SetGeneral<2>},
+    {"--peck-return", true, kSettingsOptions, SetGeneral<3>},
+    {"--peck-clearance", true, kSettingsOptions, SetGeneral<4>},
+    {"--tool-change-seconds", true, kSettingsOptions, SetGeneral<5>},
+    {"--spindle-start-seconds", true, kSettingsOptions, SetGeneral<6>},
+    {"--start-position", true, kSettingsOptions, SetGeneral<7>},
+    {"--reference-position", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string&) {
+       r.referencePosition = v;
+       return true;
+     }},
+    {"--restart-retract", true, kSettingsOptions,
+     [](Request& r, const std::string& v, std::string& error) {
+       if (v != "g28" && v != "g53") {
+         error = Fill(kNotRetract, "value"_h = v);
+         return false;
+       }
+       r.restartRetract = v == "g53" ? kRetractG53 : kRetractG28;
+       return true;
      }},
     {"--write-folder", true, kSplitOptions,
      [](Request& r, const std::string& v, std::string&) {
@@ -438,6 +492,18 @@ bool ApplySettings(const Request& r, Session& session) {
     if (r.extensions[i]) input.extensions[i] = *r.extensions[i];
   if (r.headTail) input.headTail = *r.headTail;
   if (r.programNumber) input.programNumber = *r.programNumber;
+  if (r.profile) input.profile = r.profile;
+  if (r.calculatorInput) input.calculatorInput = r.calculatorInput;
+  if (r.blockSkip) input.blockSkip = r.blockSkip;
+  if (r.restartRetract) input.restartRetract = r.restartRetract;
+  for (int a = 0; a < 3; ++a)
+    if (r.general[a]) input.rapidRates[a] = r.general[a];
+  if (r.general[3]) input.peckReturn = r.general[3];
+  if (r.general[4]) input.peckClearance = r.general[4];
+  if (r.general[5]) input.toolChangeSeconds = r.general[5];
+  if (r.general[6]) input.spindleStartSeconds = r.general[6];
+  if (r.general[7]) input.startPosition = r.general[7];
+  if (r.referencePosition) input.referencePosition = r.referencePosition;
   input.checkEditor = false;
   return CheckAndStoreSettings(session, input);
 }
@@ -507,6 +573,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
 // `time PROGRAM [SETTINGS] [--answer ...] --json` would run it, in a fresh session.
 int ExecuteBatch(const Request& request, const CliStreams& io) {
   std::string dataExtension;
+  bool general = false;
   {
     Printer printer(io.out, !request.csv);
     Answers answers(request.answers, io.in, io.err, false);
@@ -521,6 +588,7 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
       return 1;
     }
     dataExtension = session.settings.DataExtension;
+    general = session.settings.ReadingProfile == kProfileGeneral;
   }
   Request one = request;
   one.paths.clear();
@@ -544,6 +612,7 @@ int ExecuteBatch(const Request& request, const CliStreams& io) {
   const unsigned processors = std::thread::hardware_concurrency();
   options.jobs = request.jobs ? *request.jobs : std::max(processors, 1u);
   options.csv = request.csv;
+  options.general = general;
   options.out = io.out;
   options.err = io.err;
   return RunBatch(request.paths, dataExtension, run, options);

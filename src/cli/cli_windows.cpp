@@ -175,6 +175,10 @@ void CliObserver::OnRowAdded(const AcceptedLine& line, int row) {
   printer_.Row(line.number, text, ends);
 }
 
+void CliObserver::OnAssumptions(const Assumptions& assumptions) {
+  printer_.Assumptions(assumptions);
+}
+
 void CliObserver::OnRunEnd(bool success) {
   ++runsEnded_;
   lastSuccess_ = success;

@@ -127,6 +127,7 @@ class CliObserver : public AnalysisObserver {
   // Only the rows are printed: the accepted lines need not be handed out for it.
   bool WatchesLines() const override { return false; }
   void OnRowAdded(const AcceptedLine& line, int row) override;
+  void OnAssumptions(const Assumptions& assumptions) override;
   void OnRunEnd(bool success) override;
 
   int RunsEnded() const { return runsEnded_; }

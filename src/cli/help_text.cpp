@@ -72,7 +72,21 @@ constexpr char kSettingLines[] =
     "  --data-extension EXT           データ拡張子\n"
     "  --file-extension EXT           ファイル拡張子\n"
     "  --head-tail-char on|off        ファイル先頭・最後文字\n"
-    "  --program-number-char on|off   プログラム番号文字\n";
+    "  --program-number-char on|off   プログラム番号文字\n"
+    "  --profile standard|general     読み方: 標準 (default) or 汎用\n"
+    "  general profile (汎用) only:\n"
+    "  --calculator-input on|off      電卓型入力: a value without a point is mm\n"
+    "  --block-skip on|off            skip \"/\" blocks\n"
+    "  --rapid-x N                    X rapid rate, mm/min (\"\": --rapid-feed)\n"
+    "  --rapid-y N                    Y rapid rate, likewise\n"
+    "  --rapid-z N                    Z rapid rate, likewise\n"
+    "  --peck-return MM               G73 return amount (0.6)\n"
+    "  --peck-clearance MM            G83 clearance (0.25)\n"
+    "  --tool-change-seconds S        seconds a tool change M06 takes (0)\n"
+    "  --spindle-start-seconds S      seconds a spindle start M03/M04 takes (0)\n"
+    "  --start-position X,Y,Z         start position, machine coordinates (\"\": unknown)\n"
+    "  --reference-position X,Y,Z     G28 reference point, machine coordinates\n"
+    "  --restart-retract g28|g53      Z retract of a split file's restart block\n";
 
 // The blocks a command's own help is made of.
 constexpr char kSettings[] =

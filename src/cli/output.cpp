@@ -6,6 +6,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/numbers.h"
+
 namespace kerumo::cli {
 
 int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
@@ -262,6 +264,48 @@ void Printer::StartRow(const GridRow& cells) {
   JsonValue event;
   event[kEventKey] = "start-row";
   event["cells"] = CellsArray(cells);
+  buffer_ += DumpLine(event);
+  MaybeFlush();
+}
+
+void Printer::Assumptions(const kerumo::Assumptions& a) {
+  if (!json_) return;
+  JsonValue event;
+  event[kEventKey] = "assumptions";
+  event["profile"] = "general";
+  event["number_input"] = a.calculatorInput ? "calculator" : "least-increment";
+  event["decimal_point_position"] = a.decimalPointPosition;
+  JsonValue frames = JsonValue::array();
+  for (const FrameUse& f : a.frames) {
+    JsonValue frame;
+    frame["name"] = f.name;
+    frame["set_in_program"] = f.setInProgram;
+    frames.push_back(frame);
+  }
+  event["frames"] = frames;
+  const auto position = [](bool known, const std::array<double, 3>& p) {
+    if (!known) return JsonValue();
+    return JsonValue::array({Format000(p[0]), Format000(p[1]), Format000(p[2])});
+  };
+  event["start_position"] = position(a.startKnown, a.startPosition);
+  event["reference_position"] = position(a.referenceKnown, a.referencePosition);
+  event["unknown_moves"] = a.unknownMoves;
+  event["cycle_blocks"] = a.cycleBlocks;
+  event["holes"] = a.holes;
+  event["peck_return"] = Format000(a.peckReturn);
+  event["peck_clearance"] = Format000(a.peckClearance);
+  event["dwell_seconds"] = Format000(a.dwellSeconds);
+  event["tool_changes"] = a.toolChanges;
+  event["tool_change_seconds"] = Format000(a.toolChangeSeconds);
+  event["spindle_starts"] = a.spindleStarts;
+  event["spindle_start_seconds"] = Format000(a.spindleStartSeconds);
+  event["block_skip"] = a.blockSkip;
+  event["skipped_blocks"] = a.skippedBlocks;
+  JsonValue rapid;
+  rapid["x"] = a.rapidRates[0];
+  rapid["y"] = a.rapidRates[1];
+  rapid["z"] = a.rapidRates[2];
+  event["rapid_rates"] = rapid;
   buffer_ += DumpLine(event);
   MaybeFlush();
 }

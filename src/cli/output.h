@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "analyser/assumptions.h"
 #include "platform/window_interfaces.h"
 
 namespace kerumo::cli {
@@ -37,6 +38,8 @@ class Printer {
   void StartRow(const GridRow& cells);
   // The line that says the command was interrupted, and by which signal.
   void Interrupted(const std::string& text, int signal);
+  // The general profile's assumptions (JSON only: the report box holds them as text).
+  void Assumptions(const kerumo::Assumptions& a);
   // The created-files window's text after a split.
   void CreatedFiles(const std::string& text);
   // The last line: the outcome and the machining-time boxes.

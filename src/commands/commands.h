@@ -64,11 +64,20 @@ struct SettingsInput {
   std::string extensions[2];  // Text2(0), Text2(1)
   std::string editorPath;     // Text2(2)
   bool checkEditor = true;    // the command line has no editor box
+  // The reading profile and the general profile's values as typed; each one not given
+  // keeps the record's value. Empty rapid rates take RapidFeed, empty positions are
+  // unknown ("X,Y,Z" in mm otherwise).
+  std::optional<std::uint8_t> profile;
+  std::optional<bool> calculatorInput, blockSkip;
+  std::optional<std::string> rapidRates[3];
+  std::optional<std::string> peckReturn, peckClearance, toolChangeSeconds, spindleStartSeconds;
+  std::optional<std::string> startPosition, referencePosition;
+  std::optional<std::uint8_t> restartRetract;
 };
 // Loads the settings record into the window's values.
 SettingsInput LoadSettingsInput(const Settings& settings);
 // Outcome of a failed check: which box failed (0-4 number box, 5-6 extension box,
-// 7 editor box) and the text that box is put back to.
+// 7 editor box, 8 and up a general-profile value) and the text that box is put back to.
 struct SettingsRefusal {
   int box = -1;
   std::string resetText;

@@ -85,7 +85,9 @@ class ListingRows : public LineConsumer {
       const double start = line.startPosition[static_cast<std::size_t>(a)];
       double& written = start_[static_cast<std::size_t>(a)];
       if (unchangedSince && written == start) continue;
-      w.SetCell(1, 2 + a, Format000(start));
+      // An unknown start is an empty cell, never 0.
+      w.SetCell(1, 2 + a,
+                line.startKnown[static_cast<std::size_t>(a)] ? Format000(start) : std::string());
       written = start;
     }
   }

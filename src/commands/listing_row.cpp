@@ -22,7 +22,7 @@ char* WriteListingRow(char* out, const AcceptedLine& line, std::string_view show
   mark(1);
   const std::uint8_t motion = line.motion;
   for (std::size_t a = kAxisX; a <= kAxisZ; ++a) {
-    if (motion < kMotionNone) p = PutListingNumber(p, line.end[a]);
+    if (motion < kMotionNone && line.known[a]) p = PutListingNumber(p, line.end[a]);
     mark(2 + a);
   }
   if (motion == kMotionCw || motion == kMotionCcw) p = PutListingNumber(p, line.radius);

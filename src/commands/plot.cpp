@@ -56,7 +56,8 @@ class SplitEndsWatcher : public AnalysisObserver {
   void OnRunStart(int) override { ends_.Restart(); }
   void OnLineAccepted(const AcceptedLine& line) override {
     ends_.Line(line.number, line.minutes, line.motion,
-               {line.end[kAxisX], line.end[kAxisY], line.end[kAxisZ]});
+               {line.end[kAxisX], line.end[kAxisY], line.end[kAxisZ]},
+               !line.restart || line.restart->canEnd);
   }
 
  private:

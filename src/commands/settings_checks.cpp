@@ -1,5 +1,7 @@
 // The OK button of the settings window: every box checked in the window's order, then
 // the record written back at once. The command line runs the same checks.
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -29,6 +31,16 @@ using command_msg::kNotNumber;
 using command_msg::kNotPositiveWhole;
 constexpr const char* kOverRowLimit = "{label} には16000以下の整数を入力して下さい。⇒{text}";
 constexpr const char* kEditorNotFound = "エディタ名 で指定したファイルが見つかりません。";
+constexpr const char* kNotInRange =
+    "{label} には{low}以上{high}以下の数値を入力して下さい。⇒{text}";
+constexpr const char* kNotPosition =
+    "{label} は X,Y,Z の三つの数値で入力して下さい(空欄は不明)。⇒{text}";
+
+// The general profile's values, after the designed boxes.
+constexpr const char* kRapidNames[3] = {"X軸早送り速度", "Y軸早送り速度", "Z軸早送り速度"};
+constexpr int kFirstGeneralBox = 8;
+// Longer than any machine's travel, short enough to stay exact in "0.000".
+constexpr double kMostPosition = 100000;
 
 constexpr int kRowLimitBox = 4;
 constexpr long long kRowLimitMax = 16000;
@@ -135,6 +147,110 @@ void WriteBackOption(std::uint8_t& option, bool ticked) {
   if (option != value) option = static_cast<std::uint8_t>(value + 2);
 }
 
+// A decimal value in [low, high] (the low end excluded when `lowOpen`).
+bool CheckDecimal(Session& session, const char* name, const std::string& text, double low,
+                  bool lowOpen, double high, const char* lowText, const char* highText,
+                  double& value, int box, const std::string& reset, SettingsRefusal* refusal) {
+  const std::optional<double> number = ParseNumberText(text);
+  if (!number || !std::isfinite(*number) || *number < low || (lowOpen && *number == low) ||
+      *number > high)
+    return Refuse(session,
+                  Fill(kNotInRange, "label"_h = name, "low"_h = lowText, "high"_h = highText,
+                       "text"_h = text) +
+                      kCrLf + kEnterAgain,
+                  kStyleFault, box, reset, refusal);
+  value = *number;
+  return true;
+}
+
+std::string PositionText(bool known, const std::array<double, 3>& p) {
+  if (!known) return {};
+  return Format000(p[0]) + "," + Format000(p[1]) + "," + Format000(p[2]);
+}
+
+// "X,Y,Z" in millimetres, or empty for unknown.
+bool CheckPosition(Session& session, const char* name, const std::string& text, bool& known,
+                   std::array<double, 3>& p, int box, const std::string& reset,
+                   SettingsRefusal* refusal) {
+  known = !text.empty();
+  if (!known) return true;
+  std::size_t begin = 0;
+  for (int a = 0; a < 3; ++a) {
+    const std::size_t comma = text.find(',', begin);
+    if ((a < 2) == (comma == std::string::npos)) break;
+    const std::optional<double> v =
+        ParseNumberText(std::string_view(text).substr(begin, comma - begin));
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > kMostPosition) break;
+    p[static_cast<std::size_t>(a)] = *v;
+    if (a == 2) return true;
+    begin = comma + 1;
+  }
+  return Refuse(session,
+                Fill(kNotPosition, "label"_h = name, "text"_h = text) + kCrLf + kEnterAgain,
+                kStyleFault, box, reset, refusal);
+}
+
+bool CheckGeneral(Session& session, const SettingsInput& input, GeneralSettings& g,
+                  SettingsRefusal* refusal) {
+  const GeneralSettings& old = session.settings.General;
+  g = old;
+  int box = kFirstGeneralBox;
+  for (std::size_t a = 0; a < 3; ++a, ++box) {
+    if (!input.rapidRates[a]) continue;
+    const std::string& text = *input.rapidRates[a];
+    const std::string reset = old.RapidRate[a] == 0 ? std::string() : Decimal(old.RapidRate[a]);
+    g.RapidRate[a] = 0;
+    if (text.empty()) continue;
+    const std::optional<double> number = ParseNumberText(text);
+    std::optional<long long> whole;
+    if (number) whole = RoundHalfEvenInRange(*number, 1, std::numeric_limits<std::int32_t>::max());
+    if (!whole || static_cast<double>(*whole) != *number)
+      return Refuse(session,
+                    Fill(kNotPositiveWhole, "label"_h = kRapidNames[a], "text"_h = text) + kCrLf +
+                        kEnterAgain,
+                    kStyleFault, box, reset, refusal);
+    g.RapidRate[a] = static_cast<std::int32_t>(*whole);
+  }
+  struct Decimal {
+    const std::optional<std::string>& text;
+    const char* name;
+    bool lowOpen;
+    double high;
+    const char* lowText;
+    const char* highText;
+    double GeneralSettings::*field;
+  };
+  const Decimal decimals[] = {
+      {input.peckReturn, "戻り量", true, 100, "0超過", "100", &GeneralSettings::PeckReturn},
+      {input.peckClearance, "逃げ量", true, 100, "0超過", "100", &GeneralSettings::PeckClearance},
+      {input.toolChangeSeconds, "工具交換時間(秒)", false, 3600, "0", "3600",
+       &GeneralSettings::ToolChangeSeconds},
+      {input.spindleStartSeconds, "主軸起動時間(秒)", false, 3600, "0", "3600",
+       &GeneralSettings::SpindleStartSeconds},
+  };
+  for (const Decimal& d : decimals) {
+    const int at = box++;
+    if (d.text && !CheckDecimal(session, d.name, *d.text, 0, d.lowOpen, d.high, d.lowText,
+                                d.highText, g.*d.field, at, Format000(old.*d.field), refusal))
+      return false;
+  }
+  if (input.startPosition &&
+      !CheckPosition(session, "開始位置", *input.startPosition, g.StartKnown, g.StartPosition, box,
+                     PositionText(old.StartKnown, old.StartPosition), refusal))
+    return false;
+  ++box;
+  if (input.referencePosition &&
+      !CheckPosition(session, "原点位置", *input.referencePosition, g.ReferenceKnown,
+                     g.ReferencePosition, box,
+                     PositionText(old.ReferenceKnown, old.ReferencePosition), refusal))
+    return false;
+  if (input.calculatorInput) g.CalculatorInput = *input.calculatorInput;
+  if (input.blockSkip) g.BlockSkip = *input.blockSkip;
+  if (input.restartRetract)
+    g.RestartRetract = *input.restartRetract == kRetractG53 ? kRetractG53 : kRetractG28;
+  return true;
+}
+
 }  // namespace
 
 SettingsInput LoadSettingsInput(const Settings& settings) {
@@ -150,6 +266,7 @@ SettingsInput LoadSettingsInput(const Settings& settings) {
   input.extensions[0] = settings.DataExtension;
   input.extensions[1] = settings.FileExtension;
   input.editorPath = settings.EditorPath;
+  input.profile = settings.ReadingProfile;
   return input;
 }
 
@@ -165,7 +282,13 @@ bool CheckAndStoreSettings(Session& session, const SettingsInput& input, Setting
       !CheckEditor(session, input.editorPath, refusal))
     return false;
 
+  GeneralSettings general;
+  if (!CheckGeneral(session, input, general, refusal)) return false;
+
   Settings& s = session.settings;
+  if (input.profile)
+    s.ReadingProfile = *input.profile == kProfileGeneral ? kProfileGeneral : kProfileStandard;
+  s.General = general;
   WriteBackOption(s.HeadTailCharOption, input.headTail);
   WriteBackOption(s.ProgramNumberCharOption, input.programNumber);
   s.DataExtension = input.extensions[0];

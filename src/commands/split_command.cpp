@@ -116,8 +116,13 @@ void SplitCommand(Session& s) {
   if (!CheckOutputNames(s, plan, timeKnown ? plan.files : plan.programNumbers)) return;
 
   s.Log() = kLogHead;
-  SplitWriter writer(s, plan);
-  AnalyseNcProgram(s, kModeSplit, &writer);
+  if (s.settings.ReadingProfile == kProfileGeneral) {
+    GeneralSplitWriter writer(s, plan);
+    AnalyseNcProgram(s, kModeSplit, &writer);
+  } else {
+    SplitWriter writer(s, plan);
+    AnalyseNcProgram(s, kModeSplit, &writer);
+  }
   ShowLog(s);
 }
 

@@ -34,6 +34,12 @@ inline constexpr const char* kLogFailed = "ファイルの分割はできませ�
 // After the abort note, for the file that was being written when the run stopped.
 inline constexpr const char* kLogRemoved = "\r\n　{path} は書きかけのため削除しました。";
 inline constexpr const char* kSummary = "　加工時間 {minutes}分　切削距離長 {mm}mm　{lines}行";
+// The general profile's restart block, generated in front of a continuation file's first
+// copied line.
+inline constexpr const char* kPositionSetSplit =
+    "{n}行目で分割できません。G92 で座標系を設定したプログラムは、再開ブロックで同じ位置に"
+    "戻せないため汎用の読み方では分割できません。";
+inline constexpr const char* kLogRestart = "\r\n　再開ブロック {first}～{last}行目を生成";
 
 // The output files.
 inline constexpr const char* kOutputOpenFailed = "作成ファイル を開くことに失敗しました。⇒{path}";

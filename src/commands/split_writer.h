@@ -51,6 +51,17 @@ class SplitWriter : public LineConsumer {
   Session& s_;
   const SplitPlan plan_;
   SplitFile file_;
+  // The general profile: lines of the file being written that were not copied (only a
+  // continuation's opening counts them).
+  std::int64_t generated_ = 0;
+};
+
+// The split writer of the general profile, chosen once a run: each continuation file starts
+// with a restart block, and a file ends only where the restart block can carry on.
+class GeneralSplitWriter : public SplitWriter {
+ public:
+  using SplitWriter::SplitWriter;
+  bool OnLine(const AcceptedLine& line) override;
 };
 
 }  // namespace kerumo

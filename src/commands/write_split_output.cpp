@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,27 @@ class SplitFileLines {
     return !SplitsHere(k) || EndFile(k);
   }
 
+  // A line of the general profile. A subprogram's call and return stay out: its lines are
+  // copied in their place.
+  bool RestartLine() {
+    const int k = f_.index;
+    const bool copied = !a_.restart->notCopied;
+    if (f_.open) {
+      if (copied && !Write(a_.text)) return false;
+    } else {
+      if (!StartFile(k)) return false;
+      if (k == 1) {
+        if (copied && !Write(a_.text)) return false;
+      } else if (!Restart(k, copied)) {
+        return false;
+      }
+    }
+    if (!a_.restart->canEnd || !SplitsHere(k)) return true;
+    if (a_.restart->positionSet)
+      return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
+    return EndRestartFile(k);
+  }
+
  private:
   std::string Sym(int slot) const { return s_.tables.SymbolTable[static_cast<std::size_t>(slot)]; }
   std::string N() const { return Decimal(a_.number); }
@@ -134,6 +156,7 @@ class SplitFileLines {
     copied_ = false;
     const bool ok = Write(line_);
     line_.clear();
+    ++writer_.generated_;
     return ok;
   }
 
@@ -220,6 +243,97 @@ class SplitFileLines {
     return EndsSplitFile(a_.minutes, a_.motion, writer_.plan_.splitTime, k, writer_.plan_.files);
   }
 
+  // The general profile's lines in front of the first line of file k (k >= 2): "%", the O
+  // line, the header, then a restart block that restates what the control needs to carry
+  // on safely, and the plunge; then that line with the modes it does not state itself.
+  bool Restart(int k, bool copied) {
+    const Settings& set = s_.settings;
+    const RestartState& r = *a_.restart;
+    writer_.generated_ = 0;
+    Put({"%"});
+    if (!Break()) return false;
+    line_ = std::string("O") + Decimal(ProgramNumberValue(s_.boxes.Text2[1]) + k - 1);
+    if (!s_.boxes.Text1[1].empty() && !CopyAttached(s_.boxes.Text1[1], kHeaderTexts)) return false;
+    if (!Break()) return false;
+    const std::int64_t first = writer_.generated_ + 1;
+    static constexpr const char* kPlanes[4] = {"G17", "G17", "G18", "G19"};
+    const Position3& p = a_.start;
+    const double clearance = p[kAxisZ] + set.CutDepth;
+    Put({kPlanes[r.plane < 4 ? r.plane : 1], " G21 G40 G49 G80 G90"});
+    if (!Break()) return false;
+    Put({Retract()});
+    if (!Break()) return false;
+    if (!r.tool.empty()) {
+      Put({"T", r.tool, " M06"});
+      if (!Break()) return false;
+    }
+    // G90 again: the retract may have left G91 in force.
+    Put({"G90 ", r.frame, " G00 X", Millimetres(p[kAxisX]), " Y", Millimetres(p[kAxisY])});
+    if (!Break()) return false;
+    if (r.spindleTurn != 0) {
+      Put({r.spindle.empty() ? "" : "S", r.spindle, r.spindle.empty() ? "" : " ", "M0",
+           Decimal(r.spindleTurn)});
+      if (!Break()) return false;
+    }
+    if (!r.lengthOffset.empty())
+      Put({r.lengthOffsetPlus ? "G43" : "G44", " Z", Millimetres(clearance), " H", r.lengthOffset});
+    else
+      Put({"G00 Z", Millimetres(clearance)});
+    if (!Break()) return false;
+    if (r.coolant) {
+      Put({"M08"});
+      if (!Break()) return false;
+    }
+    Put({"G01 Z", Millimetres(p[kAxisZ]), " F", Decimal(set.PlungeFeed)});
+    if (!Break()) return false;
+    s_.Log() += Fill(kLogRestart, "first"_h = std::to_string(first),
+                     "last"_h = std::to_string(writer_.generated_));
+    // The first line gets the distance, motion and feed that it does not state itself; a
+    // call, which is not copied, gets them in a line of their own for its subprogram.
+    if (a_.distance == kDistanceIncremental) line_ += "G91 ";
+    static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};
+    if (a_.motion < kMotionNone && (!a_.statesMotion || !copied)) line_ += kMotions[a_.motion];
+    if (copied) line_ += a_.text;
+    if (a_.feedRate > 0 && (!a_.statesFeed || !copied)) {
+      line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
+      line_ += a_.feedText;
+    }
+    if (!copied && line_.empty()) return true;
+    return Break();
+  }
+
+  // The line built from its parts.
+  void Put(std::initializer_list<std::string_view> parts) {
+    line_.clear();
+    for (const std::string_view part : parts) line_ += part;
+  }
+
+  std::string Retract() const {
+    return s_.settings.General.RestartRetract == kRetractG53 ? "G90 G53 G00 Z0." : "G91 G28 Z0.";
+  }
+  // A length with its point, as the general profile reads it whatever the input mode.
+  std::string Millimetres(double mm) {
+    if (!std::isfinite(mm)) {
+      unwritable_ = true;
+      return {};
+    }
+    return Format000(mm);
+  }
+
+  // The retract to the reference point in Z and the footer; the next call starts file k + 1.
+  bool EndRestartFile(int k) {
+    Put({Retract()});
+    if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return false;
+    if (!Break()) return false;
+    if (!writer_.Finish(false)) return false;
+    s_.Log() += writer_.Summary(a_);
+    f_.startMinutes = a_.minutes;
+    f_.startMillimetres = a_.millimetres;
+    f_.index = k + 1;
+    f_.startLine = a_.number;
+    return true;
+  }
+
   // Return move and footer, the file finished and named, summary; the next call starts
   // file k + 1.
   bool EndFile(int k) {
@@ -269,7 +383,20 @@ std::string SplitWriter::Summary(const AcceptedLine& line) const {
 
 bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this, line).Line(); }
 
+bool GeneralSplitWriter::OnLine(const AcceptedLine& line) {
+  // A line of the standard profile has no restart state: written as the standard writes it.
+  SplitFileLines lines(*this, line);
+  return line.restart ? lines.RestartLine() : lines.Line();
+}
+
 bool SplitWriter::OnLastLine(const AcceptedLine& line) {
+  // The general profile reads no further than the end of the main program: a last file
+  // that started with its own "%" ends with one too.
+  if (file_.open && line.restart && file_.index > 1 && line.text != "%") {
+    std::string error;
+    if (!s_.files.Output(file_.number)->WriteLine("%", error))
+      return s_.AbortWith(WithPath(kOutputWriteFailed, file_.path, error));
+  }
   if (file_.open) {
     if (!Finish(true)) {
       // Stopped as a run stops between lines.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analyser/observer.h"
+#include "geometry/split_rule.h"
 
 namespace kerumo {
 
@@ -101,7 +102,13 @@ class SplitEnds {
     ends_.clear();
     file_ = 1;
   }
-  void Line(std::int32_t line, double minutes, std::uint8_t motion, const Point3& position);
+  // `restartable`: the general profile's restart block could carry on after the line.
+  void Line(std::int32_t line, double minutes, std::uint8_t motion, const Point3& position,
+            bool restartable) {
+    if (!EndsSplitFile(minutes, motion, splitTime_, file_, files_) || !restartable) return;
+    ends_.push_back({line, minutes, position});
+    ++file_;
+  }
   const std::vector<SplitCandidate>& Ends() const { return ends_; }
 
  private:
@@ -152,6 +159,12 @@ class ToolpathCollector : public AnalysisObserver {
 
  private:
   void Clear();
+  // The position, time and extents after the line.
+  void Follow(const AcceptedLine& line);
+  // The line's one move.
+  void AddLineMove(const AcceptedLine& line);
+  // A line of the general profile: a cycle's moves drawn one by one, its own split rule.
+  [[gnu::noinline]] void OnGeneralLine(const AcceptedLine& line);
   void AddMove(const ToolpathMove& move);
   void Coarsen();
   void AppendLod(const ToolpathMove& move);

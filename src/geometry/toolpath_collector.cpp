@@ -94,38 +94,66 @@ Point3 ToPoint(const Position3& p) { return {p[0], p[1], p[2]}; }
 }  // namespace
 
 void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
+  // Only the general profile hands out a restart state: its lines go their own way.
+  if (line.restart) [[unlikely]] {
+    OnGeneralLine(line);
+    return;
+  }
+  Follow(line);
+  if (line.move != kMoveNone) AddLineMove(line);
+  splits_.Line(lines_, minutes_, line.motion, position_, true);
+}
+
+inline void ToolpathCollector::Follow(const AcceptedLine& line) {
   lines_ = line.number;
   minutes_ = line.minutes;
   extents_.min = ToPoint(line.min);
   extents_.max = ToPoint(line.max);
   start_ = ToPoint(line.startPosition);
   position_ = ToPoint(line.end);
+}
 
-  if (line.move != kMoveNone) {
-    ToolpathMove m;
-    m.start = ToPoint(line.start);
-    m.end = position_;
-    m.minutes = minutes_;
-    m.line = lines_;
-    if (line.move == kMoveLinear) {
-      m.type = line.motion == kMotionRapid ? MoveType::Rapid : MoveType::Feed;
-    } else {
-      m.type = line.motion == kMotionCw ? MoveType::ArcCw : MoveType::ArcCcw;
-      m.plane = line.plane;
-      m.firstAxis = line.firstAxis;
-      m.secondAxis = line.secondAxis;
-      m.normalAxis = line.normalAxis;
-      m.centreFirst = line.centreFirst;
-      m.centreSecond = line.centreSecond;
-      m.radius = line.radius;
-      m.rise = line.rise;
-      m.fullCircle = line.fullCircle;
-      m.sweep = line.sweep;
-    }
-    AddMove(m);
+inline void ToolpathCollector::AddLineMove(const AcceptedLine& line) {
+  ToolpathMove m;
+  m.start = ToPoint(line.start);
+  m.end = position_;
+  m.minutes = minutes_;
+  m.line = lines_;
+  if (line.move == kMoveLinear) {
+    m.type = line.motion == kMotionRapid ? MoveType::Rapid : MoveType::Feed;
+  } else {
+    m.type = line.motion == kMotionCw ? MoveType::ArcCw : MoveType::ArcCcw;
+    m.plane = line.plane;
+    m.firstAxis = line.firstAxis;
+    m.secondAxis = line.secondAxis;
+    m.normalAxis = line.normalAxis;
+    m.centreFirst = line.centreFirst;
+    m.centreSecond = line.centreSecond;
+    m.radius = line.radius;
+    m.rise = line.rise;
+    m.fullCircle = line.fullCircle;
+    m.sweep = line.sweep;
   }
+  AddMove(m);
+}
 
-  splits_.Line(lines_, minutes_, line.motion, position_);
+void ToolpathCollector::OnGeneralLine(const AcceptedLine& line) {
+  Follow(line);
+  if (line.stepCount != 0 && line.move == kMoveLinear) {
+    // A canned cycle's hole, or a move by way of a point: each of its moves drawn.
+    for (std::uint32_t k = 0; k < line.stepCount; ++k) {
+      ToolpathMove m;
+      m.start = ToPoint(line.steps[k].start);
+      m.end = ToPoint(line.steps[k].end);
+      m.minutes = minutes_;
+      m.line = lines_;
+      m.type = line.steps[k].rapid ? MoveType::Rapid : MoveType::Feed;
+      AddMove(m);
+    }
+  } else if (line.move != kMoveNone) {
+    AddLineMove(line);
+  }
+  splits_.Line(lines_, minutes_, line.motion, position_, line.restart->canEnd);
 }
 
 void ToolpathCollector::AddMove(const ToolpathMove& move) {
@@ -205,13 +233,6 @@ void ToolpathCollector::Halve() {
   if (vertices_.size() % 2 == 1) vertices_[out++] = vertices_.back();
   vertices_.resize(out);
   stride_ *= 2;
-}
-
-void SplitEnds::Line(std::int32_t line, double minutes, std::uint8_t motion,
-                     const Point3& position) {
-  if (!EndsSplitFile(minutes, motion, splitTime_, file_, files_)) return;
-  ends_.push_back({line, minutes, position});
-  ++file_;
 }
 
 std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {

@@ -7,6 +7,26 @@
 
 namespace kerumo {
 
+// ReadingProfile values: the shop standard, or FANUC-style programs as most shops write them.
+enum : std::uint8_t { kProfileStandard = 0, kProfileGeneral = 1 };
+// The restart retract of the general profile's split files.
+enum : std::uint8_t { kRetractG28 = 0, kRetractG53 = 1 };
+
+// What the general profile needs to know of the machine; never read by the standard profile.
+struct GeneralSettings {
+  bool CalculatorInput = false;  // 電卓型入力: a value without a point is millimetres
+  bool BlockSkip = false;        // "/" blocks are skipped
+  std::array<std::int32_t, 3> RapidRate{};  // mm/min per axis; 0 takes RapidFeed
+  double PeckReturn = 0.6;                  // mm, G73
+  double PeckClearance = 0.25;              // mm, G83
+  double ToolChangeSeconds = 0;
+  double SpindleStartSeconds = 0;
+  // Machine coordinates; unknown unless given.
+  bool StartKnown = false, ReferenceKnown = false;
+  std::array<double, 3> StartPosition{}, ReferencePosition{};
+  std::uint8_t RestartRetract = kRetractG28;
+};
+
 struct Settings {
   std::uint8_t HeadTailCharOption = 1;       // 0 off, 1 on, 2/3 change to off/on pending
   std::uint8_t ProgramNumberCharOption = 1;  // likewise
@@ -18,6 +38,8 @@ struct Settings {
   std::string DataExtension = "nc";
   std::string FileExtension = "txt";
   std::string EditorPath;
+  std::uint8_t ReadingProfile = kProfileStandard;
+  GeneralSettings General;
 };
 
 // SymbolTable slots.

@@ -370,9 +370,16 @@ void Form1::OpenSettings() {
 }
 
 void Form1::SettingsClosed() {
+  ShowProfile();
   show();
   activateWindow();
   command_[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::ShowProfile() {
+  // The title alone says it: no designed control moves for it.
+  setWindowTitle(session_.settings.ReadingProfile == kProfileGeneral ? Q(text::kTitleGeneral)
+                                                                     : Q(kTitle));
 }
 
 void Form1::OpenToolpath() {

@@ -73,6 +73,8 @@ class Form1 : public QWidget, public MainWindow {
   void OpenInEditor(int box);
   void OpenSettings();
   void SettingsClosed();
+  // The title shows the reading profile in force.
+  void ShowProfile();
   void OpenToolpath();
   int Message(const std::string& text, int style);
   QWidget* DialogParent();

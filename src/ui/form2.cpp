@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -31,6 +32,10 @@ constexpr Place kText2[3] = {
     {5640, 1200, 1095, 330}, {5640, 1680, 1095, 330}, {1320, 2640, 6975, 330}};
 constexpr Place kCommand[4] = {
     {0, 0, 0, 0}, {7080, 2160, 1095, 375}, {7080, 360, 975, 375}, {7080, 1200, 975, 375}};
+
+// In the right column's free row, so that no designed control moves.
+constexpr Place kProfileLabel = {3360, 2160, 2175, 255};
+constexpr Place kProfile = {5640, 2160, 1095, 330};
 
 constexpr double kWidth = 8500;
 constexpr double kHeight = 3600;
@@ -69,11 +74,19 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   }
   label1_[5]->setBuddy(text2_[0]);
   label1_[6]->setBuddy(text2_[1]);
+  profileLabel_ =
+      AddLabel(this, text::kProfileLabel, QStringLiteral("LabelProfile"), kProfileLabel);
+  profile_ = new QComboBox(this);
+  profile_->setObjectName(QStringLiteral("ComboProfile"));
+  profile_->setFont(TextFont());
+  for (const char* name : text::kProfileNames) profile_->addItem(Q(name));
+  Put(profile_, kProfile);
+  profileLabel_->setBuddy(profile_);
   for (int n = 1; n <= 3; ++n)
     command_[n] =
         AddButton(this, text::kSettingsCommand[n], QStringLiteral("Command%1").arg(n), kCommand[n]);
   SetTabOrder({check1_[0], check1_[1], text1_[0], text1_[1], text1_[2], text1_[3], text1_[4],
-               text2_[0], text2_[1], command_[1], command_[2], command_[3], text2_[2]});
+               text2_[0], text2_[1], profile_, command_[1], command_[2], command_[3], text2_[2]});
 
   connect(command_[1], &QPushButton::clicked, this, &Form2::Browse);
   connect(command_[2], &QPushButton::clicked, this, &Form2::Ok);
@@ -89,6 +102,7 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   text2_[0]->setText(Q(input.extensions[0]));
   text2_[1]->setText(Q(input.extensions[1]));
   text2_[2]->setText(Q(input.editorPath));
+  profile_->setCurrentIndex(input.profile == kProfileGeneral ? 1 : 0);
   CentreFixedWindow(this, kWidth, kHeight);
 }
 
@@ -116,6 +130,7 @@ void Form2::Ok() {
   for (TextBox* box : text1_) box->TakeHalfWidthNumber();
   if (Message(text::kStoreQuestion, kStyleQuestion) == kAnswerNo) return;
   SettingsInput input;
+  input.profile = profile_->currentIndex() == 1 ? kProfileGeneral : kProfileStandard;
   input.headTail = check1_[0]->isChecked();
   input.programNumber = check1_[1]->isChecked();
   for (int i = 0; i < 5; ++i) input.numbers[i] = text1_[i]->text().toStdString();

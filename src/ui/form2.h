@@ -7,6 +7,7 @@
 #include "ui/services.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,8 @@ class Form2 : public QWidget {
   TextBox* text2(int index) const { return text2_[index]; }
   // Command1 browse, Command2 OK, Command3 cancel.
   QPushButton* command(int number) const { return command_[number]; }
+  // The reading profile: 標準 or 汎用.
+  QComboBox* profile() const { return profile_; }
   bool settingsSaved() const { return settingsSaved_; }
 
  signals:
@@ -49,6 +52,8 @@ class Form2 : public QWidget {
   TextBox* text1_[5] = {};
   TextBox* text2_[3] = {};
   QPushButton* command_[4] = {};
+  QLabel* profileLabel_ = nullptr;
+  QComboBox* profile_ = nullptr;
   bool settingsSaved_ = false;
 };
 

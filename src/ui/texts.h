@@ -51,6 +51,11 @@ inline constexpr const char* kCheck1[2] = {"ファイル先頭・最後文字(&T
 inline constexpr const char* kSettingsLabel1[8] = {
     "切込量 mm(&A):",        "切込量送り速度(&K):", "早送りの送り速度(&F):", "小数点位置(&I):",
     "アブソ表示の行数(&G):", "データ拡張子(&D):",   "ファイル拡張子(&T):",   "エディタ名:"};
+// The main window's title while the general profile is in force.
+inline constexpr const char* kTitleGeneral = "ケルモ [読み方: 汎用]";
+// The reading profile's box: the free cell of the right column, below the extensions.
+inline constexpr const char* kProfileLabel = "読み方(&Y):";
+inline constexpr const char* kProfileNames[2] = {"標準", "汎用"};
 inline constexpr const char* kSettingsCommand[4] = {"", "参照(&S)...", "設定(&O)", "取消(&C)"};
 inline constexpr const char* kEditorPickerTitle = "エディタ名を指定-ケルモ";
 #ifdef _WIN32

@@ -852,5 +852,61 @@ TEST(CliJson, RowEscaperWritesWhatNlohmannWrites) {
   }
 }
 
+TEST_F(CliTest, TheGeneralProfileCarriesItsAssumptionsAsAnEvent) {
+  const std::string p = Program({"G90G54G0X0Y0", "G81G98Z-2.R1.F50.", "G80", "M30"});
+  const CliResult r = Cli({"time", p, "--profile", "general", "--rapid-z", "1000",
+                           "--start-position", "0,0,10", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.Kinds(), (std::vector<std::string>{"message", "assumptions", "end"}));
+  const json& a = r.events[1];
+  EXPECT_EQ(a["profile"], "general");
+  EXPECT_EQ(a["frames"], json::parse(R"([{"name":"G54","set_in_program":false}])"));
+  EXPECT_EQ(a["start_position"], json::parse(R"(["0.000","0.000","10.000"])"));
+  EXPECT_TRUE(a["reference_position"].is_null());
+  EXPECT_EQ(a["unknown_moves"], 0);
+  EXPECT_EQ(a["holes"], 1);
+  EXPECT_EQ(a["rapid_rates"], json::parse(R"({"x":3000,"y":3000,"z":1000})"));
+  EXPECT_EQ(a["peck_return"], "0.600");
+  // The standard profile has no such event.
+  EXPECT_EQ(Cli({"time", kExample, "--json"}).Kinds(),
+            (std::vector<std::string>{"message", "end"}));
+}
+
+TEST_F(CliTest, TheGeneralProfilesOptionsAreChecked) {
+  const std::string p = Program({"G0X0"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"time", p, "--profile", "fanuc"},
+        std::vector<std::string>{"time", p, "--restart-retract", "g30"},
+        std::vector<std::string>{"batch", p, "--calculator-input", "yes"}}) {
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, 2) << args[2];
+  }
+  const CliResult refused =
+      Cli({"time", p, "--profile", "general", "--peck-return", "-1", "--json"});
+  EXPECT_EQ(refused.status, 1);
+  ASSERT_FALSE(refused.events.empty());
+  EXPECT_EQ(refused.events[0]["title"], "設定-ケルモ");
+}
+
+TEST_F(CliTest, TheGeneralProfilesCsvHasTheAssumptionsAtItsEnd) {
+  const std::string p = Program({"G10L2P2X5.", "G55G0X0Y0Z5.", "G81G99Z-1.R1.F100.", "M30"});
+  const std::string bad = Program({"#1=2"}, "q.nc");
+  const CliResult r = Cli({"batch", p, bad, "--csv", "--profile", "general", "--jobs", "1"});
+  EXPECT_EQ(r.status, 1);
+  const std::string standardHeader =
+      "program,status,minutes,cutting_mm,lines,start_x,start_y,start_z,min_x,min_y,min_z,"
+      "max_x,max_y,max_z,message";
+  EXPECT_EQ(r.out, standardHeader +
+                       ",frames,frames_not_set,unknown_moves,cycle_blocks,holes,dwell_seconds,"
+                       "tool_changes,spindle_starts,skipped_blocks\r\n" +
+                       p +
+                       ",ok,1,2,4,不明,不明,不明,0.000,0.000,-1.000,0.000,0.000,5.000,,"
+                       "G54 G55,G54,1,1,1,0.000,0,0,0\r\n" +
+                       bad + ",failed,,,,,,,,,,,,,1行目 マクロ・変数は読めません。⇒#,,,,,,,,,\r\n");
+  // The standard profile's CSV keeps its columns.
+  EXPECT_EQ(Cli({"batch", kExample, "--csv"}).out.substr(0, standardHeader.size() + 2),
+            standardHeader + "\r\n");
+}
+
 }  // namespace
 }  // namespace kerumo::test

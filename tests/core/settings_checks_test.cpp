@@ -1,6 +1,8 @@
 // The checks of the settings window's OK button, shared with kerumo-cli.
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,96 @@ TEST_F(SettingsChecksTest, WriteBackStoresEverythingAndMarksChangedOptions) {
   input.numbers[0] = " 1e1 ";
   ASSERT_TRUE(CheckAndStoreSettings(session, input));
   EXPECT_EQ(s.CutDepth, 10);
+}
+
+struct GeneralCase {
+  const char* name;
+  std::optional<std::string> SettingsInput::*field;  // nullptr: a rapid rate, X
+  std::string text;
+  std::string message;  // empty: accepted
+};
+
+TEST_F(SettingsChecksTest, TheGeneralProfilesValuesRefuseWhatNoMachineHas) {
+  const std::string range = " には0超過以上100以下の数値を入力して下さい。⇒";
+  const std::string seconds = " には0以上3600以下の数値を入力して下さい。⇒";
+  const std::string position = " は X,Y,Z の三つの数値で入力して下さい(空欄は不明)。⇒";
+  const std::vector<GeneralCase> cases = {
+      {"rapid rate", nullptr, "6000", ""},
+      {"rapid rate empty takes RapidFeed", nullptr, "", ""},
+      {"rapid rate zero", nullptr, "0",
+       EnterAgain("X軸早送り速度 にはゼロ超過の整数を入力して下さい。⇒0")},
+      {"rapid rate fraction", nullptr, "1.5",
+       EnterAgain("X軸早送り速度 にはゼロ超過の整数を入力して下さい。⇒1.5")},
+      {"peck return", &SettingsInput::peckReturn, "0.3", ""},
+      {"peck return zero", &SettingsInput::peckReturn, "0", EnterAgain("戻り量" + range + "0")},
+      {"peck return huge", &SettingsInput::peckReturn, "1e400",
+       EnterAgain("戻り量" + range + "1e400")},
+      {"clearance text", &SettingsInput::peckClearance, "abc",
+       EnterAgain("逃げ量" + range + "abc")},
+      {"tool change zero", &SettingsInput::toolChangeSeconds, "0", ""},
+      {"tool change negative", &SettingsInput::toolChangeSeconds, "-1",
+       EnterAgain("工具交換時間(秒)" + seconds + "-1")},
+      {"spindle start nan", &SettingsInput::spindleStartSeconds, "nan",
+       EnterAgain("主軸起動時間(秒)" + seconds + "nan")},
+      {"start position", &SettingsInput::startPosition, "1,-2.5,300", ""},
+      {"start position unknown", &SettingsInput::startPosition, "", ""},
+      {"two numbers", &SettingsInput::startPosition, "1,2",
+       EnterAgain("開始位置" + position + "1,2")},
+      {"four numbers", &SettingsInput::startPosition, "1,2,3,4",
+       EnterAgain("開始位置" + position + "1,2,3,4")},
+      {"an empty one", &SettingsInput::referencePosition, "1,,3",
+       EnterAgain("原点位置" + position + "1,,3")},
+      {"beyond any machine", &SettingsInput::referencePosition, "1e9,0,0",
+       EnterAgain("原点位置" + position + "1e9,0,0")},
+  };
+  for (const GeneralCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.boxes.clear();
+    session.Initialise({dir.string() + "/", "/usr/bin/xdg-open"});
+    session.settings.General = GeneralSettings{};
+    SettingsInput input = Input();
+    if (c.field)
+      input.*c.field = c.text;
+    else
+      input.rapidRates[0] = c.text;
+    const bool stored = CheckAndStoreSettings(session, input);
+    if (c.message.empty()) {
+      EXPECT_TRUE(stored);
+      EXPECT_TRUE(window.boxes.empty());
+      continue;
+    }
+    EXPECT_FALSE(stored);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].title, "設定-ケルモ");
+    EXPECT_EQ(window.boxes[0].text, c.message);
+    // Nothing is stored.
+    EXPECT_EQ(session.settings.General.PeckReturn, 0.6);
+    EXPECT_FALSE(session.settings.General.StartKnown);
+  }
+}
+
+TEST_F(SettingsChecksTest, TheGeneralProfilesValuesAreStoredAsGiven) {
+  SettingsInput input = Input();
+  input.profile = kProfileGeneral;
+  input.rapidRates[2] = "1000";
+  input.peckReturn = "0.3";
+  input.startPosition = "1,-2.5,300";
+  input.calculatorInput = true;
+  input.restartRetract = kRetractG53;
+  ASSERT_TRUE(CheckAndStoreSettings(session, input));
+  const GeneralSettings& g = session.settings.General;
+  EXPECT_EQ(session.settings.ReadingProfile, kProfileGeneral);
+  EXPECT_EQ(g.RapidRate, (std::array<std::int32_t, 3>{0, 0, 1000}));
+  EXPECT_EQ(g.PeckReturn, 0.3);
+  EXPECT_EQ(g.PeckClearance, 0.25);  // untouched
+  EXPECT_TRUE(g.StartKnown);
+  EXPECT_EQ(g.StartPosition, (std::array<double, 3>{1, -2.5, 300}));
+  EXPECT_FALSE(g.ReferenceKnown);
+  EXPECT_TRUE(g.CalculatorInput);
+  EXPECT_EQ(g.RestartRetract, kRetractG53);
+  // Read back as the window shows it.
+  const SettingsInput shown = LoadSettingsInput(session.settings);
+  EXPECT_EQ(shown.profile, kProfileGeneral);
 }
 
 }  // namespace

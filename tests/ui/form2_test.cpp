@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -240,6 +241,30 @@ class Form2Test : public QObject {
     QTest::mouseClick(f->command(2), Qt::LeftButton);
     QCOMPARE(int(h.session().settings.HeadTailCharOption), after);
     QCOMPARE(int(h.session().settings.ProgramNumberCharOption), 1);
+  }
+
+  // The reading profile's box stands in the free cell of the right column; the main window's
+  // title says which profile is in force.
+  void profileIsChosenAndShown() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    auto px = [&](int t) { return qRound(t * dpi / 1440.0); };
+    QCOMPARE(f->profile()->geometry(), QRect(px(5640), px(2160), px(1095), px(330)));
+    QCOMPARE(f->profile()->currentText(), S("標準"));
+    QCOMPARE(f->profile()->count(), 2);
+    f->profile()->setCurrentIndex(1);
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QCOMPARE(int(h.session().settings.ReadingProfile), int(kProfileGeneral));
+    QCOMPARE(h.form1->windowTitle(), S("ケルモ [読み方: 汎用]"));
+    // Back to the standard: the designed title again.
+    f = Open(h);
+    QVERIFY(f);
+    QCOMPARE(f->profile()->currentText(), S("汎用"));
+    f->profile()->setCurrentIndex(0);
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QCOMPARE(h.form1->windowTitle(), S("ケルモ"));
   }
 
   void questionsBeforeStoringAndDiscarding() {

@@ -7,6 +7,7 @@
 // QT_SCALE_FACTOR=2) only the toolpath window, on the whole screen.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -213,5 +214,12 @@ int main(int argc, char** argv) {
   form1.command(8)->click();
   if (!form1.form2()) return 1;
   ok = Save(form1.form2(), out, "form2.png") && ok;
+  // The general profile chosen, and the main window's title once it is stored.
+  form1.form2()->profile()->setCurrentIndex(1);
+  ok = Save(form1.form2(), out, "form2-general.png") && ok;
+  h.messages.answers = {6};
+  form1.form2()->command(2)->click();
+  Settle();
+  ok = SaveScreen(out, "form1-general.png", &form1) && ok;
   return ok ? 0 : 1;
 }
