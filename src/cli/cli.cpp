@@ -429,13 +429,26 @@ bool ApplySettings(const Request& r, Session& session) {
   return CheckAndStoreSettings(session, input);
 }
 
-void MakeBuiltInWriteFolder(const std::string& folder) {
-  if (folder.empty()) return;
-  // A failure is not reported here: the split's own check names the folder.
-  std::error_code ignored;
-  std::filesystem::create_directories(
-      std::filesystem::path(std::u8string(folder.begin(), folder.end())), ignored);
-}
+// Makes the built-in write folder when the split looks for it, as the window program does
+// at its start: a refused split, or one into another folder, makes nothing.
+class BuiltInFolderMaker : public ForwardingFileSystem {
+ public:
+  BuiltInFolderMaker(FileSystem& next, std::string folder)
+      : ForwardingFileSystem(next), folder_(std::move(folder)) {}
+  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    if (!folder_.empty() && path == folder_) {
+      // A failure is not reported here: the split's own check names the folder.
+      std::error_code ignored;
+      std::filesystem::create_directories(
+          std::filesystem::path(std::u8string(folder_.begin(), folder_.end())), ignored);
+      folder_.clear();
+    }
+    return ForwardingFileSystem::FileOrFolderExists(path, error);
+  }
+
+ private:
+  std::string folder_;
+};
 
 // Runs the command; its output goes to `io.out`, or to `capture` when it is given.
 int Execute(const Subcommand& command, const Request& request, const CliStreams& io,
@@ -456,10 +469,12 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   session.Initialise();
   FillBoxes(request, session.boxes);
 
-  // The window program makes its built-in write folder at start; a split that uses it makes
-  // it too. A folder the user names is never made: its absence is the split's refusal.
-  if (command.successMode == kModeSplit && !request.writeFolder)
-    MakeBuiltInWriteFolder(session.boxes.Text1[3]);
+  // A folder the user names is never made: its absence is the split's refusal.
+  std::optional<BuiltInFolderMaker> builtInFolder;
+  if (command.successMode == kModeSplit && !request.writeFolder) {
+    builtInFolder.emplace(*session.fs, session.boxes.Text1[3]);
+    session.fs = &*builtInFolder;
+  }
 
   bool ok = ApplySettings(request, session);
   int interrupt = 0;

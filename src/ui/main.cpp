@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // The built-in write folder is made when it is missing; a failure shows at the split.
   const kerumo::PlatformDefaults defaults = kerumo::DefaultPlatformValues();
-  QDir().mkpath(QString::fromStdString(defaults.WriteFolder));
+  if (!defaults.WriteFolder.empty()) QDir().mkpath(QString::fromStdString(defaults.WriteFolder));
   kerumo::ui::Form1 form1(kerumo::ui::QtServices(), defaults);
   if (!start.program.isEmpty()) form1.OpenProgram(start.program);
   QObject::connect(&form1, &kerumo::ui::Form1::closed, &app, &QCoreApplication::quit);

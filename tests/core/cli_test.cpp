@@ -4,7 +4,9 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -279,6 +281,8 @@ TEST_F(CliTest, TheBuiltInWriteFolderIsMadeWhenASplitUsesIt) {
        true},
       {"split into a given folder", {"split", kExample, "--write-folder", given}, 1, false},
       {"split with the box emptied", {"split", kExample, "--write-folder", ""}, 1, false},
+      {"split of a missing program", {"split", "/nonexistent/a.nc"}, 1, false},
+      {"split with a refused setting", {"split", kExample, "--cut-depth", "-3"}, 1, false},
       {"time", {"time", kExample}, 0, false},
   };
   const char* home = std::getenv("HOME");
@@ -297,6 +301,30 @@ TEST_F(CliTest, TheBuiltInWriteFolderIsMadeWhenASplitUsesIt) {
       EXPECT_TRUE(std::filesystem::exists(builtIn / "O5000.nc"));
     }
     EXPECT_FALSE(std::filesystem::exists(given));
+  }
+}
+
+// cron and services start programs without HOME: the folder is still in the user's home,
+// never at the root of the file system.
+TEST(BuiltInWriteFolder, WithoutHomeItLiesInTheUsersHomeFromTheSystem) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string own = user->pw_dir;
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "HOME empty" : "HOME unset");
+    if (empty)
+      ::setenv("HOME", "", 1);
+    else
+      ::unsetenv("HOME");
+    const std::string folder = DefaultPlatformValues().WriteFolder;
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (own.empty() || own == "/") {
+      EXPECT_EQ(folder, "");
+    } else {
+      EXPECT_EQ(folder, own + (own.back() == '/' ? "" : "/") + "ﾃﾞｰﾀ/");
+    }
   }
 }
 #endif
