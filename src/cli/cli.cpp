@@ -64,7 +64,7 @@ constexpr const char* kTakesNoValue = "option {option} takes no value";
 constexpr const char* kNoPath = "no path given";
 constexpr const char* kNoProgram = "no program given";
 constexpr const char* kNeedsOption = "{command} needs {option}";
-constexpr const char* kNotOnOff = "expected on or off, got \"{value}\"";
+constexpr const char* kNotOnOff = "{option} expects on or off, got \"{value}\"";
 constexpr const char* kNotYesNo = "--answer expects yes or no, got \"{value}\"";
 constexpr const char* kTooManyProgramNumbers = "at most nine --program-number";
 constexpr const char* kNoSvgName = "--svg expects a file name";
@@ -121,9 +121,10 @@ struct Option {
   Apply apply;     // stores the value; false with the reason of a usage error
 };
 
-bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error) {
+bool OnOff(const char* option, const std::string& value, std::optional<bool>& target,
+           std::string& error) {
   if (value != "on" && value != "off") {
-    error = Fill(kNotOnOff, "value"_h = value);
+    error = Fill(kNotOnOff, "option"_h = option, "value"_h = value);
     return false;
   }
   target = value == "on";
@@ -163,11 +164,11 @@ constexpr Option kOptions[] = {
     {"--file-extension", true, kSettingsOptions, SetExtension<1>},
     {"--head-tail-char", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       return OnOff(v, r.headTail, error);
+       return OnOff("--head-tail-char", v, r.headTail, error);
      }},
     {"--program-number-char", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       return OnOff(v, r.programNumber, error);
+       return OnOff("--program-number-char", v, r.programNumber, error);
      }},
     {"--write-folder", true, kSplitOptions,
      [](Request& r, const std::string& v, std::string&) {
@@ -572,9 +573,13 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
       std::fprintf(streams.out, "%s %s\n", cli::kProgramName, KERUMO_VERSION);
       std::fflush(streams.out);
       return 0;
-    case cli::Parsed::UsageError:
-      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, error.c_str(), cli::UsageText());
+    case cli::Parsed::UsageError: {
+      // Once the command is known, its own usage; before, that of every command.
+      const std::string usage = command ? cli::CommandUsage(command->name) : cli::UsageText();
+      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, cli::ShownInOneLine(error).c_str(),
+                   usage.c_str());
       return 2;
+    }
     case cli::Parsed::Run:
       break;
   }

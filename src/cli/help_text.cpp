@@ -186,6 +186,37 @@ std::string CommandHelp(std::string_view command) {
   return {};
 }
 
+std::string CommandUsage(std::string_view command) {
+  for (const CommandText& c : kCommands)
+    if (c.name == command)
+      return std::string("usage: ") + c.usage + "       kerumo-cli help " + std::string(command) +
+             " | " + std::string(command) + " --help\n";
+  return UsageText();
+}
+
+std::string ShownInOneLine(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      shown.push_back(ch);
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += "\\x";
+      shown.push_back(kHex[c >> 4]);
+      shown.push_back(kHex[c & 15]);
+    }
+  }
+  return shown;
+}
+
 std::vector<std::string_view> HelpCommands() {
   std::vector<std::string_view> names;
   for (const CommandText& c : kCommands) names.push_back(c.name);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli/cli_windows.h"
+#include "cli/help_text.h"
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "core/fake_windows.h"
@@ -201,7 +202,49 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageOnStandardError) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("kerumo-cli: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("usage: kerumo-cli time"), std::string::npos);
+    // A command's own usage once the command is known; before, the overview's.
+    const bool known = !args.empty() && !cli::CommandHelp(args[0]).empty();
+    EXPECT_NE(r.err.find("usage: kerumo-cli " + (known ? args[0] + " PROGRAM" : "time    ")),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(CliTest, AUsageErrorNamesTheOptionAndTheValueOnOneLine) {
+  const std::string p = Program({"G91G0X1."});
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the whole of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"time", p, "--head-tail-char", "ON"},
+       "kerumo-cli: --head-tail-char expects on or off, got \"ON\"\n"
+       "usage: kerumo-cli time PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
+       "       kerumo-cli help time | time --help\n"},
+      {{"batch", p, "--program-number-char=x"},
+       "kerumo-cli: --program-number-char expects on or off, got \"x\"\n"
+       "usage: kerumo-cli batch PATH... [--jobs N] [--csv] [SETTINGS] [--answer yes|no]...\n"
+       "       kerumo-cli help batch | batch --help\n"},
+      {{"time", p, "--answer", "yes\nno\x1b"},
+       "kerumo-cli: --answer expects yes or no, got \"yes\\nno\\x1B\"\n"
+       "usage: kerumo-cli time PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
+       "       kerumo-cli help time | time --help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    const CliResult r = Cli(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The usage printed is that of the command's own help.
+  for (const std::string_view command : cli::HelpCommands()) {
+    const std::string help = cli::CommandHelp(command);
+    const std::string usage = cli::CommandUsage(command);
+    EXPECT_EQ(help.compare(0, usage.find("       kerumo-cli help"),
+                           usage.substr(0, usage.find("       kerumo-cli help"))),
+              0)
+        << usage;
   }
 }
 
@@ -640,8 +683,9 @@ TEST_F(CliTest, EveryOptionRefusesHostileValues) {
         EXPECT_TRUE(r.err.starts_with("kerumo-cli: ")) << r.err;
       }
       if (row.option == "--machining-time") {
+        // A line break in the value is shown escaped, the message on one line.
         EXPECT_NE(r.err.find("--machining-time expects whole minutes in half-width digits, got \"" +
-                             value + "\""),
+                             cli::ShownInOneLine(value) + "\"\n"),
                   std::string::npos)
             << r.err;
       }

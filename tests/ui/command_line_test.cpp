@@ -113,9 +113,8 @@ class CommandLineTest : public QObject {
     QTest::newRow("Qt's option") << QStringList{"kerumo", "-platform", "offscreen", "--version"}
                                  << true << 2 << QString()
                                  << S("kerumo: '-platform' は未知のオプションです。\n");
-    QTest::newRow("two bad options")
-        << QStringList{"kerumo", "-style=fusion", "--bogus"} << true << 2 << QString()
-        << S("-style, --bogus");
+    QTest::newRow("two bad options") << QStringList{"kerumo", "-style=fusion", "--bogus"} << true
+                                     << 2 << QString() << S("-style, --bogus");
     QTest::newRow("missing file") << QStringList{"kerumo", missing} << true << 2 << QString()
                                   << S("kerumo: ファイルが見つかりません。⇒") + missing + "\n";
     QTest::newRow("a folder") << QStringList{"kerumo", folder} << true << 2 << QString()

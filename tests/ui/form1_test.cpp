@@ -378,9 +378,8 @@ class Form1Test : public QObject {
         listingPlaced = listing->frameGeometry();
         listing->move(listing->pos() + QPoint(150, 90));
         listingMoved = listing->frameGeometry();
-        const auto box =
-            QtMessageBoxes::Build(shown.parent, QString::fromStdString(shown.text), shown.style,
-                                  QString::fromStdString(shown.title));
+        const auto box = QtMessageBoxes::Build(shown.parent, QString::fromStdString(shown.text),
+                                               shown.style, QString::fromStdString(shown.title));
         box->setWindowModality(Qt::NonModal);
         box->show();
         if (QTest::qWaitForWindowExposed(box.get())) question = box->frameGeometry();
@@ -398,7 +397,8 @@ class Form1Test : public QObject {
     QVERIFY(!question.isNull());
     // Centred over the listing's current frame, not its first place 150 pixels off.
     const int off = (question.center() - listingMoved.center()).manhattanLength();
-    QVERIFY2(listingMoved.contains(question.center()) && off < 40, qPrintable(QString::number(off)));
+    QVERIFY2(listingMoved.contains(question.center()) && off < 40,
+             qPrintable(QString::number(off)));
   }
 
   void realEditorGetsThePathAsOneArgument() {
