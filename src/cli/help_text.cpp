@@ -133,8 +133,8 @@ constexpr CommandText kCommands[] = {
      true, true,
      "Exit status: 0 success, 1 refused or failed, 2 usage error; interrupted by SIGINT,\n"
      "SIGTERM or SIGHUP: 128 + the signal (130, 143, 129), the file being written removed.\n",
-     "mkdir -p /tmp/out\n"
-     "kerumo-cli split examples/pocket.nc --write-folder /tmp/out --header examples/header.txt \\\n"
+     "out=$(mktemp -d)  # a new folder: an existing split file is never overwritten\n"
+     "kerumo-cli split examples/pocket.nc --write-folder \"$out\" --header examples/header.txt \\\n"
      "    --footer examples/footer.txt --program-number 5000 --program-number 5001\n"},
     {"plot",
      "kerumo-cli plot PROGRAM --svg FILE [--view xy|zx|yz|iso]\n"
