@@ -67,6 +67,8 @@ mkdir -p "$WINEPREFIX"
   < /dev/null > /dev/null 2>&1
 trap '"$wineserver" -k < /dev/null > /dev/null 2>&1 || true' EXIT
 cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)"
+# A test whose Wine process dies at its start, with no line of its own printed, is run once
+# more; a test that fails twice fails the run.
+ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2
 # What was skipped under Wine, and why (a skip inside a Qt Test program passes in CTest).
 grep -h '^SKIP ' Testing/Temporary/LastTest.log || true

@@ -64,9 +64,9 @@ shown=$(WINEQT_QPA_PLATFORM=offscreen run 'C:\Program Files\Kerumo\bin\kerumo.ex
   tr -d '\r')
 [ "$shown" = "kerumo $version" ] || fail "installed kerumo.exe --version printed: $shown"
 
-# What the user wrote with it: a split into the built-in write folder (which the window
-# program makes at its first start).
-mkdir -p "$c/ﾃﾞｰﾀ"
+# What the user wrote with it: a split into the built-in write folder, which kerumo-cli
+# makes when the split uses it.
+[ ! -e "$c/ﾃﾞｰﾀ" ] || fail "C:\\ﾃﾞｰﾀ\\ is there before the first split"
 run 'C:\Program Files\Kerumo\bin\kerumo-cli.exe' split "$example" --split-time 1 \
   --answer yes --answer yes --answer yes > "$tmp/split.txt" || fail "split: $(cat "$tmp/split.txt")"
 ls "$c/ﾃﾞｰﾀ/"*.nc > /dev/null 2>&1 || fail "the split wrote nothing into C:\\ﾃﾞｰﾀ\\"

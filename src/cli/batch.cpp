@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -14,12 +15,14 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "cli/json_value.h"
 #include "cli/output.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
@@ -38,6 +41,24 @@ constexpr int kStyleReport = 4160;
 // What a shell shows for a program that SIGPIPE ended.
 constexpr int kClosedPipeStatus = 141;
 constexpr std::string_view kCrLf = "\r\n";
+// A run needs far less than the system's default of 8 MiB; with a smaller stack, many more
+// jobs fit in a limited address space.
+constexpr std::size_t kWorkerStack = 1 << 20;
+
+std::thread StartWorker(std::function<void()> work) {
+#ifdef __GLIBC__
+  static const bool smallStacks = [] {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    const bool set = pthread_attr_setstacksize(&attributes, kWorkerStack) == 0 &&
+                     pthread_setattr_default_np(&attributes) == 0;
+    pthread_attr_destroy(&attributes);
+    return set;
+  }();
+  static_cast<void>(smallStacks);
+#endif
+  return std::thread(std::move(work));
+}
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -209,7 +230,7 @@ std::string CsvRow(const std::string& program, const ProgramResult& result, bool
   bool faultSeen = false, reportSeen = false;
   for (const std::string_view line : SplitOn(result.events, "\n")) {
     if (line.empty()) continue;
-    const Json event = Json::parse(line, nullptr, false);
+    const FlatEndingJson<Json> event(Json::parse(line, nullptr, false));
     if (!event.is_object()) continue;
     const std::string kind = event.value("event", "");
     if (kind == "message") {
@@ -328,13 +349,13 @@ class Batch {
 
   // Up to jobs - 1 threads beside the calling one; as many as the system gives.
   void StartJobs() {
-    threads_.reserve(jobs_ - 1);
     while (threads_.size() + 1 < jobs_) {
       try {
+        if (threads_.empty()) threads_.reserve(jobs_ - 1);
         std::function<void()> work = [this] { Work(); };
         threads_.push_back(options_.startThread ? options_.startThread(std::move(work))
-                                                : std::thread(std::move(work)));
-      } catch (const std::system_error& e) {
+                                                : StartWorker(std::move(work)));
+      } catch (const std::exception& e) {  // std::system_error, or std::bad_alloc
         std::fprintf(options_.err, "kerumo-cli: runs %zu jobs at once instead of %zu: %s\n",
                      threads_.size() + 1, jobs_, e.what());
         return;
@@ -342,7 +363,28 @@ class Batch {
     }
   }
 
+  // Memory ran out: nothing more is taken, and nothing after the gap it left is written.
+  void RanOutOfMemory() {
+    outOfMemory_ = true;
+    wake_.notify_all();
+  }
+
   void List(const std::vector<std::string>& paths, const std::string& extension) {
+    try {
+      ListPaths(paths, extension);
+    } catch (const std::bad_alloc&) {
+      const std::lock_guard lock(mutex_);
+      RanOutOfMemory();
+    }
+    std::unique_lock lock(mutex_);
+    listed_ = true;
+    wake_.notify_all();
+    const std::size_t done = done_, all = programs_.size();
+    lock.unlock();
+    progress_.Show(done, all, true);
+  }
+
+  void ListPaths(const std::vector<std::string>& paths, const std::string& extension) {
     for (const std::string& path : paths) {
       if (Interrupt() != 0) {
         listCut_ = true;
@@ -356,12 +398,6 @@ class Batch {
       }
       for (const std::string& name : found.names) Add({path + "/" + name, {}});
     }
-    std::unique_lock lock(mutex_);
-    listed_ = true;
-    wake_.notify_all();
-    const std::size_t done = done_, all = programs_.size();
-    lock.unlock();
-    progress_.Show(done, all, true);
   }
 
   void Add(Program program) {
@@ -375,11 +411,19 @@ class Batch {
     while (const std::optional<std::size_t> i = Take(lock)) {
       const Program& program = programs_[*i];  // a deque's elements never move
       lock.unlock();
-      ProgramResult result = RunOne(program);
+      std::optional<ProgramResult> result;
+      try {
+        result = RunOne(program);
+      } catch (const std::bad_alloc&) {
+      }
       // A run that an interrupt may have cut short is no result.
       const bool whole = Interrupt() == 0;
       lock.lock();
-      slots_[*i % window_] = {whole ? State::Whole : State::Abandoned, std::move(result)};
+      if (!result) {
+        RanOutOfMemory();
+        continue;
+      }
+      slots_[*i % window_] = {whole ? State::Whole : State::Abandoned, std::move(*result)};
       ++done_;
       if (!writing_) WriteFinished(lock);
     }
@@ -388,7 +432,7 @@ class Batch {
   // The next program to run, nullopt when there is none left or the batch stops.
   std::optional<std::size_t> Take(std::unique_lock<std::mutex>& lock) {
     for (;;) {
-      if (failed_ || cut_ || Interrupt() != 0) return std::nullopt;
+      if (failed_ || cut_ || outOfMemory_ || Interrupt() != 0) return std::nullopt;
       if (next_ < programs_.size() && next_ < written_ + window_) return next_++;
       if (listed_ && next_ >= programs_.size()) return std::nullopt;
       ++waiting_;
@@ -400,6 +444,8 @@ class Batch {
   ProgramResult RunOne(const Program& program) {
     try {
       return run_(program);
+    } catch (const std::bad_alloc&) {
+      throw;  // the whole batch stops: the next run would fail alike
     } catch (const std::exception& e) {
       std::fprintf(options_.err, "kerumo-cli: %s: %s\n", program.path.c_str(), e.what());
       return {};
@@ -423,11 +469,20 @@ class Batch {
       const std::size_t done = done_, all = listed_ ? programs_.size() : 0;
       lock.unlock();
       if (result.exit != 0) allOk_ = false;
-      buffer_ += options_.csv ? CsvRow(path, result, options_.general) : JsonLine(path, result);
-      const bool ok = buffer_.size() < kOutputChunk || Flush();
-      if (all != 0) progress_.Show(done, all, false);
+      bool ok = true, built = true;
+      try {
+        buffer_ += options_.csv ? CsvRow(path, result, options_.general) : JsonLine(path, result);
+        ok = buffer_.size() < kOutputChunk || Flush();
+        if (all != 0) progress_.Show(done, all, false);
+      } catch (const std::bad_alloc&) {
+        built = false;  // the buffer still holds whole records only
+      }
       lock.lock();
       if (!ok) failed_ = true;
+      if (!built) {
+        cut_ = true;
+        RanOutOfMemory();
+      }
     }
     writing_ = false;
     if (failed_ || cut_) wake_.notify_all();
@@ -448,8 +503,13 @@ class Batch {
   int Finish() {
     const bool stopped = listCut_ || cut_ || written_ < programs_.size();
     const int signal = stopped ? Interrupt() : 0;
-    if (!failed_ && signal != 0 && !options_.csv)
-      buffer_ += "{\"event\":\"interrupted\",\"signal\":" + std::to_string(signal) + "}\n";
+    if (!failed_ && !outOfMemory_ && signal != 0 && !options_.csv) {
+      try {
+        buffer_ += "{\"event\":\"interrupted\",\"signal\":" + std::to_string(signal) + "}\n";
+      } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+      }
+    }
     if (!failed_ && !Flush()) failed_ = true;
     progress_.Write([] {});
     if (failed_ && writeError_ == EPIPE)
@@ -457,6 +517,11 @@ class Batch {
     if (failed_) {
       std::fprintf(options_.err, "kerumo-cli: cannot write the output: %s\n",
                    SystemError(writeError_).c_str());
+      return 1;
+    }
+    if (outOfMemory_) {
+      std::fprintf(options_.err,
+                   "kerumo-cli: out of memory: the batch stopped after %zu programs\n", written_);
       return 1;
     }
     if (signal != 0) return 128 + signal;
@@ -477,6 +542,7 @@ class Batch {
   bool listCut_ = false;  // an interrupt came before every path was listed
   bool cut_ = false;      // a program was cut short: nothing after it is written
   bool failed_ = false;
+  bool outOfMemory_ = false;
 
   // Only the writing job touches these, and the calling thread after the jobs.
   std::string buffer_;
@@ -489,7 +555,12 @@ class Batch {
 
 int RunBatch(const std::vector<std::string>& paths, const std::string& extension,
              const RunProgram& run, const BatchOptions& options) {
-  return Batch(run, options).Run(paths, extension);
+  try {
+    return Batch(run, options).Run(paths, extension);
+  } catch (const std::bad_alloc&) {  // before any job started
+    std::fprintf(options.err, "kerumo-cli: out of memory: the batch stopped after 0 programs\n");
+    return 1;
+  }
 }
 
 PathPrograms ReadFolder(const std::string& folder, const std::string& extension) {

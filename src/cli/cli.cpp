@@ -64,7 +64,7 @@ constexpr const char* kTakesNoValue = "option {option} takes no value";
 constexpr const char* kNoPath = "no path given";
 constexpr const char* kNoProgram = "no program given";
 constexpr const char* kNeedsOption = "{command} needs {option}";
-constexpr const char* kNotOnOff = "expected on or off, got \"{value}\"";
+constexpr const char* kNotOnOff = "{option} expects on or off, got \"{value}\"";
 constexpr const char* kNotYesNo = "--answer expects yes or no, got \"{value}\"";
 constexpr const char* kTooManyProgramNumbers = "at most nine --program-number";
 constexpr const char* kNoSvgName = "--svg expects a file name";
@@ -130,9 +130,10 @@ struct Option {
   Apply apply;     // stores the value; false with the reason of a usage error
 };
 
-bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error) {
+bool OnOff(const char* option, const std::string& value, std::optional<bool>& target,
+           std::string& error) {
   if (value != "on" && value != "off") {
-    error = Fill(kNotOnOff, "value"_h = value);
+    error = Fill(kNotOnOff, "option"_h = option, "value"_h = value);
     return false;
   }
   target = value == "on";
@@ -185,11 +186,11 @@ constexpr Option kOptions[] = {
     {"--file-extension", true, kSettingsOptions, SetExtension<1>},
     {"--head-tail-char", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       return OnOff(v, r.headTail, error);
+       return OnOff("--head-tail-char", v, r.headTail, error);
      }},
     {"--program-number-char", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       return OnOff(v, r.programNumber, error);
+       return OnOff("--program-number-char", v, r.programNumber, error);
      }},
     {"--profile", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
@@ -202,11 +203,11 @@ constexpr Option kOptions[] = {
      }},
     {"--calculator-input", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       return OnOff(v, r.calculatorInput, error);
+       return OnOff("--calculator-input", v, r.calculatorInput, error);
      }},
     {"--block-skip", true, kSettingsOptions,
      [](Request& r, const std::string& v, std::string& error) {
-       return OnOff(v, r.blockSkip, error);
+       return OnOff("--block-skip", v, r.blockSkip, error);
      }},
     {"--rapid-x", true, kSettingsOptions, SetGeneral<0>},
     {"--rapid-y", true, kSettingsOptions, SetGeneral<1>},
@@ -508,13 +509,26 @@ bool ApplySettings(const Request& r, Session& session) {
   return CheckAndStoreSettings(session, input);
 }
 
-void MakeBuiltInWriteFolder(const std::string& folder) {
-  if (folder.empty()) return;
-  // A failure is not reported here: the split's own check names the folder.
-  std::error_code ignored;
-  std::filesystem::create_directories(
-      std::filesystem::path(std::u8string(folder.begin(), folder.end())), ignored);
-}
+// Makes the built-in write folder when the split looks for it, as the window program does
+// at its start: a refused split, or one into another folder, makes nothing.
+class BuiltInFolderMaker : public ForwardingFileSystem {
+ public:
+  BuiltInFolderMaker(FileSystem& next, std::string folder)
+      : ForwardingFileSystem(next), folder_(std::move(folder)) {}
+  Lookup FileOrFolderExists(const std::string& path, std::string& error) override {
+    if (!folder_.empty() && path == folder_) {
+      // A failure is not reported here: the split's own check names the folder.
+      std::error_code ignored;
+      std::filesystem::create_directories(
+          std::filesystem::path(std::u8string(folder_.begin(), folder_.end())), ignored);
+      folder_.clear();
+    }
+    return ForwardingFileSystem::FileOrFolderExists(path, error);
+  }
+
+ private:
+  std::string folder_;
+};
 
 // Runs the command; its output goes to `io.out`, or to `capture` when it is given.
 int Execute(const Subcommand& command, const Request& request, const CliStreams& io,
@@ -535,10 +549,12 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   session.Initialise();
   FillBoxes(request, session.boxes);
 
-  // The window program makes its built-in write folder at start; a split that uses it makes
-  // it too. A folder the user names is never made: its absence is the split's refusal.
-  if (command.successMode == kModeSplit && !request.writeFolder)
-    MakeBuiltInWriteFolder(session.boxes.Text1[3]);
+  // A folder the user names is never made: its absence is the split's refusal.
+  std::optional<BuiltInFolderMaker> builtInFolder;
+  if (command.successMode == kModeSplit && !request.writeFolder) {
+    builtInFolder.emplace(*session.fs, session.boxes.Text1[3]);
+    session.fs = &*builtInFolder;
+  }
 
   bool ok = ApplySettings(request, session);
   int interrupt = 0;
@@ -639,9 +655,13 @@ int RunCli(const std::vector<std::string>& args, const CliStreams& streams) {
       std::fprintf(streams.out, "%s %s\n", cli::kProgramName, KERUMO_VERSION);
       std::fflush(streams.out);
       return 0;
-    case cli::Parsed::UsageError:
-      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, error.c_str(), cli::UsageText());
+    case cli::Parsed::UsageError: {
+      // Once the command is known, its own usage; before, that of every command.
+      const std::string usage = command ? cli::CommandUsage(command->name) : cli::UsageText();
+      std::fprintf(streams.err, "%s: %s\n%s", cli::kProgramName, cli::ShownInOneLine(error).c_str(),
+                   usage.c_str());
       return 2;
+    }
     case cli::Parsed::Run:
       break;
   }

@@ -143,8 +143,8 @@ constexpr CommandText kCommands[] = {
      true, true,
      "Exit status: 0 success, 1 refused or failed, 2 usage error; interrupted by SIGINT,\n"
      "SIGTERM or SIGHUP: 128 + the signal (130, 143, 129), the file being written removed.\n",
-     "mkdir -p /tmp/out\n"
-     "kerumo-cli split examples/pocket.nc --write-folder /tmp/out --header examples/header.txt \\\n"
+     "out=$(mktemp -d)  # a new folder: an existing split file is never overwritten\n"
+     "kerumo-cli split examples/pocket.nc --write-folder \"$out\" --header examples/header.txt \\\n"
      "    --footer examples/footer.txt --program-number 5000 --program-number 5001\n"},
     {"plot",
      "kerumo-cli plot PROGRAM --svg FILE [--view xy|zx|yz|iso]\n"
@@ -195,6 +195,37 @@ std::string CommandHelp(std::string_view command) {
     return text;
   }
   return {};
+}
+
+std::string CommandUsage(std::string_view command) {
+  for (const CommandText& c : kCommands)
+    if (c.name == command)
+      return std::string("usage: ") + c.usage + "       kerumo-cli help " + std::string(command) +
+             " | " + std::string(command) + " --help\n";
+  return UsageText();
+}
+
+std::string ShownInOneLine(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      shown.push_back(ch);
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += "\\x";
+      shown.push_back(kHex[c >> 4]);
+      shown.push_back(kHex[c & 15]);
+    }
+  }
+  return shown;
 }
 
 std::vector<std::string_view> HelpCommands() {

@@ -10,6 +10,11 @@ namespace kerumo::cli {
 
 // The short usage of every command (printed after a usage error).
 const char* UsageText();
+// The usage lines of one command's help, and how to show the whole help.
+std::string CommandUsage(std::string_view command);
+// `text` with its control characters written as escapes ("\n", "\x1B"), so that a value
+// echoed in a message keeps it on one line.
+std::string ShownInOneLine(std::string_view text);
 // `kerumo-cli --help`: the usage and the whole description.
 std::string OverviewHelp();
 // `kerumo-cli help COMMAND`, `kerumo-cli COMMAND --help`; empty for an unknown command.

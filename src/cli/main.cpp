@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,31 +52,38 @@ class ConsoleStream {
       return false;
     }
     console = own;
-    fd_ = ::_fileno(stream);
-    const bool bound = ::_dup2(pipeFd, fd_) == 0;
-    ::_close(pipeFd);
-    if (!bound) {
+    try {
+      thread_ = std::thread([read, console] {
+        std::string pending;
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+          pending.append(buffer, got);
+          const std::size_t whole = pending.size() - IncompleteTail(pending);
+          const std::wstring text = kerumo::Utf8ToWide(std::string_view(pending).substr(0, whole));
+          DWORD put = 0;
+          if (!text.empty())
+            ::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+          pending.erase(0, whole);
+        }
+        ::CloseHandle(read);
+        ::CloseHandle(console);
+      });
+    } catch (const std::system_error&) {
+      // No thread to relay: the stream writes to the console itself.
       ::CloseHandle(read);
       ::CloseHandle(own);
+      ::_close(pipeFd);
+      return false;
+    }
+    fd_ = ::_fileno(stream);
+    const bool bound = ::_dup2(pipeFd, fd_) == 0;
+    ::_close(pipeFd);  // the relay ends at once when the stream did not take the pipe
+    if (!bound) {
+      thread_.join();
       return false;
     }
     stream_ = stream;
-    thread_ = std::thread([read, console] {
-      std::string pending;
-      char buffer[4096];
-      DWORD got = 0;
-      while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        pending.append(buffer, got);
-        const std::size_t whole = pending.size() - IncompleteTail(pending);
-        const std::wstring text = kerumo::Utf8ToWide(std::string_view(pending).substr(0, whole));
-        DWORD put = 0;
-        if (!text.empty())
-          ::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
-        pending.erase(0, whole);
-      }
-      ::CloseHandle(read);
-      ::CloseHandle(console);
-    });
     return true;
   }
   // Everything written is on the console when this returns.

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <utility>
 
+#include "cli/json_value.h"
 #include "platform/numbers.h"
 
 namespace kerumo::cli {
@@ -39,6 +42,7 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end) {
 namespace {
 
 using JsonValue = nlohmann::ordered_json;
+using Event = FlatEndingJson<JsonValue>;
 
 constexpr const char* kEventKey = "event";
 constexpr const char* kTimeLine = "加工時間(分): ";
@@ -48,9 +52,9 @@ std::string DumpLine(const JsonValue& object) {
 }
 
 JsonValue CellsArray(const GridRow& cells) {
-  JsonValue array = JsonValue::array();
+  Event array(JsonValue::array());
   for (const std::string_view c : cells) array.push_back(std::string(c));
-  return array;
+  return std::move(static_cast<JsonValue&>(array));
 }
 
 // Bytes that a JSON string holds as they are: printable ASCII but the quote and backslash.
@@ -185,7 +189,13 @@ Printer::Printer(std::FILE* out, bool json) : out_(out), json_(json) {
 
 Printer::Printer(std::string& sink, bool json) : sink_(&sink), json_(json) {}
 
-Printer::~Printer() { Flush(); }
+Printer::~Printer() {
+  // Only left over when the command ended by an exception, which goes on to its caller.
+  try {
+    Flush();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 bool Printer::Flush() {
   if (sink_) {
@@ -211,7 +221,7 @@ void Printer::AppendText(std::string_view text) {
 
 void Printer::Message(const std::string& title, int style, const std::string& text, int answer) {
   if (json_) {
-    JsonValue event;
+    Event event;
     event[kEventKey] = "message";
     event["title"] = title;
     event["style"] = style;
@@ -261,7 +271,7 @@ void Printer::Row(long long line, std::string_view text, const CellEnds& ends) {
 void Printer::StartRow(const GridRow& cells) {
   // The plain output lists only the lines of the program.
   if (!json_) return;
-  JsonValue event;
+  Event event;
   event[kEventKey] = "start-row";
   event["cells"] = CellsArray(cells);
   buffer_ += DumpLine(event);
@@ -312,7 +322,7 @@ void Printer::Assumptions(const kerumo::Assumptions& a) {
 
 void Printer::CreatedFiles(const std::string& text) {
   if (json_) {
-    JsonValue event;
+    Event event;
     event[kEventKey] = "created-files";
     event["text"] = text;
     buffer_ += DumpLine(event);
@@ -325,7 +335,7 @@ void Printer::CreatedFiles(const std::string& text) {
 
 void Printer::Interrupted(const std::string& text, int signal) {
   if (json_) {
-    JsonValue event;
+    Event event;
     event[kEventKey] = "interrupted";
     event["signal"] = signal;
     event["text"] = text;
@@ -339,13 +349,13 @@ void Printer::Interrupted(const std::string& text, int signal) {
 
 void Printer::End(bool ok, const MainBoxes& boxes) {
   if (json_) {
-    JsonValue event;
+    Event event;
     event[kEventKey] = "end";
     event["status"] = ok ? "ok" : "failed";
-    JsonValue texts = JsonValue::object();
+    Event texts(JsonValue::object());
     for (std::size_t i = 0; i < boxes.Text2.size(); ++i)
       texts["Text2(" + std::to_string(i) + ")"] = boxes.Text2[i];
-    event["boxes"] = texts;
+    event["boxes"] = std::move(static_cast<JsonValue&>(texts));
     buffer_ += DumpLine(event);
   } else {
     buffer_ += kTimeLine;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -165,7 +166,12 @@ class PosixFileSystem : public FileSystem {
     const std::string folder = FolderOf(path);
     const std::size_t nameSize = path.size() - folder.size();
     // A short hidden name of fixed length; where the folder leaves no room for it, one as long
-    // as the output name, which fits wherever that name fits.
+    // as the output name, which fits wherever that name fits, ending in ".part" when that
+    // leaves a tag character.
+    constexpr std::string_view kPart = ".part";
+    const std::size_t fallbackSize = std::max<std::size_t>(nameSize, 2);
+    const bool fallbackPart = fallbackSize >= 1 + 1 + kPart.size();
+    const std::size_t fallbackTag = fallbackSize - 1 - (fallbackPart ? kPart.size() : 0);
     bool asLongAsName = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::string tag = UniqueTag();
@@ -173,8 +179,9 @@ class PosixFileSystem : public FileSystem {
       temporaryPath = folder;
       temporaryPath.push_back('.');
       if (asLongAsName) {
-        while (temporaryPath.size() - folder.size() < nameSize) temporaryPath.append(tag);
-        temporaryPath.resize(folder.size() + std::max<std::size_t>(nameSize, 2));
+        while (temporaryPath.size() - folder.size() < 1 + fallbackTag) temporaryPath.append(tag);
+        temporaryPath.resize(folder.size() + 1 + fallbackTag);
+        if (fallbackPart) temporaryPath.append(kPart);
       } else {
         temporaryPath.append(tag).append(".part");
       }

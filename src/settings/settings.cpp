@@ -1,19 +1,44 @@
 #include "settings/settings.h"
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/window_interfaces.h"
 
 namespace kerumo {
 
+#ifndef _WIN32
+namespace {
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  // cron and services may start a program without HOME: the user's entry still names it.
+  const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir)
+    return "";
+  return found->pw_dir;
+}
+}  // namespace
+#endif
+
 PlatformDefaults DefaultPlatformValues() {
 #ifdef _WIN32
   return {"C:\\ﾃﾞｰﾀ\\", "C:\\Program Files\\WZ Editor\\wzeditor.exe"};
 #else
-  const char* home = std::getenv("HOME");
-  std::string folder = home && *home ? home : "";
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  // With no home at all the box stays empty, which a split refuses: never a folder at "/".
+  std::string folder = HomeFolder();
+  if (folder.empty() || folder == "/") return {"", "/usr/bin/xdg-open"};
+  if (folder.back() != '/') folder += '/';
   return {folder + "ﾃﾞｰﾀ/", "/usr/bin/xdg-open"};
 #endif
 }

@@ -36,6 +36,31 @@ StartRequest Fail(std::FILE* err, const QString& message) {
   return {true, 2, {}};
 }
 
+// Qt names an unknown option without its dashes; the user sees it as typed.
+QString ErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  QString text = parser.errorText();
+  const QStringList unknown = parser.unknownOptionNames();
+  QStringList given;
+  for (const QString& name : unknown) {
+    QString typed = name;
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+      const QString word = arguments[i].section(QLatin1Char('='), 0, 0);
+      if (word.startsWith(QLatin1Char('-')) &&
+          QStringView(word).mid(word.startsWith(QLatin1String("--")) ? 2 : 1) == name) {
+        typed = word;
+        break;
+      }
+    }
+    given.append(typed);
+  }
+  if (unknown.size() == 1)
+    text.replace(QLatin1Char('\'') + unknown[0] + QLatin1Char('\''),
+                 QLatin1Char('\'') + given[0] + QLatin1Char('\''));
+  else if (!unknown.isEmpty())
+    text.replace(unknown.join(QLatin1String(", ")), given.join(QLatin1String(", ")));
+  return text;
+}
+
 }  // namespace
 
 StartRequest ReadCommandLine(const QStringList& arguments, std::FILE* out, std::FILE* err) {
@@ -48,6 +73,8 @@ StartRequest ReadCommandLine(const QStringList& arguments, std::FILE* out, std::
   QCoreApplication::setApplicationVersion(QStringLiteral(KERUMO_VERSION));
 
   QCommandLineParser parser;
+  // "-platform" is one word, as Qt's own options are, not the letters p, l, a...
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(QString::fromUtf8(kDescription));
   // Not Qt's help option: its --help-all lists Qt's own options (-platform, -style), which
   // this parser does not take; Qt reads their environment variables (QT_QPA_PLATFORM).
@@ -62,7 +89,7 @@ StartRequest ReadCommandLine(const QStringList& arguments, std::FILE* out, std::
   const bool parsed = parser.parse(arguments);
   StartRequest request;
   if (!parsed) {
-    request = Fail(err, parser.errorText());
+    request = Fail(err, ErrorText(parser, arguments));
   } else if (parser.isSet(help)) {
     // The usage names the program as a user types it, not the path it was started from.
     QString text = parser.helpText();

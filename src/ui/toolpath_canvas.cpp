@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "commands/plot.h"
 #include "platform/numbers.h"
@@ -444,14 +445,25 @@ void ToolpathCanvas::StartImage() {
   const QPointF offset = offset_;
   const ToolpathView view = view_;
   const int generation = generation_;
-  painting_ = std::async(std::launch::async, [=, this] {
-    Picture picture = Paint(paths, size, ratio, scale, offset);
-    picture.view = view;
-    picture.generation = generation;
-    QMetaObject::invokeMethod(
-        this, [this] { ImageDone(); }, Qt::QueuedConnection);
-    return picture;
-  });
+  try {
+    if (imageThreadFails_)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    painting_ = std::async(std::launch::async, [=, this] {
+      Picture picture = Paint(paths, size, ratio, scale, offset);
+      picture.view = view;
+      picture.generation = generation;
+      QMetaObject::invokeMethod(
+          this, [this] { ImageDone(); }, Qt::QueuedConnection);
+      return picture;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: painted here, which is slower but shows the right picture.
+    picture_ = Paint(paths, size, ratio, scale, offset);
+    picture_.view = view;
+    picture_.generation = generation;
+    lastImageMs_ = picture_.ms;
+    update();
+  }
 }
 
 void ToolpathCanvas::ImageDone() {

@@ -70,6 +70,8 @@ class ToolpathCanvas : public QWidget {
 
   // Paths of at least this many elements go through the image (tests and benchmark).
   void SetImageFrom(int elements) { imageFrom_ = elements; }
+  // For tests: no thread can be made for an image, as when the system has none left.
+  void SetImageThreadFails(bool fails) { imageThreadFails_ = fails; }
   // True when the moves on screen are painted for the mapping in force (not an image
   // moved or scaled while a fresh one is painted).
   bool PictureIsCurrent() const;
@@ -141,6 +143,7 @@ class ToolpathCanvas : public QWidget {
   int partialSegments_ = 0;
 
   int imageFrom_;
+  bool imageThreadFails_ = false;
   int generation_ = 0;  // counts SetData calls: an image of older data is dropped
   Picture picture_;
   std::future<Picture> painting_;  // the image being painted off the UI thread

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
@@ -495,12 +496,13 @@ TEST(BatchRun, AnInterruptAfterTheLastProgramChangesNothing) {
 // Threads the system refuses: the batch runs on with those it got (at least the calling
 // one), says so once, and gives every result in order.
 TEST(BatchRun, AThreadThatCannotBeMadeLeavesFewerJobs) {
-  for (const unsigned made : {0u, 2u}) {
+  for (const unsigned made : {0u, 2u, 3u}) {
     SCOPED_TRACE(std::to_string(made) + " threads made");
     const std::vector<std::string> programs = Numbered(500);
     unsigned started = 0;
     cli::BatchOptions options = Options(8, false, TempStream(), TempStream());
     options.startThread = [&](std::function<void()> work) {
+      if (started == made && made == 3) throw std::bad_alloc();  // no room for its stack
       if (started == made)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       ++started;
@@ -517,6 +519,41 @@ TEST(BatchRun, AThreadThatCannotBeMadeLeavesFewerJobs) {
         0u)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+// Memory that runs out in one run stops the batch whole: every result before that program
+// is written, nothing after it, and one line says why.
+TEST(BatchRun, RunningOutOfMemoryStopsTheBatchWhole) {
+  constexpr std::size_t kFailing = 300;
+  for (const unsigned jobs : {1u, 8u}) {
+    for (const bool csv : {false, true}) {
+      SCOPED_TRACE(std::to_string(jobs) + (csv ? " jobs, CSV" : " jobs, JSON"));
+      const std::vector<std::string> programs = Numbered(500);
+      cli::BatchOptions options = Options(jobs, csv, TempStream(), TempStream());
+      const cli::RunProgram run = [&](const cli::Program& program) {
+        if (program.path == programs[kFailing]) throw std::bad_alloc();
+        return Named(program);
+      };
+      EXPECT_EQ(cli::RunBatch(programs, "nc", run, options), 1);
+      std::vector<std::string> written;
+      const std::string out = ReadBack(options.out);
+      if (csv) {
+        const auto rows = ParseCsv(out);
+        ASSERT_FALSE(rows.empty());
+        for (std::size_t i = 1; i < rows.size(); ++i) written.push_back(rows[i][0]);
+      } else {
+        for (const json& line : JsonLines(out)) written.push_back(line["program"]);
+      }
+      // One job runs the programs in order: all before the failing one are done.
+      if (jobs == 1) {
+        EXPECT_EQ(written.size(), kFailing);
+      }
+      ASSERT_LE(written.size(), kFailing);
+      for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], programs[i]);
+      EXPECT_EQ(ReadBack(options.err), "kerumo-cli: out of memory: the batch stopped after " +
+                                           std::to_string(written.size()) + " programs\n");
+    }
   }
 }
 

@@ -4,7 +4,9 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "cli/cli_windows.h"
+#include "cli/help_text.h"
 #include "cli/output.h"
 #include "commands/commands.h"
 #include "core/fake_windows.h"
@@ -199,7 +202,49 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheUsageOnStandardError) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("kerumo-cli: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("usage: kerumo-cli time"), std::string::npos);
+    // A command's own usage once the command is known; before, the overview's.
+    const bool known = !args.empty() && !cli::CommandHelp(args[0]).empty();
+    EXPECT_NE(r.err.find("usage: kerumo-cli " + (known ? args[0] + " PROGRAM" : "time    ")),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(CliTest, AUsageErrorNamesTheOptionAndTheValueOnOneLine) {
+  const std::string p = Program({"G91G0X1."});
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the whole of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"time", p, "--head-tail-char", "ON"},
+       "kerumo-cli: --head-tail-char expects on or off, got \"ON\"\n"
+       "usage: kerumo-cli time PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
+       "       kerumo-cli help time | time --help\n"},
+      {{"batch", p, "--program-number-char=x"},
+       "kerumo-cli: --program-number-char expects on or off, got \"x\"\n"
+       "usage: kerumo-cli batch PATH... [--jobs N] [--csv] [SETTINGS] [--answer yes|no]...\n"
+       "       kerumo-cli help batch | batch --help\n"},
+      {{"time", p, "--answer", "yes\nno\x1b"},
+       "kerumo-cli: --answer expects yes or no, got \"yes\\nno\\x1B\"\n"
+       "usage: kerumo-cli time PROGRAM [SETTINGS] [--answer yes|no]... [--json]\n"
+       "       kerumo-cli help time | time --help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    const CliResult r = Cli(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The usage printed is that of the command's own help.
+  for (const std::string_view command : cli::HelpCommands()) {
+    const std::string help = cli::CommandHelp(command);
+    const std::string usage = cli::CommandUsage(command);
+    EXPECT_EQ(help.compare(0, usage.find("       kerumo-cli help"),
+                           usage.substr(0, usage.find("       kerumo-cli help"))),
+              0)
+        << usage;
   }
 }
 
@@ -279,6 +324,8 @@ TEST_F(CliTest, TheBuiltInWriteFolderIsMadeWhenASplitUsesIt) {
        true},
       {"split into a given folder", {"split", kExample, "--write-folder", given}, 1, false},
       {"split with the box emptied", {"split", kExample, "--write-folder", ""}, 1, false},
+      {"split of a missing program", {"split", "/nonexistent/a.nc"}, 1, false},
+      {"split with a refused setting", {"split", kExample, "--cut-depth", "-3"}, 1, false},
       {"time", {"time", kExample}, 0, false},
   };
   const char* home = std::getenv("HOME");
@@ -297,6 +344,30 @@ TEST_F(CliTest, TheBuiltInWriteFolderIsMadeWhenASplitUsesIt) {
       EXPECT_TRUE(std::filesystem::exists(builtIn / "O5000.nc"));
     }
     EXPECT_FALSE(std::filesystem::exists(given));
+  }
+}
+
+// cron and services start programs without HOME: the folder is still in the user's home,
+// never at the root of the file system.
+TEST(BuiltInWriteFolder, WithoutHomeItLiesInTheUsersHomeFromTheSystem) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string own = user->pw_dir;
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "HOME empty" : "HOME unset");
+    if (empty)
+      ::setenv("HOME", "", 1);
+    else
+      ::unsetenv("HOME");
+    const std::string folder = DefaultPlatformValues().WriteFolder;
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (own.empty() || own == "/") {
+      EXPECT_EQ(folder, "");
+    } else {
+      EXPECT_EQ(folder, own + (own.back() == '/' ? "" : "/") + "ﾃﾞｰﾀ/");
+    }
   }
 }
 #endif
@@ -612,8 +683,9 @@ TEST_F(CliTest, EveryOptionRefusesHostileValues) {
         EXPECT_TRUE(r.err.starts_with("kerumo-cli: ")) << r.err;
       }
       if (row.option == "--machining-time") {
+        // A line break in the value is shown escaped, the message on one line.
         EXPECT_NE(r.err.find("--machining-time expects whole minutes in half-width digits, got \"" +
-                             value + "\""),
+                             cli::ShownInOneLine(value) + "\"\n"),
                   std::string::npos)
             << r.err;
       }

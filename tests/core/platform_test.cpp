@@ -388,6 +388,41 @@ TEST_F(FileSystemTest, TemporaryFileTakesItsNameOnlyWhenFree) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+#ifndef _WIN32
+// In a folder that leaves no room for the short hidden name, the name is as long as the
+// output name and still hidden; it keeps ".part" where that leaves a tag character.
+TEST_F(FileSystemTest, TemporaryNameAtThePathLengthLimit) {
+  const std::size_t limit = 4095;  // PATH_MAX less its terminating zero
+  struct Case {
+    std::string name;
+    std::string pattern;
+  };
+  const std::vector<Case> cases = {
+      {"O5000.nc", "\\.[0-9a-f]{2}\\.part"},
+      {"O12345678.nc", "\\.[0-9a-f]{6}\\.part"},
+      {"O1.nc", "\\.[0-9a-f]{4}"},  // no room for ".part" and a tag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = (dir / c.name).string();
+    while (folder.size() + 1 + 200 + 1 + c.name.size() <= limit)
+      folder += "/" + std::string(200, 'd');
+    folder += "/" + std::string(limit - c.name.size() - folder.size() - 2, 'e');
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + c.name;
+    ASSERT_EQ(path.size(), limit);
+    std::string error, temporary;
+    auto sink = fs.CreateTemporary(path, temporary, error);
+    ASSERT_NE(sink, nullptr) << error;
+    const std::string name = std::filesystem::path(temporary).filename().string();
+    EXPECT_EQ(name.size(), c.name.size());
+    EXPECT_TRUE(std::regex_match(name, std::regex(c.pattern))) << name;
+    EXPECT_TRUE(sink->Close(error)) << error;
+    EXPECT_TRUE(fs.Remove(temporary, error)) << error;
+  }
+}
+#endif
+
 // Only regular files are read: a FIFO, a device or a folder in the file's place is refused
 // at once, without waiting for a writer.
 TEST_F(FileSystemTest, OpenReadRefusesWhatIsNotARegularFile) {

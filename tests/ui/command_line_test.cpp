@@ -107,8 +107,14 @@ class CommandLineTest : public QObject {
     QTest::newRow("version") << QStringList{"kerumo", "--version"} << true << 0
                              << S("kerumo " KERUMO_VERSION "\n") << QString();
     QTest::newRow("bad option") << QStringList{"kerumo", "--bogus"} << true << 2 << QString()
-                                << S("kerumo: 'bogus' は未知のオプションです。\n"
+                                << S("kerumo: '--bogus' は未知のオプションです。\n"
                                      "使い方は kerumo --help で表示します。\n");
+    // Qt's own options are not taken; named as typed, not letter by letter.
+    QTest::newRow("Qt's option") << QStringList{"kerumo", "-platform", "offscreen", "--version"}
+                                 << true << 2 << QString()
+                                 << S("kerumo: '-platform' は未知のオプションです。\n");
+    QTest::newRow("two bad options") << QStringList{"kerumo", "-style=fusion", "--bogus"} << true
+                                     << 2 << QString() << S("-style, --bogus");
     QTest::newRow("missing file") << QStringList{"kerumo", missing} << true << 2 << QString()
                                   << S("kerumo: ファイルが見つかりません。⇒") + missing + "\n";
     QTest::newRow("a folder") << QStringList{"kerumo", folder} << true << 2 << QString()

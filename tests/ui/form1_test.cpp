@@ -369,10 +369,22 @@ class Form1Test : public QObject {
     ShowActive(h.form1.get());
     h.messages.answers = {6, 6};
     // As on a desktop: a box answered gives the activation back to its parent.
-    // The page question opens over the listing where the command put it, frame and all.
-    QRect questionOver;
+    // The command puts the listing where the main window is, frame and all; the page
+    // question opens over the listing wherever it is then (here moved by the user).
+    QRect listingPlaced, listingMoved, question;
     h.messages.onShow = [&](const test::ScriptedMessageBoxes::Shown& shown) {
-      if (shown.style == kStyleQuestion) questionOver = shown.parent->frameGeometry();
+      if (shown.style == kStyleQuestion && question.isNull()) {
+        QWidget* listing = shown.parent->window();
+        listingPlaced = listing->frameGeometry();
+        listing->move(listing->pos() + QPoint(150, 90));
+        listingMoved = listing->frameGeometry();
+        const auto box = QtMessageBoxes::Build(shown.parent, QString::fromStdString(shown.text),
+                                               shown.style, QString::fromStdString(shown.title));
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        if (QTest::qWaitForWindowExposed(box.get())) question = box->frameGeometry();
+        box->close();
+      }
       if (shown.parent) shown.parent->window()->activateWindow();
     };
     QTest::mouseClick(h.form1->command(9), Qt::LeftButton);
@@ -380,8 +392,13 @@ class Form1Test : public QObject {
     QVERIFY(!h.messages.shown.empty());
     for (const auto& shown : h.messages.shown) QCOMPARE(shown.parent, form4);
     QTRY_COMPARE(QApplication::activeWindow(), form4);
-    QCOMPARE(questionOver.topLeft(), h.form1->frameGeometry().topLeft());
-    QCOMPARE(questionOver.size(), QSize(TwipsToPxX(8000), TwipsToPxY(2900)));
+    QCOMPARE(listingPlaced.topLeft(), h.form1->frameGeometry().topLeft());
+    QCOMPARE(listingPlaced.size(), QSize(TwipsToPxX(8000), TwipsToPxY(2900)));
+    QVERIFY(!question.isNull());
+    // Centred over the listing's current frame, not its first place 150 pixels off.
+    const int off = (question.center() - listingMoved.center()).manhattanLength();
+    QVERIFY2(listingMoved.contains(question.center()) && off < 40,
+             qPrintable(QString::number(off)));
   }
 
   void realEditorGetsThePathAsOneArgument() {

@@ -395,6 +395,21 @@ class ToolpathTest : public QObject {
     QVERIFY(canvas->PictureIsCurrent());  // nothing left to show
   }
 
+  // With no thread to be had, the image is painted on the UI thread instead of ending the
+  // program.
+  void anImageWithoutAThreadIsPaintedAtOnce() {
+    Opened o;
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    canvas->SetImageFrom(0);
+    canvas->SetImageThreadFails(true);
+    canvas->repaint();
+    canvas->Zoom(1.5, QPointF(40, 40));
+    canvas->Pan(QPointF(37, -23));
+    canvas->repaint();
+    QVERIFY(canvas->PictureIsCurrent());  // with a thread, only once the image came
+  }
+
   void picturesOfTheRunSoFarComeWhileItGoesOn() {
     Opened o;
     QVERIFY(o.window);
