@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions a line of every command, from callgrind: each command runs on the bench
 # program of 10 thousand and of 100 thousand lines, and the difference of the two totals over
 # the 90 thousand lines between them is the steady figure, start-up taken out.

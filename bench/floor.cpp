@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the benchmark: the least a program must do to read an NC file line by line.
 // A line ends at CR LF, at a lone CR or at a lone LF; the last line needs no terminator. Every line
 // is collected and its characters counted, a CP932 double-byte character counting as one. Prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a realistic three-axis NC program of exactly LINES lines (CR LF) that passes every
 // check: G92 origin, absolute and incremental sections, the three planes, rapid and cutting
 // moves, arcs with centre words, helical turns, F, S and M words, dwells and comments.

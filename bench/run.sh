@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The benchmark: builds in Release, generates programs of 10 thousand, 1 million and 10 million
 # lines, measures kerumo-cli against the floor (a plain read of the same file) and against
 # itself, and the peak memory of every command, then the toolpath window on the longest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath window's figures, offscreen: the time from the request in the listing window
 // to the first picture (one of what has been collected so far, painted while the run goes
 // on) and to the complete one (the analyser's run, then the first paint), the same run

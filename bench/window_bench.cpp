@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window figure: the time command driven through the main window, offscreen, timed
 // from the click on Command5 to the report box. One warm-up click, then RUNS timed ones;
 // prints the median in seconds on standard output and every run on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both fuzz targets share: windows that answer from the input, the control bytes at
 // the front of an input, and the checks that hold after every command.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machining-time command and then the listing command on arbitrary bytes as the NC
 // program. The first three bytes steer: settings, answers to questions, and the size of
 // the pieces the file arrives in; the rest is the program file.

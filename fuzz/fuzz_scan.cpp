@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analyser's fast line scan against the plain reference scanner of the tests on one
 // arbitrary line. The first four bytes steer: the options and the implied decimal point,
 // the answers to questions, the state earlier lines left, and one character table entry;

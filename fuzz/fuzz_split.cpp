@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split command on arbitrary bytes as the NC program, writing real files into a fresh
 // temporary folder. The first nine bytes steer the boxes, the settings, the header and
 // footer files, the answers and a failing file operation; the rest is the program file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry function once on each input file, as libFuzzer does when given
 // files, so that the ordinary build keeps the fuzzers' findings fixed without libFuzzer.
 // A broken invariant aborts, and the test fails.

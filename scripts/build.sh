@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds into build/ (or $KERUMO_BUILD_DIR) with extra CMake arguments.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

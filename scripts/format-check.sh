@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every C++ file of the project is as clang-format (Debian's, with the
 # project's .clang-format) writes it, and names the lines that differ. With --fix it
 # formats them in place instead.

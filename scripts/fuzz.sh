@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
 # each for SECONDS (default 60), one after the other, or all at once with FUZZ_PARALLEL=1.
 # Prints executions per second and coverage; exits non-zero when a target found something.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows installer (NSIS) and zip of the Windows build into build-windows-package/
 # (or $KERUMO_WINDOWS_PACKAGE_DIR), then the installer tried under Wine: a silent install,
 # the installed programs run, a silent uninstall (tests/windows_install.sh).

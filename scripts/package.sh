@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package into build-package/ (or $KERUMO_PACKAGE_DIR): a Release build
 # with Debian's hardening flags, packed by CPack with the dependencies dpkg-shlibdeps finds.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds, and starts the program. Without a display it runs the
 # machining time of the sample program on the command line instead.
 set -euo pipefail

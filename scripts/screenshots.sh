@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes screenshots of the windows under Xvfb (real fonts) into docs/screenshots/.
 # With --windows: those of the Windows build, drawn by Wine (scripts/windows-screenshots.sh).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs. Does nothing when they are there.
 set -euo pipefail
 packages=(

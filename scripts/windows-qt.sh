@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Qt for Windows, cross-built with mingw-w64 from Debian's own source of the host's Qt.
 # Installs into a cache outside the clone, keyed by version and options, and reuses it.
 # Prints the installed prefix on stdout; everything else goes to stderr.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows build seen as a user sees it: kerumo_screenshots.exe under Wine with the
 # windows platform, on a Wine desktop (with Windows frames) under Xvfb, in a Japanese
 # locale with the IPA fonts installed into the Wine prefix, writes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows build: the core, kerumo-cli and the window program cross-compiled with
 # mingw-w64 against a Qt for Windows built from Debian's source (scripts/windows-qt.sh,
 # cached outside the clone) into build-windows/ (or $KERUMO_WINDOWS_BUILD_DIR), every

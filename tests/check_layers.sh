@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every folder of src/ includes only its own layer and the layers below it (see
 # docs/architecture.md); prints each include that reaches up, and fails on any.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The analyser's working record (analysis_state.h and run.h, which includes it) stays inside
 # the analyser: every other folder of src/ sees a run only through the accepted-line record.
 # Prints each include from outside, and fails on any.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion of kerumo-cli: each command is offered exactly the options its help
 # lists, and values, programs and folders where they belong.
 set -euo pipefail

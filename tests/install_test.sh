@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks the installed tree: the programs run
 # from there, the desktop entry, AppStream data and MIME type pass their validators, the man
 # pages render and hold every command's options. A validator that is not installed is

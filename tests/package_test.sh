@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package (scripts/package.sh), lints it (errors fail, warnings are
 # listed), unpacks it into a throwaway root and runs the programs from there. With
 # KERUMO_PACKAGE_INSTALL=1 as root (CI) it also installs it for real with apt, runs the

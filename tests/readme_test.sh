@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the README's examples of kerumo-cli as a reader would copy them, in a fresh copy of
 # examples/ with the built program at build/src/kerumo-cli: a ```console block's commands
 # (after "$ ") must print the lines that follow them, a ```sh block's commands must

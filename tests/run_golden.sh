@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one golden case: tests/golden/<case>/ holds `args` (the kerumo-cli arguments, one a
 # line; @CASE@ stands for the case folder, @OUT@ for a fresh output folder, @ROOT@ for the
 # repository, e.g. for the shipped examples), the program and its files, `expected.jsonl`

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows installer under Wine, in a Wine of its own: a silent install, the installed
 # programs run (nothing from the build folder on the path), a silent uninstall that leaves
 # nothing behind but what the user wrote.

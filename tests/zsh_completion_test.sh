@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The zsh completion of kerumo-cli, its logic run with zsh's completion builtins replaced by
 # stand-ins that print what they would offer: each command's options are those of its help.
 set -euo pipefail

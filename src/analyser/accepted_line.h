@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run hands its consumers after each accepted line: the move in millimetres and the
 // modal state they need, never the analyser's own working record.
 #pragma once

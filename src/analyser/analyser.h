@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One analysis run over the NC program named in Text1(0).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working record of one analysis run.
 #pragma once
 

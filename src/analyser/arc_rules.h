@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arc geometry both reading profiles share: the angles about the centre, the swept
 // angle, the sides of the circle an arc passes and the length of its turn.
 #pragma once

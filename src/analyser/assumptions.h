@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run of the general profile had to assume, as its report lists it.
 #pragma once
 

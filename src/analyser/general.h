@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general reading profile: FANUC-style programs as CAM systems and most shops write
 // them. Its own stages, one a file; it hands out the same AcceptedLine records as the
 // standard run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general profile's block reader: ";" ends the block, blanks and tabs carry no
 // meaning, "%", N and comments are dropped, "/" marks a block that may be skipped.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Canned cycles expanded into their moves as a FANUC-style control makes them: rapid to
 // the hole, rapid to the R level, the machining, back to the R level (G99) or the initial
 // level (G98). G88 needs the operator and is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work frames and what is known of the position: G54-G59 and G54.1 P1-P48, G10 L2/L20
 // setting them, G92 shifting them all. A frame the program does not set has offset 0.
 #include <string>

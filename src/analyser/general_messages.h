@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general profile's own texts, as whole templates (filled by Fill).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general profile's motion: rapids timed per axis, feeds, R-format and I/J/K arcs,
 // dwells. A move from or to a position nobody knows counts no distance and no time.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general profile's numbers: a point means millimetres; without one a length is in the
 // least increment, or in millimetres with calculator-type input.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a general-profile run: the report with its "仮定" block, the assumptions for
 // the observers, the machining time.
 #include "analyser/general.h"

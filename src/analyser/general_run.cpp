@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run of the general profile: the program read whole (subprograms may stand anywhere),
 // then executed block by block as a FANUC-style control would, each block handed out as an
 // AcceptedLine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Subprograms in the same file: M98 P calls an O block (P with a repeat count before a
 // four-digit number, or P and L), M99 returns; M99 in the main program ends it.
 #include "analyser/general_subprograms.h"

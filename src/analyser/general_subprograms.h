@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subprograms of a file for the general profile.
 #pragma once
 

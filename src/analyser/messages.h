@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analyser's own texts, byte for byte, as whole templates (filled by Fill). Heads start
 // with the line number {n}; rules and advice stand on the last line of a fault box. A code
 // hole is named after the code's usual value ({G2} is the clockwise arc's code, whatever

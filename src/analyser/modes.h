@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modes and moves of a run, as its consumers see them.
 #pragma once
 

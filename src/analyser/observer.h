@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches a run without changing it.
 #pragma once
 

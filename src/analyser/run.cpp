@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "analyser/run.h"
 
 #include "analyser/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the stages of a run share: the session, the state and the message helpers.
 #pragma once
 

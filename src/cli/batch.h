@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli batch: one command over many programs, several at once, the results in the
 // order of the paths.
 #pragma once

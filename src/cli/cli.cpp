@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli: fills the main window's boxes from the command line, applies the settings as
 // a confirmed settings window would, runs the very command the window runs and prints
 // what the windows would show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli: the main window's commands without windows.
 #pragma once
 

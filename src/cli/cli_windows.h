@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows of kerumo-cli: they print what the windows would show and answer questions
 // from the command line or the terminal.
 #pragma once

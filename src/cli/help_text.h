@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli's help: the overview and every command's own usage. The man page is made from
 // these same texts at build time, so the two cannot drift apart.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A JSON value whose end cannot end the program.
 #pragma once
 

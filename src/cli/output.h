@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kerumo-cli prints: plain text, or one JSON object a line. Everything goes through
 // one large buffer that is written out in big pieces, never per row.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "analyser/messages.h"
 #include "commands/commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the time and listing commands and of the checks all commands share, byte for
 // byte, as whole templates (filled by Fill).
 #pragma once

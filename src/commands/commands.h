@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands behind the main window's buttons, and the checks they share with the
 // settings window.
 #pragma once

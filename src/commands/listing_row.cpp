@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/listing_row.h"
 
 #include <charconv>

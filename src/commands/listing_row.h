@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row of the listing, formatted once where it is to stay: the line number, the line as
 // shown, X, Y, Z in "0.000" and the radius of an arc.
 #pragma once

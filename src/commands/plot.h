@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath of the program in Text1(0), with the points where each file of the split
 // planned in the main window's boxes would start: collected once for the toolpath window,
 // or written as an SVG picture (kerumo-cli plot).

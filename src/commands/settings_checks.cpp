@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OK button of the settings window: every box checked in the window's order, then
 // the record written back at once. The command line runs the same checks.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/split_box_plan.h"
 
 #include "commands/split_messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split the main window's boxes ask for, worked out once by the split command's rules:
 // the plan, or the very refusal the split command shows. The split command, its writer, plot
 // and the toolpath window all take it from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "実行(&J)": checks the inputs in their fixed order, works out how many files and after how
 // many minutes each ends, runs the writing pass and shows the created-files log.
 #include <cmath>

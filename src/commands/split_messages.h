@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split command's and the split writer's texts, byte for byte, as whole templates
 // (filled by Fill).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split writer: copies every accepted line of a split run into the current output file,
 // starts each continuation file with the moves that bring the tool back to where the
 // previous file stopped, and ends a file with the return move and the footer.

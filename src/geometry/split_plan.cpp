@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/split_plan.h"
 
 #include <algorithm>

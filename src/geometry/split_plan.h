@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each file of a split starts, found from a collected run by the split rule
 // (EndsSplitFile); file k + 1 starts with the line after the one that ended file k, if any.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/split_rule.h"
 
 #include "settings/session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a split divides a program into files. The split command, its writer, the split plan
 // and the toolpath picture all follow these.
 #pragma once

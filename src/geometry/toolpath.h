@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath exactly as a run of the analyser computed it, kept for drawing: every move
 // (start, end, rapid or feed, arcs with centre, plane, direction and helical rise), the
 // machining time and the line number, the extents of the report, and the lines at which a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/toolpath_svg.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath as an SVG picture, for reports and for tests.
 //
 // Views: xy from +Z (X right, Y up); zx (Z right, X up) and yz (Y right, Z up), the planes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files: sequential text input and output through small file numbers, and the
 // existence tests. Every failure carries the system's description.
 #pragma once

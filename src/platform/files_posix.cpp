@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system on POSIX systems: descriptors, O_EXCL creation, stat.
 #include <fcntl.h>
 #include <sys/stat.h>

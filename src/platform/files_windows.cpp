@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system on Windows: UTF-16 calls, CREATE_NEW creation, file attributes.
 #include <windows.h>
 

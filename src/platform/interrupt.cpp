@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guarded stretches and the noted interrupt, shared by both platforms. Only lock-free
 // atomics: the handlers read and write them.
 #include "platform/interrupt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupts (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break and the console's
 // close): outside a guarded stretch they end the program as usual; inside one they are only
 // noted, and the work stops at its next safe point, leaving nothing half written.

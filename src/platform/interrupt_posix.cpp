@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupts on POSIX systems: the handler only notes the signal or, outside a guarded
 // stretch, gives it back its default action; both are safe inside a handler.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupts on Windows: a console control handler, which runs on a thread of its own,
 // notes Ctrl+C and Ctrl+Break as SIGINT and the console's close as SIGHUP, the numbers the
 // rest of the program knows from POSIX systems.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number formats and conversions by the program's rules.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages as whole texts with named holes, "{n}行目のコード {G2} が重複しています。", filled
 // by Fill(text, "n"_h = ..., "G2"_h = ...). The names a call gives are checked against the
 // holes of its text when the call compiles: a hole left unfilled, or a name with no hole,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Characters of a line: bytes in the Japanese Windows code page (CP932).
 #pragma once
 

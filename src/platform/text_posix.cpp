@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CP932 decoding on POSIX systems, through iconv.
 #include <iconv.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CP932 decoding and UTF-16 conversion on Windows, through the system's code pages.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the core asks of the windows. The Qt program, the command-line program and the
 // tests each provide these; the core never sees a toolkit.
 #pragma once

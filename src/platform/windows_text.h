@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows only: UTF-8 texts of the core to and from the UTF-16 of the system's calls.
 #pragma once
 

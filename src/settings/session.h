@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the main window owns for the whole run of the program: the settings record,
 // the tables, the box texts, and the windows and files the commands work through.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings record and the three built-in tables that define the NC vocabulary.
 #pragma once
 

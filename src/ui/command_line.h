@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's command line, read before any window exists.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the main and the settings window share in laying out their controls at their
 // designed places (twips of the client area).
 #pragma once

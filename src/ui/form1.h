@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the paths and split parameters the commands work on, the pickers, the
 // editor launch, the settings button and exit. It owns the session for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window: edits the settings record, stored only when OK has checked it all.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form3.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The created-files window: the logs of the split commands in one read-only box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form4.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing window: the absolute position after every line, in Grid1.
 #pragma once
 

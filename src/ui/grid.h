@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A grid of text cells whose leading rows and columns stay in view while the rest
 // scrolls, row by row and column by column.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a grid's cells, flat: one buffer holds a page of rows, each row's cells one
 // after another. The listing grid stores its cells here.
 #pragma once

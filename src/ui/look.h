@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the four windows share: twips, fonts, colours, the program icon and the outer
 // bounds of a window.
 #pragma once

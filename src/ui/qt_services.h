@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt side of the seams in services.h.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seams between the windows and the desktop: message boxes, the open-file dialog and
 // starting another program. The program uses the Qt ones; the tests script them.
 #pragma once

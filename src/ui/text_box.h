@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A single-line box that selects its whole text when it gets the focus and reports a
 // double-click. A text wider than the box is shown in a smaller font, and whole as the
 // tooltip.

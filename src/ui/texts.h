@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows' own texts: captions, labels, picker titles and filters, and messages.
 #pragma once
 

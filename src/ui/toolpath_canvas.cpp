@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolpath_canvas.h"
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath window's picture: the moves of one view, pan, zoom, picking and the
 // highlight.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolpath_window.h"
 
 #include <QCloseEvent>

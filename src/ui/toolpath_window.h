@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath window: the program's moves exactly as the analyser computed them, seen from
 // above (XY), along the G18 and G19 planes (ZX, YZ) or isometrically, with the extents of the
 // report and the point where each file of the main window's split plan starts. Its selection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analyser's rules and figures, driven through the machining-time command.
 #include <gtest/gtest.h>
 

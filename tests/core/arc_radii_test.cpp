@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arc's radius check against the rule as written: the start radius formatted "0" equals
 // the end radius - 2 ... + 2, each formatted "0".
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli batch as a process of its own: stopped by a signal while its output is a slow
 // pipe, and given a folder that it may not read.
 #include <gtest/gtest.h>

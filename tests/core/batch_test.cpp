@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli batch: the programs a path stands for, each result equal to its own time
 // command, the output order, the CSV table, the settings check and the bounded reorder.
 #include "cli/batch.h"

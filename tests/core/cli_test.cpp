@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli: options, questions, events and exit status.
 #include "cli/cli.h"
 

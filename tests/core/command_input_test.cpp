@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input check shared by the commands, and the ways a run fails before and at its first
 // line: the file gone after the check, a line far longer than the reader keeps.
 #include <gtest/gtest.h>

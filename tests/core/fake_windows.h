@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test doubles of the windows: they record every message box and answer questions from a
 // script, and a session set up on a temporary folder.
 #pragma once

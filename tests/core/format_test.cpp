@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "0" and "0.000" against a reference that applies the rounding rule with integer arithmetic:
 // on the 15-significant-digit form, or, where that form holds no digit past the units, on the
 // double's exact binary value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general reading profile: its rules and figures, its refusals and warnings, and what
 // it states of its assumptions, driven through the machining-time and listing commands.
 #include <gtest/gtest.h>

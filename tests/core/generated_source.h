@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A byte stream made as it is read: one line of `size` bytes without a line end (digits
 // and letters), then `tail`. Stands for a file of tens of megabytes without writing one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interrupts at the moments that decide a result: just before the last file of a split (or
 // the picture of a plot) takes its name, just after it, and in the middle of a header copy.
 #include "platform/interrupt.h"

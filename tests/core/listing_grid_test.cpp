@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CLI's compact listing grid (rows written as cells or as one text) against a plain model of
 // rows of six strings, and the start row (row 1) that the listing writes only when it changes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing's row formatter against Format000: random values of every kind a program gives
 // (whole thousandths, values a hair from a half, sums, huge, tiny, not finite), and the check
 // itself shown to find planted faults.

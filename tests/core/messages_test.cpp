@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message templates: how holes are filled, and the check that ties a call's names to
 // the holes of its text (a mismatch does not compile, so it is tested on HolesMatch).
 #include "analyser/messages.h"

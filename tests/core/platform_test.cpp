@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer: the line reader, text output, file numbers, the existence tests,
 // character counting and the number formats.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values of every kind a program and its drawing give, for checking number formatters:
 // whole thousandths, values a hair from a half, sums, huge, tiny, not finite.
 #pragma once

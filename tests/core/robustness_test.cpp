@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile input and failing files: whatever the file or the disk does, a command ends with
 // the message the rules give, closes what it opened, changes no file that was there
 // before and reports the failure through an empty machining-time box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's seam: the mode it holds, the record it hands out, and the consumer's way to stop it.
 #include <gtest/gtest.h>
 

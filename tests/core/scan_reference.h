@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain line scanner for comparison with the analyser's fast one: one character at a time,
 // the rules in the order they are written, the word values converted by the C library.
 // ScanWithReference and ScanWithAnalyser take the same session state and line and give the

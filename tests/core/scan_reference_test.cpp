@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast line scan against the plain reference: the same boxes, words, values and
 // carried state on lines written to reach each rule, and on random lines under random
 // tables and settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of the settings window's OK button, shared with kerumo-cli.
 #include <array>
 #include <cerrno>

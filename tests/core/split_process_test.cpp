@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kerumo-cli split as a process of its own: stopped by signals in the middle of a split, and
 // with a header far larger than the memory it may use.
 #include <gtest/gtest.h>

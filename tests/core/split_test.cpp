@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split command and the split writer: the checks, the plan, and the output files byte
 // for byte.
 #include <gtest/gtest.h>

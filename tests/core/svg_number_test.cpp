@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's numbers against the plain conversion they stand for (the exact value rounded
 // to three decimals, no "-0.000"), and the check itself shown to find planted faults.
 #include <gtest/gtest.h>

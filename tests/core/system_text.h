@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's description of a failure of the real file system, as the platform layer
 // reports it: strerror on POSIX systems, FormatMessage on Windows.
 #pragma once

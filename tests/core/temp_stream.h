@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream for a command's output in a test.
 #pragma once
 

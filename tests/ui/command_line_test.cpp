@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's command line, its start without a display, and the About box.
 #include "ui/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands for an editor in the Windows tests, where no shell script can: writes the count
 // and first of its arguments into "seen" beside itself, as UTF-8, then does what the file
 // named as itself with ".txt" says, line by line: what to write to its error output, its

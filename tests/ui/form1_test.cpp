@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window driven as a user would: pickers, the commands, the editor, exit.
 #include <QApplication>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window driven as a user would: its checks, the pending marks, the questions.
 #include "ui/form2.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program puts its windows: by the frame, from the first show, inside the screen.
 // Run on the default screen and again at QT_SCALE_FACTOR=2 (tests/ui/CMakeLists.txt).
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes screenshots of the four windows, the toolpath window and a message box, filled as
 // a user fills them: a program, a header and a footer picked, the machining time computed,
 // the program split and listed (the listing in front, on the whole screen), its toolpath

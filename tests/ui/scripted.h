@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted stand-ins for the desktop seams, and a main window on a fresh temporary folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt message boxes and the file dialog as the windows set them up.
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolpath window reached from the listing window: title, views and fit, pan and zoom,
 // the split markers, and the selection shared with the listing grid.
 #include <QAction>

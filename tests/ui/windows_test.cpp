@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The created-files and listing windows through the interfaces the commands use.
 #include <QApplication>
 #include <QClipboard>
