@@ -157,6 +157,7 @@ for n in "${sizes[@]}"; do
   for k in 1 2 3 4 5 6 7 8 9; do split+=(--program-number "$k"); done
   rss[split,$n]=$(peak "${split[@]}")
   rss[listing,$n]=$(peak "$cli" listing "$p" --rows-per-page 16000 --answer yes)
+  rss[plot,$n]=$(peak "$cli" plot "$p" --svg "$out/plot.svg" --answer yes)
 done
 rm -rf "$out"
 
@@ -295,13 +296,18 @@ row "batch, jobs 8: peak memory" "400 × 2k" \
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 mem_rows=()
-for c in floor time split listing; do
+for c in floor time split listing plot; do
   a=${rss[$c,$small]} b=${rss[$c,$mid]} z=${rss[$c,$big]}
+  # The picture keeps every move up to its level-of-detail bound, reached near 100k lines:
+  # plot is held to flat from 1M to 10M lines.
+  bound="< 16 MB, flat within 2 MB"
+  [ "$c" = plot ] && bound="1M to 10M flat within 2 MB"
   res=$(awk -v a="$a" -v b="$b" -v z="$z" -v c="$c" 'BEGIN {
     d = z - a; if (d < 0) d = -d; m = (a > b ? a : b); m = (m > z ? m : z)
     if (c == "floor") { print "—"; exit }
+    if (c == "plot") { e = z - b; if (e < 0) e = -e; print (e <= 2048 ? "met" : "missed"); exit }
     print ((m < 16384 && d <= 2048) ? "met" : "missed") }')
-  mem_rows+=("| $c | $(mb "$a") | $(mb "$b") | $(mb "$z") | $(awk -v a="$a" -v z="$z" 'BEGIN { printf "%+.1f MB", (z - a) / 1024 }') | < 16 MB, flat within 2 MB | $res |")
+  mem_rows+=("| $c | $(mb "$a") | $(mb "$b") | $(mb "$z") | $(awk -v a="$a" -v z="$z" 'BEGIN { printf "%+.1f MB", (z - a) / 1024 }') | $bound | $res |")
 done
 
 mem_rows+=("| split, 400 MB header | — | $(mb "$rss_header") | — | — | < 16 MB | $(awk -v k="$rss_header" 'BEGIN { print (k < 16384 ? "met" : "missed") }') |")
