@@ -324,15 +324,7 @@ class SplitFileLines {
   // The retract to the reference point in Z and the footer; the next call starts file k + 1.
   bool EndRestartFile(int k) {
     Put({Retract()});
-    if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return false;
-    if (!Break()) return false;
-    if (!writer_.Finish(false)) return false;
-    s_.Log() += writer_.Summary(a_);
-    f_.startMinutes = a_.minutes;
-    f_.startMillimetres = a_.millimetres;
-    f_.index = k + 1;
-    f_.startLine = a_.number;
-    return true;
+    return EndWithFooter(k);
   }
 
   // Return move and footer, the file finished and named, summary; the next call starts
@@ -351,6 +343,12 @@ class SplitFileLines {
       line_ = Sym(kSymX) + Coordinate(home[kAxisX] - at[kAxisX]) + Sym(kSymY) +
               Coordinate(home[kAxisY] - at[kAxisY]);
     }
+    return EndWithFooter(k);
+  }
+
+  // The footer after the file's last generated line, the file finished and named, its
+  // summary logged; the next call starts file k + 1.
+  bool EndWithFooter(int k) {
     if (!s_.boxes.Text1[2].empty() && !CopyAttached(s_.boxes.Text1[2], kFooterTexts)) return false;
     if (!Break()) return false;
     if (!writer_.Finish(false)) return false;
