@@ -104,6 +104,10 @@ struct GeneralRun {
 
   // The line's moves and the accepted record.
   std::vector<PathStep> steps;
+  // A block whose moves would pass kMostSteps (a cycle repeated with tiny pecks): the run
+  // stops at that block instead of holding them all.
+  static constexpr std::size_t kMostSteps = 1 << 20;
+  bool tooManySteps = false;
   AcceptedLine accepted;
   std::uint8_t lineMove = 0;  // MoveKind of the line
   Position3 lineStart{};

@@ -73,6 +73,10 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     run.minutes += d / run.feed;
     run.millimetres += d;
   }
+  if (run.steps.size() >= GeneralRun::kMostSteps) {
+    run.tooManySteps = true;
+    return;
+  }
   run.steps.push_back({from, run.pos, rapid});
   run.lineMove = kMoveLinear;
 }

@@ -495,9 +495,12 @@ bool ExecuteProgram(GeneralRun& run) {
     } else if (!block.empty && !ExecuteBlock(run, block, flow)) {
       return false;
     }
+    if (run.tooManySteps) return run.Fault(Fill(m::kOverflow, "n"_h = Decimal(run.lineNumber)));
     if (run.recordLines) {
       run.callDepth = calls.size();
       const AcceptedLine& line = Accepted(run, text, flow.call || flow.ret);
+      // The program's own end is never a file's end: the last file keeps it and what follows.
+      if (flow.end || flow.ret) run.restart.canEnd = false;
       if (run.observer) run.observer->OnLineAccepted(line);
       if (run.consumer && !run.consumer->OnLine(line)) return false;
     }

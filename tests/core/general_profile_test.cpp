@@ -19,9 +19,11 @@ struct Seen : AnalysisObserver {
   AcceptedLine last;
   Assumptions assumptions;
   std::vector<PathStep> steps;
+  std::vector<bool> canEnd;  // a split file may end after the line
   void OnLineAccepted(const AcceptedLine& line) override {
     last = line;
     steps.insert(steps.end(), line.steps, line.steps + line.stepCount);
+    canEnd.push_back(line.restart && line.restart->canEnd);
   }
   void OnAssumptions(const Assumptions& a) override { assumptions = a; }
 };
@@ -261,6 +263,8 @@ TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
        "2行目の固定サイクル G83 の切込み量 Q が穴の深さに対して小さすぎます。\r\n"
        "G83Z-1000.R0Q0.001F100."},
       {"negative dwell", "G4X-1.", "2行目のドウェルの時間が負の値です。\r\nG4X-1."},
+      {"a block of more moves than are held", "G83Z-100.R1.Q0.02F100.K100",
+       "2行目でエラーが発生しました。 オーバーフローしました。\r\nG83Z-100.R1.Q0.02F100.K100"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,6 +414,12 @@ struct Lines : AnalysisObserver {
                      !line.restart || !line.restart->notCopied});
   }
 };
+
+TEST_F(GeneralProfileTest, TheProgramsEndIsNoPlaceForAFileToEnd) {
+  Time({"G90G54G0X0Y0Z0", "G1X5.F100.", "X6.M30"});
+  ASSERT_FALSE(session.Aborted());
+  EXPECT_EQ(seen.canEnd, (std::vector<bool>{false, true, false}));
+}
 
 TEST_F(GeneralProfileTest, EachContinuationFileCarriesOnFromItsRestartBlock) {
   // The slot of O7001 three times; a file may end only outside it.
