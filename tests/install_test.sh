@@ -30,9 +30,15 @@ for file in applications/$id.desktop metainfo/$id.metainfo.xml mime/packages/$id
   icons/hicolor/16x16/apps/$id.png icons/hicolor/32x32/apps/$id.png \
   icons/hicolor/48x48/apps/$id.png icons/hicolor/256x256/apps/$id.png \
   icons/hicolor/scalable/apps/$id.svg bash-completion/completions/kerumo-cli zsh/vendor-completions/_kerumo-cli \
-  man/man1/kerumo-cli.1.gz man/man1/kerumo.1.gz doc/kerumo/copyright; do
+  man/man1/kerumo-cli.1.gz doc/kerumo/copyright; do
   [ -f "$share/$file" ] || fail "not installed: share/$file"
 done
+# The window program and its page only in a build that has it (-DKERUMO_BUILD_UI=OFF has not).
+pages=(kerumo-cli)
+if [ -x "$build/src/ui/kerumo" ]; then
+  [ -f "$share/man/man1/kerumo.1.gz" ] || fail "not installed: share/man/man1/kerumo.1.gz"
+  pages+=(kerumo)
+fi
 
 skipped=()
 if command -v desktop-file-validate > /dev/null; then
@@ -52,7 +58,7 @@ if command -v update-mime-database > /dev/null; then
 else skipped+=(update-mime-database); fi
 
 if command -v man > /dev/null; then
-  for page in kerumo kerumo-cli; do
+  for page in "${pages[@]}"; do
     LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$share/man/man1/$page.1.gz" > "$prefix/$page.txt" \
       2> "$prefix/$page.err" || fail "man -l $page"
     [ ! -s "$prefix/$page.err" ] || fail "man -l $page: $(cat "$prefix/$page.err")"
