@@ -79,7 +79,7 @@ void CliListingWindow::SetRows(int rows) {
   rows_ = rows;
 }
 
-CliListingWindow::Row& CliListingWindow::Written(int row) {
+CliListingWindow::Row& CliListingWindow::Make(int row) {
   if (row >= rows_) SetRows(row + 1);
   while (row >= Made()) blocks_.push_back(std::make_unique<std::array<Row, kBlockRows>>());
   return At(row);

@@ -112,7 +112,9 @@ class CliListingWindow : public ListingWindow {
   }
   Row& At(int row) { return const_cast<Row&>(std::as_const(*this).At(row)); }
   int Made() const { return static_cast<int>(blocks_.size()) * kBlockRows; }
-  Row& Written(int row);  // the row, made when it was not yet
+  // The row, made when it was not yet; a row already in the grid is found without a call.
+  Row& Written(int row) { return row < rows_ && row < Made() ? At(row) : Make(row); }
+  Row& Make(int row);
   bool shown_ = false;
   int rows_ = 0;
   std::vector<std::unique_ptr<std::array<Row, kBlockRows>>> blocks_;

@@ -31,7 +31,14 @@ inline bool IsAscii(std::string_view s) {
     std::memcpy(&w, p, sizeof w);
     high |= w;
   }
-  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  const std::size_t rest = static_cast<std::size_t>(end - p);
+  if (s.size() >= 8 && rest > 0) {  // the last eight bytes, overlapping those already seen
+    std::uint64_t w;
+    std::memcpy(&w, end - 8, sizeof w);
+    high |= w;
+  } else {
+    for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  }
   return (high & kHigh) == 0;
 }
 

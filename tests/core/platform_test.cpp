@@ -539,6 +539,26 @@ TEST(Characters, DecodedOnlyForMessages) {
             "B");
 }
 
+// The word-at-a-time test against a byte-by-byte one: every length up to 40, one byte of
+// 0x80 or more (or none) at every place, inside a larger buffer so that no word reaches
+// past the text into a high byte around it.
+TEST(Characters, AsciiTestSeesAHighByteAtAnyPlace) {
+  const auto plain = [](std::string_view s) {
+    return std::none_of(s.begin(), s.end(), [](char c) { return (c & 0x80) != 0; });
+  };
+  for (const char high : {'\x80', '\xFF', '\x82'}) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {  // at == size: no high byte in the text
+        std::string buffer(size + 16, high);
+        std::fill_n(buffer.begin() + 8, size, 'G');
+        if (at < size) buffer[8 + at] = high;
+        const std::string_view text(buffer.data() + 8, size);
+        EXPECT_EQ(IsAscii(text), plain(text)) << "size " << size << ", high byte at " << at;
+      }
+    }
+  }
+}
+
 TEST(Characters, FullWidthNumberCharactersBecomeHalfWidth) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"５０００", "5000"},
