@@ -38,9 +38,7 @@ class ModeScope {
 
 // The input file could not be opened or read; always false.
 bool ReadFailure(Run& run, const std::string& error) {
-  run.session.Message(
-      Fill(msg::kInputNotFound, "file"_h = run.session.boxes.Text1[0]) + kCrLf + error,
-      kStyleFault);
+  run.session.Message(msg::InputReadFailure(run.session.boxes.Text1[0], error), kStyleFault);
   return false;
 }
 

@@ -43,9 +43,7 @@ namespace m = msg::general;
 constexpr std::int64_t kMostBlocks = 100'000'000;
 
 bool ReadFailure(GeneralRun& run, const std::string& error) {
-  run.session.Message(
-      Fill(msg::kInputNotFound, "file"_h = run.session.boxes.Text1[0]) + kCrLf + error,
-      kStyleFault);
+  run.session.Message(msg::InputReadFailure(run.session.boxes.Text1[0], error), kStyleFault);
   return false;
 }
 

@@ -5,6 +5,8 @@
 // the tables make it), a symbol hole after its usual letter ({F}, {I}).
 #pragma once
 
+#include <string>
+
 #include "platform/template.h"
 
 namespace kerumo::msg {
@@ -17,6 +19,11 @@ inline constexpr const char* kRebuild =
 inline constexpr const char* kLineTooLong = "{n}行目の文字数が254を越えています。";
 inline constexpr const char* kInputNotFound =
     "ファイル名 で指定したファイルが見つかりません。⇒{file}";
+// The program named {file} could not be opened or read: the box, with the system's
+// description on its second line.
+inline std::string InputReadFailure(const std::string& file, const std::string& error) {
+  return Fill(kInputNotFound, "file"_h = file) + "\r\n" + error;
+}
 inline constexpr const char* kInputFileNumber =
     "元ファイル のファイル番号の割付が６以上になりました。ケルモを終了して下さい。⇒{file}";
 inline constexpr const char* kAbortNote = "\r\n{n}行目で中断";
