@@ -70,7 +70,7 @@ for t in "${tests[@]}"; do
 done
 shots=${KERUMO_SCREENSHOTS_DIR:-$root/docs/screenshots}
 mkdir -p "$shots"
-for name in form1 form2 form3 form4 listing-in-front; do
+for name in form1 form2 general-settings form3 form4 listing-in-front; do
   [ -f "$out/$name.png" ] || {
     echo "windows-screenshots.sh: $name.png was not taken" >&2
     cat "$out/screenshots.log" >&2

@@ -88,4 +88,23 @@ struct SettingsRefusal {
 bool CheckAndStoreSettings(Session& session, const SettingsInput& input,
                            SettingsRefusal* refusal = nullptr);
 
+// SettingsRefusal::box of the general profile's values, in the order they are checked.
+enum GeneralBox : int {
+  kBoxRapidX = 8,
+  kBoxRapidY,
+  kBoxRapidZ,
+  kBoxPeckReturn,
+  kBoxPeckClearance,
+  kBoxToolChangeSeconds,
+  kBoxSpindleStartSeconds,
+  kBoxStartPosition,
+  kBoxReferencePosition,
+};
+// Every general-profile value of the record into `input` as text that reads back to the
+// same value: empty for a rate that takes RapidFeed and for an unknown position.
+void LoadGeneralInput(const Settings& settings, SettingsInput& input);
+// The general profile's checks of CheckAndStoreSettings alone, storing nothing.
+bool CheckGeneralInput(Session& session, const SettingsInput& input,
+                       SettingsRefusal* refusal = nullptr);
+
 }  // namespace kerumo

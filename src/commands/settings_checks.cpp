@@ -2,6 +2,7 @@
 // The OK button of the settings window: every box checked in the window's order, then
 // the record written back at once. The command line runs the same checks.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -39,7 +40,7 @@ constexpr const char* kNotPosition =
 
 // The general profile's values, after the designed boxes.
 constexpr const char* kRapidNames[3] = {"X軸早送り速度", "Y軸早送り速度", "Z軸早送り速度"};
-constexpr int kFirstGeneralBox = 8;
+constexpr int kFirstGeneralBox = kBoxRapidX;
 // Longer than any machine's travel, short enough to stay exact in "0.000".
 constexpr double kMostPosition = 100000;
 
@@ -191,6 +192,20 @@ bool CheckPosition(Session& session, const char* name, const std::string& text, 
                 kStyleFault, box, reset, refusal);
 }
 
+// Format000 where that reads back to the same value, else the shortest text that does.
+std::string ExactText(double value) {
+  std::string text = Format000(value);
+  if (ParseNumberText(text) == value) return text;
+  char buffer[32];
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end.ptr);
+}
+
+std::string ExactPositionText(bool known, const std::array<double, 3>& p) {
+  if (!known) return {};
+  return ExactText(p[0]) + "," + ExactText(p[1]) + "," + ExactText(p[2]);
+}
+
 bool CheckGeneral(Session& session, const SettingsInput& input, GeneralSettings& g,
                   SettingsRefusal* refusal) {
   const GeneralSettings& old = session.settings.General;
@@ -269,6 +284,26 @@ SettingsInput LoadSettingsInput(const Settings& settings) {
   input.editorPath = settings.EditorPath;
   input.profile = settings.ReadingProfile;
   return input;
+}
+
+void LoadGeneralInput(const Settings& settings, SettingsInput& input) {
+  const GeneralSettings& g = settings.General;
+  input.calculatorInput = g.CalculatorInput;
+  input.blockSkip = g.BlockSkip;
+  for (std::size_t a = 0; a < 3; ++a)
+    input.rapidRates[a] = g.RapidRate[a] == 0 ? std::string() : Decimal(g.RapidRate[a]);
+  input.peckReturn = ExactText(g.PeckReturn);
+  input.peckClearance = ExactText(g.PeckClearance);
+  input.toolChangeSeconds = ExactText(g.ToolChangeSeconds);
+  input.spindleStartSeconds = ExactText(g.SpindleStartSeconds);
+  input.startPosition = ExactPositionText(g.StartKnown, g.StartPosition);
+  input.referencePosition = ExactPositionText(g.ReferenceKnown, g.ReferencePosition);
+  input.restartRetract = g.RestartRetract;
+}
+
+bool CheckGeneralInput(Session& session, const SettingsInput& input, SettingsRefusal* refusal) {
+  GeneralSettings ignored;
+  return CheckGeneral(session, input, ignored, refusal);
 }
 
 bool CheckAndStoreSettings(Session& session, const SettingsInput& input, SettingsRefusal* refusal) {

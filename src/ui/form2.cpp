@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "ui/controls.h"
+#include "ui/general_settings.h"
 #include "ui/look.h"
 #include "ui/qt_text.h"
 #include "ui/text_box.h"
@@ -37,6 +38,8 @@ constexpr Place kCommand[4] = {
 // In the right column's free row, so that no designed control moves.
 constexpr Place kProfileLabel = {3360, 2160, 2175, 255};
 constexpr Place kProfile = {5640, 2160, 1095, 330};
+// In the right column between 取消 and 参照, the only free place among the buttons.
+constexpr Place kGeneral = {7080, 1680, 1095, 375};
 
 constexpr double kWidth = 8500;
 constexpr double kHeight = 3600;
@@ -86,12 +89,16 @@ Form2::Form2(Session& session, FileDialogs* dialogs)
   for (int n = 1; n <= 3; ++n)
     command_[n] =
         AddButton(this, text::kSettingsCommand[n], QStringLiteral("Command%1").arg(n), kCommand[n]);
+  general_ = AddButton(this, text::kGeneralCommand, QStringLiteral("CommandGeneral"), kGeneral);
+  general_->setToolTip(Q(text::kGeneralCommandTip));
   SetTabOrder({check1_[0], check1_[1], text1_[0], text1_[1], text1_[2], text1_[3], text1_[4],
-               text2_[0], text2_[1], profile_, command_[1], command_[2], command_[3], text2_[2]});
+               text2_[0], text2_[1], profile_, general_, command_[1], command_[2], command_[3],
+               text2_[2]});
 
   connect(command_[1], &QPushButton::clicked, this, &Form2::Browse);
   connect(command_[2], &QPushButton::clicked, this, &Form2::Ok);
   connect(command_[3], &QPushButton::clicked, this, &QWidget::close);
+  connect(general_, &QPushButton::clicked, this, [this] { OpenGeneral(); });
   // Escape is the cancel button, as in a dialog.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, command_[3], &QPushButton::click);
@@ -127,6 +134,25 @@ void Form2::Browse() {
   command_[1]->setFocus(Qt::OtherFocusReason);
 }
 
+void Form2::OpenGeneral(int focusBox) {
+  if (generalDialog_) return;
+  SettingsInput values;
+  if (generalValues_)
+    values = *generalValues_;
+  else
+    LoadGeneralInput(session_.settings, values);
+  generalDialog_ = new GeneralSettingsDialog(session_, values, this);
+  generalDialog_->setAttribute(Qt::WA_DeleteOnClose);
+  generalDialog_->setWindowModality(Qt::ApplicationModal);
+  connect(generalDialog_, &QDialog::accepted, this,
+          [this, dialog = generalDialog_.data()] { generalValues_ = dialog->values(); });
+  generalDialog_->show();
+  generalDialog_->activateWindow();
+  const int index = focusBox - kBoxRapidX;
+  if (index >= 0 && index < GeneralSettingsDialog::kBoxes)
+    generalDialog_->box(index)->setFocus(Qt::OtherFocusReason);
+}
+
 void Form2::Ok() {
   for (TextBox* box : text1_) box->TakeHalfWidthNumber();
   if (Message(text::kStoreQuestion, kStyleQuestion) == kAnswerNo) return;
@@ -138,8 +164,26 @@ void Form2::Ok() {
   input.extensions[0] = text2_[0]->text().toStdString();
   input.extensions[1] = text2_[1]->text().toStdString();
   input.editorPath = text2_[2]->text().toStdString();
+  if (generalValues_) {
+    const SettingsInput& g = *generalValues_;
+    input.calculatorInput = g.calculatorInput;
+    input.blockSkip = g.blockSkip;
+    for (int a = 0; a < 3; ++a) input.rapidRates[a] = g.rapidRates[a];
+    input.peckReturn = g.peckReturn;
+    input.peckClearance = g.peckClearance;
+    input.toolChangeSeconds = g.toolChangeSeconds;
+    input.spindleStartSeconds = g.spindleStartSeconds;
+    input.startPosition = g.startPosition;
+    input.referencePosition = g.referencePosition;
+    input.restartRetract = g.restartRetract;
+  }
   SettingsRefusal refusal;
   if (!CheckAndStoreSettings(session_, input, &refusal)) {
+    // The dialog has checked its values already; should one fail still, it opens on it.
+    if (refusal.box >= kBoxRapidX) {
+      OpenGeneral(refusal.box);
+      return;
+    }
     // SettingsRefusal::box: 0-4 the numbers, 5-6 the extensions, 7 the editor.
     TextBox* box = nullptr;
     if (refusal.box >= 0 && refusal.box < 5)

@@ -2,9 +2,13 @@
 // The settings window: edits the settings record, stored only when OK has checked it all.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
+#include "commands/commands.h"
 #include "settings/session.h"
+#include "ui/general_settings.h"
 #include "ui/services.h"
 
 class QCheckBox;
@@ -32,6 +36,10 @@ class Form2 : public QWidget {
   QPushButton* command(int number) const { return command_[number]; }
   // The reading profile: 標準 or 汎用.
   QComboBox* profile() const { return profile_; }
+  // "汎用設定(&U)...": the general profile's values.
+  QPushButton* generalCommand() const { return general_; }
+  // The dialog it opened, while that is open.
+  GeneralSettingsDialog* generalDialog() const { return generalDialog_; }
   bool settingsSaved() const { return settingsSaved_; }
 
  signals:
@@ -44,6 +52,8 @@ class Form2 : public QWidget {
  private:
   void Browse();
   void Ok();
+  // Opens the dialog on the values held so far; `focusBox` (a GeneralBox) gets the focus.
+  void OpenGeneral(int focusBox = -1);
   int Message(const char* text, int style);
 
   Session& session_;
@@ -55,6 +65,10 @@ class Form2 : public QWidget {
   QPushButton* command_[4] = {};
   QLabel* profileLabel_ = nullptr;
   QComboBox* profile_ = nullptr;
+  QPushButton* general_ = nullptr;
+  QPointer<GeneralSettingsDialog> generalDialog_;
+  // The dialog's values once its OK has taken them: stored with the window's OK.
+  std::optional<SettingsInput> generalValues_;
   bool settingsSaved_ = false;
 };
 

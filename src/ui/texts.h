@@ -58,6 +58,27 @@ inline constexpr const char* kTitleGeneral = "ケルモ [読み方: 汎用]";
 inline constexpr const char* kProfileLabel = "読み方(&Y):";
 inline constexpr const char* kProfileNames[2] = {"標準", "汎用"};
 inline constexpr const char* kSettingsCommand[4] = {"", "参照(&S)...", "設定(&O)", "取消(&C)"};
+// The button in the right column's free row that opens the general profile's values; as
+// wide as 参照(&S)..., so the longer name is its tooltip.
+inline constexpr const char* kGeneralCommand = "汎用(&U)...";
+inline constexpr const char* kGeneralCommandTip = "汎用の読み方の設定";
+
+// The general profile's values (a dialog of the settings window).
+inline constexpr const char* kGeneralTitle = "汎用の読み方の設定-ケルモ";
+inline constexpr const char* kGeneralCheck[2] = {"電卓型入力: 小数点なしはmm(&E)",
+                                                 "ブロックスキップ(/ を飛ばす)(&B)"};
+// In the order of the boxes: rapid X, Y, Z, peck return, clearance, tool change, spindle
+// start, start position, reference position.
+inline constexpr const char* kGeneralLabel[9] = {
+    "X軸早送り速度(&X):",    "Y軸早送り速度(&Y):",  "Z軸早送り速度(&Z):",
+    "戻り量 mm(&R):",        "逃げ量 mm(&L):",      "工具交換時間(秒)(&M):",
+    "主軸起動時間(秒)(&S):", "開始位置 X,Y,Z(&P):", "原点位置 X,Y,Z(&G):"};
+inline constexpr const char* kGeneralRetractLabel = "再開時のZ退避(&Q):";
+inline constexpr const char* kGeneralRetracts[2] = {"G28", "G53"};
+inline constexpr const char* kGeneralNote[2] = {
+    "これらの値は読み方が 汎用 のときだけ使われます（標準では使われません）。",
+    "位置は機械座標(mm)で空欄は不明、早送り速度の空欄は 早送りの送り速度です。"};
+inline constexpr const char* kGeneralCommands[2] = {"設定(&O)", "取消(&C)"};
 inline constexpr const char* kEditorPickerTitle = "エディタ名を指定-ケルモ";
 #ifdef _WIN32
 inline constexpr const char* kEditorFilter = "実行ﾌｧｲﾙ(*.exe)|*.exe|すべてのﾌｧｲﾙ(*.*)|*.*";

@@ -2,10 +2,11 @@
 // Takes screenshots of the four windows, the toolpath window and a message box, filled as
 // a user fills them: a program, a header and a footer picked, the machining time computed,
 // the program split and listed (the listing in front, on the whole screen), its toolpath
-// shown on a chosen row; then a machining time wider than its box, an editor's failure and
-// Qt's file and folder dialogs. Usage: kerumo_screenshots DIR [scale2] (under a real
-// display, e.g. xvfb-run, with a window manager for the frames); with "scale2" (run at
-// QT_SCALE_FACTOR=2) only the toolpath window, on the whole screen.
+// shown on a chosen row; then a machining time wider than its box, an editor's failure,
+// Qt's file and folder dialogs, and the settings window with the general profile's values. Usage:
+// kerumo_screenshots DIR [scale2] (under a real display, e.g. xvfb-run, with a window manager for
+// the frames); with "scale2" (run at QT_SCALE_FACTOR=2) only the toolpath window, on the whole
+// screen.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
+#include "ui/general_settings.h"
 #include "ui/grid.h"
 #include "ui/look.h"
 #include "ui/qt_services.h"
@@ -146,8 +148,11 @@ int main(int argc, char** argv) {
   if (!form1.toolpathWindow()) return 1;
   ok = Save(form1.toolpathWindow(), out, "toolpath.png") && ok;
 
-  // The main window's way to the toolpath window: its context menu, and the tooltip.
+  // The main window's way to the toolpath window: its context menu, and the tooltip. The
+  // shots take some screen beside the window for the menu: nothing else may stand there.
   form1.toolpathWindow()->close();
+  form1.form3()->hide();
+  form1.form4()->hide();
   ShowRestored(&form1);
   Settle();
   {
@@ -218,6 +223,18 @@ int main(int argc, char** argv) {
   // The general profile chosen, and the main window's title once it is stored.
   form1.form2()->profile()->setCurrentIndex(1);
   ok = Save(form1.form2(), out, "form2-general.png") && ok;
+  // Its values: the program starts at the reference point, a tool change takes 6 s.
+  form1.form2()->generalCommand()->click();
+  GeneralSettingsDialog* general = form1.form2()->generalDialog();
+  if (!general) return 1;
+  general->box(kerumo::kBoxToolChangeSeconds - kerumo::kBoxRapidX)->setText(QStringLiteral("6"));
+  general->box(kerumo::kBoxSpindleStartSeconds - kerumo::kBoxRapidX)->setText(QStringLiteral("2"));
+  general->box(kerumo::kBoxStartPosition - kerumo::kBoxRapidX)->setText(QStringLiteral("0,0,0"));
+  general->box(kerumo::kBoxReferencePosition - kerumo::kBoxRapidX)
+      ->setText(QStringLiteral("0,0,0"));
+  general->box(0)->setFocus();
+  ok = Save(general, out, "general-settings.png") && ok;
+  general->command(0)->click();
   h.messages.answers = {6};
   form1.form2()->command(2)->click();
   Settle();
