@@ -146,6 +146,8 @@ void Form2::OpenGeneral(int focusBox) {
   generalDialog_->setWindowModality(Qt::ApplicationModal);
   connect(generalDialog_, &QDialog::accepted, this,
           [this, dialog = generalDialog_.data()] { generalValues_ = dialog->values(); });
+  // Closed is gone for the window, though Qt deletes it a moment later.
+  connect(generalDialog_, &QDialog::finished, this, [this] { generalDialog_ = nullptr; });
   generalDialog_->show();
   generalDialog_->activateWindow();
   const int index = focusBox - kBoxRapidX;

@@ -101,6 +101,12 @@ GeneralSettingsDialog::GeneralSettingsDialog(Session& session, const SettingsInp
 }
 
 void GeneralSettingsDialog::Ok() {
+  // An input method types the comma between a position's numbers full width, or as "、".
+  for (int i = kBoxStartPosition - kBoxRapidX; i < kBoxes; ++i) {
+    QString text = box_[i]->text();
+    text.replace(QChar(0xFF0C), ',').replace(QChar(0x3001), ',');
+    if (text != box_[i]->text()) box_[i]->setText(text);
+  }
   for (TextBox* box : box_) box->TakeHalfWidthNumber();
   SettingsInput input = values_;
   input.calculatorInput = check_[0]->isChecked();

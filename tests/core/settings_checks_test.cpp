@@ -342,5 +342,93 @@ TEST_F(SettingsChecksTest, TheGeneralProfilesValuesAreStoredAsGiven) {
   EXPECT_EQ(shown.profile, kProfileGeneral);
 }
 
+// The window shows the record's values as texts and stores them again with its OK: every
+// value comes back as it was, also one that "0.000" would round.
+TEST_F(SettingsChecksTest, TheGeneralValuesShownReadBackToTheSameRecord) {
+  GeneralSettings odd;
+  odd.CalculatorInput = true;
+  odd.BlockSkip = true;
+  odd.RapidRate = {12000, 0, 7};
+  odd.PeckReturn = 0.6125;
+  odd.PeckClearance = 1.0 / 3;
+  odd.ToolChangeSeconds = 6.5;
+  odd.SpindleStartSeconds = 1e-7;
+  odd.StartKnown = true;
+  odd.StartPosition = {-400.0005, 0, 99999.9999};
+  odd.RestartRetract = kRetractG53;
+  for (const GeneralSettings& g : {GeneralSettings{}, odd}) {
+    session.settings.General = g;
+    SettingsInput input = Input();
+    LoadGeneralInput(session.settings, input);
+    session.settings.General = GeneralSettings{};
+    session.settings.General.ReferenceKnown = true;  // overwritten: the input names all
+    ASSERT_TRUE(CheckAndStoreSettings(session, input));
+    const GeneralSettings& back = session.settings.General;
+    EXPECT_EQ(back.CalculatorInput, g.CalculatorInput);
+    EXPECT_EQ(back.BlockSkip, g.BlockSkip);
+    EXPECT_EQ(back.RapidRate, g.RapidRate);
+    EXPECT_EQ(back.PeckReturn, g.PeckReturn);
+    EXPECT_EQ(back.PeckClearance, g.PeckClearance);
+    EXPECT_EQ(back.ToolChangeSeconds, g.ToolChangeSeconds);
+    EXPECT_EQ(back.SpindleStartSeconds, g.SpindleStartSeconds);
+    EXPECT_EQ(back.StartKnown, g.StartKnown);
+    EXPECT_EQ(back.StartPosition, g.StartPosition);
+    EXPECT_EQ(back.ReferenceKnown, g.ReferenceKnown);
+    EXPECT_EQ(back.RestartRetract, g.RestartRetract);
+  }
+  // The defaults as a user reads them.
+  session.settings.General = GeneralSettings{};
+  SettingsInput shown;
+  LoadGeneralInput(session.settings, shown);
+  EXPECT_EQ(shown.rapidRates[0], "");
+  EXPECT_EQ(shown.peckReturn, "0.600");
+  EXPECT_EQ(shown.peckClearance, "0.250");
+  EXPECT_EQ(shown.toolChangeSeconds, "0.000");
+  EXPECT_EQ(shown.startPosition, "");
+}
+
+// The dialog's own check names the box it refuses, in GeneralBox numbering, and stores
+// nothing.
+TEST_F(SettingsChecksTest, TheGeneralCheckAloneNamesTheBoxAndStoresNothing) {
+  using Field = std::optional<std::string> SettingsInput::*;
+  const struct {
+    int box;
+    Field field;  // nullptr: the rapid rate of axis box - kBoxRapidX
+    const char* text;
+  } cases[] = {
+      {kBoxRapidX, nullptr, "0"},
+      {kBoxRapidY, nullptr, "1.5"},
+      {kBoxRapidZ, nullptr, "z"},
+      {kBoxPeckReturn, &SettingsInput::peckReturn, "0"},
+      {kBoxPeckClearance, &SettingsInput::peckClearance, "101"},
+      {kBoxToolChangeSeconds, &SettingsInput::toolChangeSeconds, "-1"},
+      {kBoxSpindleStartSeconds, &SettingsInput::spindleStartSeconds, ""},
+      {kBoxStartPosition, &SettingsInput::startPosition, "1,2"},
+      {kBoxReferencePosition, &SettingsInput::referencePosition, "1,2,x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    window.boxes.clear();
+    SettingsInput input;
+    LoadGeneralInput(session.settings, input);
+    input.startPosition = "5,5,5";  // a good value before the bad one: not stored either
+    if (c.field)
+      input.*c.field = c.text;
+    else
+      input.rapidRates[c.box - kBoxRapidX] = c.text;
+    SettingsRefusal refusal;
+    EXPECT_FALSE(CheckGeneralInput(session, input, &refusal));
+    EXPECT_EQ(refusal.box, c.box);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].title, "設定-ケルモ");
+    EXPECT_FALSE(session.settings.General.StartKnown);
+  }
+  SettingsInput good;
+  LoadGeneralInput(session.settings, good);
+  good.startPosition = "5,5,5";
+  EXPECT_TRUE(CheckGeneralInput(session, good));
+  EXPECT_FALSE(session.settings.General.StartKnown);
+}
+
 }  // namespace
 }  // namespace kerumo::test

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "scripted.h"
+#include "ui/general_settings.h"
 #include "ui/look.h"
 #include "ui/text_box.h"
 
@@ -38,6 +39,39 @@ Form2* Open(Harness& h) {
 TextBox* Box(Form2* f, const QString& name) {
   const int index = name.right(1).toInt();
   return name.startsWith("Text1") ? f->text1(index) : f->text2(index);
+}
+
+// Opens the general profile's dialog from the settings window's button.
+GeneralSettingsDialog* OpenGeneral(Form2* f) {
+  QTest::mouseClick(f->generalCommand(), Qt::LeftButton);
+  GeneralSettingsDialog* d = f->generalDialog();
+  if (d) {
+    QApplication::setActiveWindow(d);
+    if (!QTest::qWaitForWindowActive(d)) return nullptr;
+  }
+  return d;
+}
+
+TextBox* BoxOf(GeneralSettingsDialog* d, int box) { return d->box(box - kBoxRapidX); }
+
+// Replaces a box's text as a user types it.
+void Type(TextBox* box, const QString& text) {
+  box->setFocus(Qt::TabFocusReason);
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClicks(box, text);
+}
+
+// The access-key letters of the texts of `window`'s labels, buttons and check boxes.
+QStringList AccessKeys(QWidget* window) {
+  QStringList keys;
+  auto add = [&](const QString& text) {
+    const int at = text.indexOf('&');
+    if (at >= 0 && at + 1 < text.size()) keys << text.mid(at + 1, 1).toUpper();
+  };
+  for (QLabel* l : window->findChildren<QLabel*>()) add(l->text());
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) add(b->text());
+  return keys;
 }
 
 }  // namespace
@@ -266,6 +300,262 @@ class Form2Test : public QObject {
     f->profile()->setCurrentIndex(0);
     QTest::mouseClick(f->command(2), Qt::LeftButton);
     QCOMPARE(h.form1->windowTitle(), S("ケルモ"));
+  }
+
+  // 汎用(&U)... stands in the free place of the button column and opens the dialog, modal,
+  // on the record's values; the designed controls keep their places (loadShowsTheSettings).
+  void generalButtonOpensTheDialog() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    auto px = [&](int t) { return qRound(t * dpi / 1440.0); };
+    QPushButton* button = f->generalCommand();
+    QCOMPARE(button->text(), S("汎用(&U)..."));
+    QCOMPARE(button->geometry(), QRect(px(7080), px(1680), px(1095), px(375)));
+    for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != button && w->isVisible())
+        QVERIFY2(!w->geometry().intersects(button->geometry()), qPrintable(w->objectName()));
+    // U is taken by nothing else; T is the designed pair (Check1(0) and Label1(6)).
+    QStringList keys = AccessKeys(f);
+    QCOMPARE(keys.count(S("U")), 1);
+    keys.removeAll(S("T"));
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+
+    QTest::keyClick(f, Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(f->generalDialog());
+    GeneralSettingsDialog* d = f->generalDialog();
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(d->windowTitle(), S("汎用の読み方の設定-ケルモ"));
+    const QString loaded[] = {"", "", "", "0.600", "0.250", "0.000", "0.000", "", ""};
+    for (int i = 0; i < GeneralSettingsDialog::kBoxes; ++i) QCOMPARE(d->box(i)->text(), loaded[i]);
+    QVERIFY(!d->check(0)->isChecked());
+    QVERIFY(!d->check(1)->isChecked());
+    QCOMPARE(d->retract()->currentText(), S("G28"));
+    // A second click while it is open opens no second one.
+    f->generalCommand()->click();
+    QCOMPARE(f->findChildren<GeneralSettingsDialog*>().size(), 1);
+  }
+
+  void tabOrderOfTheSettingsWindow() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    QWidget* expected[] = {f->check1(0),  f->check1(1),  f->text1(0),         f->text1(1),
+                           f->text1(2),   f->text1(3),   f->text1(4),         f->text2(0),
+                           f->text2(1),   f->profile(),  f->generalCommand(), f->command(1),
+                           f->command(2), f->command(3), f->text2(2)};
+    f->check1(0)->setFocus(Qt::TabFocusReason);
+    for (QWidget* w : expected) {
+      QCOMPARE(QApplication::focusWidget(), w);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), f->check1(0));
+  }
+
+  // Tab goes down the left column, then the right one, then the positions; every access
+  // key is the dialog's own and reaches its control.
+  void tabOrderAndAccessKeysOfTheDialog() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    GeneralSettingsDialog* d = OpenGeneral(f);
+    QVERIFY(d);
+    QWidget* expected[] = {d->check(0), d->check(1), d->box(0),     d->box(1),    d->box(2),
+                           d->box(5),   d->box(3),   d->box(4),     d->retract(), d->box(6),
+                           d->box(7),   d->box(8),   d->command(0), d->command(1)};
+    d->check(0)->setFocus(Qt::TabFocusReason);
+    for (QWidget* w : expected) {
+      QCOMPARE(QApplication::focusWidget(), w);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), d->check(0));
+
+    const QStringList keys = AccessKeys(d);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    const struct {
+      Qt::Key key;
+      QWidget* target;
+    } labels[] = {{Qt::Key_X, d->box(0)},   {Qt::Key_Y, d->box(1)}, {Qt::Key_Z, d->box(2)},
+                  {Qt::Key_R, d->box(3)},   {Qt::Key_L, d->box(4)}, {Qt::Key_M, d->box(5)},
+                  {Qt::Key_S, d->box(6)},   {Qt::Key_P, d->box(7)}, {Qt::Key_G, d->box(8)},
+                  {Qt::Key_Q, d->retract()}};
+    for (const auto& l : labels) {
+      QTest::keyClick(d, l.key, Qt::AltModifier);
+      QCOMPARE(QApplication::focusWidget(), l.target);
+    }
+    QTest::keyClick(d, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(d->check(0)->isChecked());
+  }
+
+  // A start position given in the dialog makes the first move's distance known.
+  void aStartPositionReachesTheRun_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("startLine");  // the report's first line
+    QTest::addColumn<QString>("unknownMoves");
+    QTest::newRow("not given") << QString() << S("開始位置 X不明 Y不明 Z不明") << S("1回");
+    QTest::newRow("at 0,0,0") << S("0,0,0") << S("開始位置 X0.000 Y0.000 Z0.000") << S("0回");
+    QTest::newRow("full width") << S("１０，０、５") << S("開始位置 X10.000 Y0.000 Z5.000")
+                                << S("0回");
+  }
+  void aStartPositionReachesTheRun() {
+    QFETCH(QString, start);
+    QFETCH(QString, startLine);
+    QFETCH(QString, unknownMoves);
+    Harness h;
+    h.form1->show();
+    h.dialogs.paths = {h.File("start.nc",
+                              "%\r\nO1000\r\nG90 G54 G00 X10. Y0. Z5.\r\nG01 Z-1. F100.\r\nX20.\r\n"
+                              "G00 Z5.\r\nM30\r\n%\r\n")};
+    QTest::mouseClick(h.form1->command(1), Qt::LeftButton);
+    Form2* f = Open(h);
+    QVERIFY(f);
+    f->profile()->setCurrentIndex(1);
+    GeneralSettingsDialog* d = OpenGeneral(f);
+    QVERIFY(d);
+    BoxOf(d, kBoxStartPosition)->setFocus(Qt::TabFocusReason);
+    BoxOf(d, kBoxStartPosition)->insert(start);  // as an input method commits it
+    QTest::mouseClick(d->command(0), Qt::LeftButton);
+    QVERIFY(!f->generalDialog());
+    QVERIFY(h.messages.shown.empty());  // the dialog's OK asks nothing
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QVERIFY(!f->isVisible());
+    h.messages.shown.clear();
+    QTest::mouseClick(h.form1->command(5), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 1u);
+    const QString report = QString::fromStdString(h.messages.shown[0].text);
+    QVERIFY2(report.startsWith(startLine + "\r\n"), qPrintable(report));
+    QVERIFY2(report.contains(S("\r\n位置不明の移動 ") + unknownMoves), qPrintable(report));
+  }
+
+  // A refused value: the core's text, the box back to what the dialog showed, the focus
+  // there, the dialog open with the other edits kept, nothing taken.
+  void aBadValueIsRefusedInTheDialog_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reset");
+    const QString again = S("\r\n入力し直して下さい。");
+    const QString range = S(" には0超過以上100以下の数値を入力して下さい。⇒");
+    const QString position = S(" は X,Y,Z の三つの数値で入力して下さい(空欄は不明)。⇒");
+    QTest::newRow("rapid fraction")
+        << int(kBoxRapidY) << S("1.5")
+        << S("Y軸早送り速度 にはゼロ超過の整数を入力して下さい。⇒1.5") + again << QString();
+    QTest::newRow("peck zero") << int(kBoxPeckReturn) << S("0") << S("戻り量") + range + "0" + again
+                               << S("0.600");
+    QTest::newRow("clearance empty")
+        << int(kBoxPeckClearance) << QString() << S("逃げ量") + range + again << S("0.250");
+    QTest::newRow("spindle too long")
+        << int(kBoxSpindleStartSeconds) << S("3601")
+        << S("主軸起動時間(秒) には0以上3600以下の数値を入力して下さい。⇒3601") + again
+        << S("0.000");
+    QTest::newRow("two numbers") << int(kBoxStartPosition) << S("1,2")
+                                 << S("開始位置") + position + "1,2" + again << QString();
+    QTest::newRow("beyond any machine")
+        << int(kBoxReferencePosition) << S("0,0,200000")
+        << S("原点位置") + position + "0,0,200000" + again << QString();
+  }
+  void aBadValueIsRefusedInTheDialog() {
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, reset);
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    GeneralSettingsDialog* d = OpenGeneral(f);
+    QVERIFY(d);
+    TextBox* other = BoxOf(d, box == kBoxToolChangeSeconds ? kBoxRapidX : kBoxToolChangeSeconds);
+    Type(other, S("7"));
+    TextBox* edited = BoxOf(d, box);
+    Type(edited, typed);
+    QTest::mouseClick(d->command(0), Qt::LeftButton);
+    QCOMPARE(h.messages.shown.size(), 1u);
+    QCOMPARE(h.messages.shown[0].style, 4112);
+    QCOMPARE(h.messages.shown[0].title, std::string("設定-ケルモ"));
+    QCOMPARE(QString::fromStdString(h.messages.shown[0].text), message);
+    QVERIFY(d->isVisible());
+    QCOMPARE(f->generalDialog(), d);
+    QCOMPARE(edited->text(), reset);
+    QCOMPARE(QApplication::focusWidget(), edited);
+    QCOMPARE(other->text(), S("7"));
+  }
+
+  // 取消, Escape and the close box keep the values held before; an OK'd value is held by
+  // the settings window and stored by its OK, whichever profile is chosen.
+  void cancelKeepsTheOldValues_data() {
+    QTest::addColumn<int>("how");  // 0 the 取消 button, 1 Escape, 2 the close box
+    QTest::newRow("取消") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close box") << 2;
+  }
+  void cancelKeepsTheOldValues() {
+    QFETCH(int, how);
+    Harness h;
+    h.session().settings.General.PeckReturn = 0.5;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    auto cancel = [&](GeneralSettingsDialog* d) {
+      if (how == 0)
+        QTest::mouseClick(d->command(1), Qt::LeftButton);
+      else if (how == 1)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      else
+        d->close();
+    };
+    GeneralSettingsDialog* d = OpenGeneral(f);
+    QVERIFY(d);
+    QCOMPARE(BoxOf(d, kBoxPeckReturn)->text(), S("0.500"));
+    Type(BoxOf(d, kBoxPeckReturn), S("0.8"));
+    QTest::mouseClick(d->check(1), Qt::LeftButton);
+    cancel(d);
+    QTRY_VERIFY(!f->generalDialog());
+    QVERIFY(f->isVisible());
+    QVERIFY(h.messages.shown.empty());
+    d = OpenGeneral(f);
+    QVERIFY(d);
+    QCOMPARE(BoxOf(d, kBoxPeckReturn)->text(), S("0.500"));
+    QVERIFY(!d->check(1)->isChecked());
+
+    // Taken with OK, shown again, kept through a cancel, stored by the window's OK.
+    Type(BoxOf(d, kBoxPeckReturn), S("0.8"));
+    d->retract()->setCurrentIndex(1);
+    QTest::mouseClick(d->command(0), Qt::LeftButton);
+    QVERIFY(!f->generalDialog());
+    QCOMPARE(h.session().settings.General.PeckReturn, 0.5);  // not before the window's OK
+    d = OpenGeneral(f);
+    QVERIFY(d);
+    QCOMPARE(BoxOf(d, kBoxPeckReturn)->text(), S("0.8"));
+    Type(BoxOf(d, kBoxPeckReturn), S("0.9"));
+    cancel(d);
+    QTRY_VERIFY(!f->generalDialog());
+    QCOMPARE(f->profile()->currentText(), S("標準"));
+    QTest::mouseClick(f->command(2), Qt::LeftButton);
+    QVERIFY(!f->isVisible());
+    QCOMPARE(h.session().settings.General.PeckReturn, 0.8);
+    QCOMPARE(h.session().settings.General.RestartRetract, kRetractG53);
+    QCOMPARE(int(h.session().settings.ReadingProfile), int(kProfileStandard));
+  }
+
+  // The settings window's own cancel drops what the dialog took.
+  void discardingTheWindowDropsTheDialogsValues() {
+    Harness h;
+    Form2* f = Open(h);
+    QVERIFY(f);
+    GeneralSettingsDialog* d = OpenGeneral(f);
+    QVERIFY(d);
+    Type(BoxOf(d, kBoxStartPosition), S("1,2,3"));
+    QTest::mouseClick(d->command(0), Qt::LeftButton);
+    h.messages.answers = {6};  // "変更内容を破棄します。" Yes
+    QTest::mouseClick(f->command(3), Qt::LeftButton);
+    QVERIFY(!f->isVisible());
+    QVERIFY(!h.session().settings.General.StartKnown);
+    f = Open(h);
+    QVERIFY(f);
+    d = OpenGeneral(f);
+    QVERIFY(d);
+    QCOMPARE(BoxOf(d, kBoxStartPosition)->text(), QString());
   }
 
   void questionsBeforeStoringAndDiscarding() {
