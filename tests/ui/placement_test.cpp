@@ -11,6 +11,7 @@
 #include "ui/form2.h"
 #include "ui/form3.h"
 #include "ui/form4.h"
+#include "ui/general_settings.h"
 #include "ui/grid.h"
 #include "ui/look.h"
 #include "ui/qt_services.h"
@@ -25,7 +26,7 @@ namespace {
 
 QSize Px(double width, double height) { return {TwipsToPxX(width), TwipsToPxY(height)}; }
 
-enum class Kind { Main, Settings, CreatedFiles, Listing, Toolpath, MessageBox };
+enum class Kind { Main, Settings, GeneralSettings, CreatedFiles, Listing, Toolpath, MessageBox };
 
 }  // namespace
 
@@ -44,6 +45,7 @@ class PlacementTest : public QObject {
     QTest::addColumn<QSize>("designed");  // outer size, frame and title included
     QTest::newRow("main") << int(Kind::Main) << Px(7500, 5700);
     QTest::newRow("settings") << int(Kind::Settings) << Px(8500, 3600);
+    QTest::newRow("general settings") << int(Kind::GeneralSettings) << Px(9300, 4900);
     QTest::newRow("created files") << int(Kind::CreatedFiles) << Px(7500, 4000);
     QTest::newRow("listing") << int(Kind::Listing) << Px(8000, 2900);
     QTest::newRow("toolpath") << int(Kind::Toolpath) << Px(12000, 9000);
@@ -67,6 +69,11 @@ class PlacementTest : public QObject {
       case Kind::Settings:
         f.command(8)->click();
         w = f.form2();
+        break;
+      case Kind::GeneralSettings:
+        f.command(8)->click();
+        f.form2()->generalCommand()->click();
+        w = f.form2()->generalDialog();
         break;
       case Kind::CreatedFiles:
         f.text2(0)->setText(QStringLiteral("1"));
