@@ -146,7 +146,7 @@ void Form2::OpenGeneral(int focusBox) {
   generalDialog_->setWindowModality(Qt::ApplicationModal);
   connect(generalDialog_, &QDialog::accepted, this,
           [this, dialog = generalDialog_.data()] { generalValues_ = dialog->values(); });
-  // Closed is gone for the window, though Qt deletes it a moment later.
+  // A closed dialog is gone for the window, though Qt deletes it a moment later.
   connect(generalDialog_, &QDialog::finished, this, [this] { generalDialog_ = nullptr; });
   generalDialog_->show();
   generalDialog_->activateWindow();
@@ -158,7 +158,8 @@ void Form2::OpenGeneral(int focusBox) {
 void Form2::Ok() {
   for (TextBox* box : text1_) box->TakeHalfWidthNumber();
   if (Message(text::kStoreQuestion, kStyleQuestion) == kAnswerNo) return;
-  SettingsInput input;
+  // The general values the dialog has taken, else none: those keep the record's.
+  SettingsInput input = generalValues_.value_or(SettingsInput{});
   input.profile = profile_->currentIndex() == 1 ? kProfileGeneral : kProfileStandard;
   input.headTail = check1_[0]->isChecked();
   input.programNumber = check1_[1]->isChecked();
@@ -166,19 +167,6 @@ void Form2::Ok() {
   input.extensions[0] = text2_[0]->text().toStdString();
   input.extensions[1] = text2_[1]->text().toStdString();
   input.editorPath = text2_[2]->text().toStdString();
-  if (generalValues_) {
-    const SettingsInput& g = *generalValues_;
-    input.calculatorInput = g.calculatorInput;
-    input.blockSkip = g.blockSkip;
-    for (int a = 0; a < 3; ++a) input.rapidRates[a] = g.rapidRates[a];
-    input.peckReturn = g.peckReturn;
-    input.peckClearance = g.peckClearance;
-    input.toolChangeSeconds = g.toolChangeSeconds;
-    input.spindleStartSeconds = g.spindleStartSeconds;
-    input.startPosition = g.startPosition;
-    input.referencePosition = g.referencePosition;
-    input.restartRetract = g.restartRetract;
-  }
   SettingsRefusal refusal;
   if (!CheckAndStoreSettings(session_, input, &refusal)) {
     // The dialog has checked its values already; should one fail still, it opens on it.

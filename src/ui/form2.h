@@ -36,7 +36,7 @@ class Form2 : public QWidget {
   QPushButton* command(int number) const { return command_[number]; }
   // The reading profile: 標準 or 汎用.
   QComboBox* profile() const { return profile_; }
-  // "汎用設定(&U)...": the general profile's values.
+  // "汎用(&U)...": the general profile's values.
   QPushButton* generalCommand() const { return general_; }
   // The dialog it opened, while that is open.
   GeneralSettingsDialog* generalDialog() const { return generalDialog_; }
