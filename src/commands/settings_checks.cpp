@@ -33,8 +33,7 @@ using command_msg::kNotNumber;
 using command_msg::kNotPositiveWhole;
 constexpr const char* kOverRowLimit = "{label} には16000以下の整数を入力して下さい。⇒{text}";
 constexpr const char* kEditorNotFound = "エディタ名 で指定したファイルが見つかりません。";
-constexpr const char* kNotInRange =
-    "{label} には{low}以上{high}以下の数値を入力して下さい。⇒{text}";
+constexpr const char* kNotInRange = "{label} には{low}{high}以下の数値を入力して下さい。⇒{text}";
 constexpr const char* kNotPosition =
     "{label} は X,Y,Z の三つの数値で入力して下さい(空欄は不明)。⇒{text}";
 
@@ -239,9 +238,9 @@ bool CheckGeneral(Session& session, const SettingsInput& input, GeneralSettings&
   const Decimal decimals[] = {
       {input.peckReturn, "戻り量", true, 100, "0超過", "100", &GeneralSettings::PeckReturn},
       {input.peckClearance, "逃げ量", true, 100, "0超過", "100", &GeneralSettings::PeckClearance},
-      {input.toolChangeSeconds, "工具交換時間(秒)", false, 3600, "0", "3600",
+      {input.toolChangeSeconds, "工具交換時間(秒)", false, 3600, "0以上", "3600",
        &GeneralSettings::ToolChangeSeconds},
-      {input.spindleStartSeconds, "主軸起動時間(秒)", false, 3600, "0", "3600",
+      {input.spindleStartSeconds, "主軸起動時間(秒)", false, 3600, "0以上", "3600",
        &GeneralSettings::SpindleStartSeconds},
   };
   for (const Decimal& d : decimals) {

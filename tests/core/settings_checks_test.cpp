@@ -260,7 +260,7 @@ struct GeneralCase {
 };
 
 TEST_F(SettingsChecksTest, TheGeneralProfilesValuesRefuseWhatNoMachineHas) {
-  const std::string range = " には0超過以上100以下の数値を入力して下さい。⇒";
+  const std::string range = " には0超過100以下の数値を入力して下さい。⇒";
   const std::string seconds = " には0以上3600以下の数値を入力して下さい。⇒";
   const std::string position = " は X,Y,Z の三つの数値で入力して下さい(空欄は不明)。⇒";
   const std::vector<GeneralCase> cases = {

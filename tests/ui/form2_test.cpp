@@ -437,7 +437,7 @@ class Form2Test : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("reset");
     const QString again = S("\r\n入力し直して下さい。");
-    const QString range = S(" には0超過以上100以下の数値を入力して下さい。⇒");
+    const QString range = S(" には0超過100以下の数値を入力して下さい。⇒");
     const QString position = S(" は X,Y,Z の三つの数値で入力して下さい(空欄は不明)。⇒");
     QTest::newRow("rapid fraction")
         << int(kBoxRapidY) << S("1.5")
