@@ -3,6 +3,7 @@
 // and the toolpath picture all follow these.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,61 @@ inline bool EndsSplitFile(double minutes, std::uint8_t motion, double splitTime,
                           int files) {
   return PastSplitTime(minutes, splitTime, file) && file < files && CanEndSplitFile(motion);
 }
+
+// The general profile's file ends, line by line. A file ends at the first line the restart
+// block can carry on from once the file has passed its split time; the split times it passed
+// on the way are all its own, so no file is made only to catch up with the clock. The end
+// waits until more cutting follows: a file with nothing to cut is never made.
+class GeneralSplitRule {
+ public:
+  GeneralSplitRule() = default;
+  GeneralSplitRule(double splitTime, int files) : splitTime_(splitTime), files_(files) {}
+
+  // The file being written, 1-based.
+  int File() const { return file_; }
+  // An end waits after some line for cutting to follow.
+  bool Waiting() const { return waiting_; }
+  // Before a line that has cut up to `millimetres`: whether it makes the waiting end.
+  bool Confirms(double millimetres) const { return waiting_ && millimetres > waitingAt_; }
+  // The waiting end is made: the next file starts.
+  void Confirm() {
+    waiting_ = false;
+    ++file_;
+  }
+  // After line `line`: whether the file may end after it (the end then waits).
+  bool Ends(std::int32_t line, double minutes, double millimetres, bool restartable) {
+    if (waiting_ || file_ >= files_ || !(minutes > splitTime_ * threshold_)) return false;
+    if (!restartable) {
+      if (passedLine_ == 0) {
+        passedLine_ = line;
+        passedAt_ = millimetres;
+      }
+      return false;
+    }
+    waiting_ = true;
+    waitingAt_ = millimetres;
+    passedLine_ = 0;
+    threshold_ = std::max(threshold_ + 1, CeilWhole(minutes / splitTime_));
+    // A step or two for rounding; past the doubles' whole numbers it gives up.
+    for (int i = 0; i < 2 && minutes > splitTime_ * threshold_; ++i) threshold_ += 1;
+    return true;
+  }
+  // At the end of the program, cut up to `millimetres`: the line after which the last file
+  // passed its split time and then cut on with no place to end it, or 0.
+  std::int32_t Unsplit(double millimetres) const {
+    return !waiting_ && passedLine_ != 0 && millimetres > passedAt_ ? passedLine_ : 0;
+  }
+
+ private:
+  double splitTime_ = 0;
+  int files_ = 0;
+  int file_ = 1;
+  double threshold_ = 1;  // how many split times the file must pass
+  bool waiting_ = false;
+  double waitingAt_ = 0;         // the cutting distance after the line the end waits at
+  std::int32_t passedLine_ = 0;  // the line that passed the split time with no end yet
+  double passedAt_ = 0;
+};
 
 // Files for a machining time of `ratio` split times, and the split time that makes
 // `files` files of `minutes`: both rounded up to whole numbers.
