@@ -3,7 +3,6 @@
 // and the toolpath picture all follow these.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -32,13 +31,14 @@ inline bool EndsSplitFile(double minutes, std::uint8_t motion, double splitTime,
 }
 
 // The general profile's file ends, line by line. A file ends at the first line the restart
-// block can carry on from once the file has passed its split time; the split times it passed
-// on the way are all its own, so no file is made only to catch up with the clock. The end
-// waits until more cutting follows: a file with nothing to cut is never made.
+// block can carry on from once the file itself has taken more than the split time: after a
+// long block the split times it passed are not each given a file of their own. The end waits
+// until more cutting follows, so that no file is made with nothing to cut.
 class GeneralSplitRule {
  public:
   GeneralSplitRule() = default;
-  GeneralSplitRule(double splitTime, int files) : splitTime_(splitTime), files_(files) {}
+  GeneralSplitRule(double splitTime, int files)
+      : splitTime_(splitTime), files_(files), due_(splitTime) {}
 
   // The file being written, 1-based.
   int File() const { return file_; }
@@ -53,7 +53,7 @@ class GeneralSplitRule {
   }
   // After line `line`: whether the file may end after it (the end then waits).
   bool Ends(std::int32_t line, double minutes, double millimetres, bool restartable) {
-    if (waiting_ || file_ >= files_ || !(minutes > splitTime_ * threshold_)) return false;
+    if (waiting_ || file_ >= files_ || !(minutes > due_)) return false;
     if (!restartable) {
       if (passedLine_ == 0) {
         passedLine_ = line;
@@ -64,9 +64,7 @@ class GeneralSplitRule {
     waiting_ = true;
     waitingAt_ = millimetres;
     passedLine_ = 0;
-    threshold_ = std::max(threshold_ + 1, CeilWhole(minutes / splitTime_));
-    // A step or two for rounding; past the doubles' whole numbers it gives up.
-    for (int i = 0; i < 2 && minutes > splitTime_ * threshold_; ++i) threshold_ += 1;
+    due_ = minutes + splitTime_;
     return true;
   }
   // At the end of the program, cut up to `millimetres`: the line after which the last file
@@ -79,7 +77,7 @@ class GeneralSplitRule {
   double splitTime_ = 0;
   int files_ = 0;
   int file_ = 1;
-  double threshold_ = 1;  // how many split times the file must pass
+  double due_ = 0;  // the machining time the file must pass
   bool waiting_ = false;
   double waitingAt_ = 0;         // the cutting distance after the line the end waits at
   std::int32_t passedLine_ = 0;  // the line that passed the split time with no end yet
