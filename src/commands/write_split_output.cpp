@@ -294,17 +294,24 @@ class SplitFileLines {
     if (!Break()) return false;
     s_.Log() += Fill(kLogRestart, "first"_h = std::to_string(first),
                      "last"_h = std::to_string(writer_.generated_));
-    // The first line gets the distance, motion and feed that it does not state itself; a
-    // call, which is not copied, gets them in a line of their own for its subprogram.
+    // The first line gets the distance, motion and feed that it does not state itself. A
+    // call, which is not copied, gets them in a line of their own for its subprogram; so does
+    // a canned cycle's first block, as a motion code in its block would cancel the cycle.
+    const bool apart = !copied || r.cycle;
     if (a_.distance == kDistanceIncremental) line_ += "G91 ";
     static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};
-    if (a_.motion < kMotionNone && (!a_.statesMotion || !copied)) line_ += kMotions[a_.motion];
-    if (copied) line_ += a_.text;
-    if (a_.feedRate > 0 && (!a_.statesFeed || !copied)) {
+    if (a_.motion < kMotionNone && (!a_.statesMotion || apart)) line_ += kMotions[a_.motion];
+    if (!apart) line_ += a_.text;
+    if (a_.feedRate > 0 && (!a_.statesFeed || apart)) {
       line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
       line_ += a_.feedText;
     }
-    if (!copied && line_.empty()) return true;
+    if (apart) {
+      if (!line_.empty() && line_.back() == ' ') line_.pop_back();
+      if (!line_.empty() && !Break()) return false;
+      if (!copied) return true;
+      line_ = a_.text;
+    }
     return Break();
   }
 
