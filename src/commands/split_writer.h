@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -87,9 +88,10 @@ class GeneralSplitWriter : public SplitWriter {
 
   GeneralSplitRule rule_;
   // While an end waits: the line it follows, the line after it (the next file's first) and
-  // the lines after that (their text, and whether it is copied).
+  // the lines after that (their text, and whether it is copied). The general run keeps the
+  // whole program in memory until it ends, so their texts need no copy.
   std::optional<HeldLine> endsAfter_, resumesAt_;
-  std::vector<std::pair<std::string, bool>> held_;
+  std::vector<std::pair<std::string_view, bool>> held_;
 };
 
 }  // namespace kerumo
