@@ -74,7 +74,8 @@ class GeneralSplitWriter : public SplitWriter {
   bool OnLastLine(const AcceptedLine& line) override;
 
  private:
-  // A line kept past its run's line: its texts copied, as the run's own change.
+  // A line kept after the run has moved on: its texts copied, as the run's own change with
+  // the next line.
   struct HeldLine {
     explicit HeldLine(const AcceptedLine& a);
     HeldLine(const HeldLine&) = delete;

@@ -296,7 +296,7 @@ class SplitFileLines {
                      "last"_h = std::to_string(writer_.generated_));
     // The first line gets the distance, motion and feed that it does not state itself. A
     // call, which is not copied, gets them in a line of their own for its subprogram; so does
-    // a canned cycle's first block, as a motion code in its block would cancel the cycle.
+    // a canned cycle's first block, as a motion code in its block could cancel the cycle.
     const bool apart = !copied || r.cycle;
     if (a_.distance == kDistanceIncremental) line_ += "G91 ";
     static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};

@@ -40,8 +40,6 @@ class GeneralSplitRule {
   GeneralSplitRule(double splitTime, int files)
       : splitTime_(splitTime), files_(files), due_(splitTime) {}
 
-  // The file being written, 1-based.
-  int File() const { return file_; }
   // An end waits after some line for cutting to follow.
   bool Waiting() const { return waiting_; }
   // Before a line that has cut up to `millimetres`: whether it makes the waiting end.
@@ -67,8 +65,8 @@ class GeneralSplitRule {
     due_ = minutes + splitTime_;
     return true;
   }
-  // At the end of the program, cut up to `millimetres`: the line after which the last file
-  // passed its split time and then cut on with no place to end it, or 0.
+  // At the end of the program, cut up to `millimetres`: the line at which the last file
+  // passed its split time, when it cut on after it with no place to end, or 0.
   std::int32_t Unsplit(double millimetres) const {
     return !waiting_ && passedLine_ != 0 && millimetres > passedAt_ ? passedLine_ : 0;
   }
