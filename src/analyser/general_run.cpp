@@ -422,6 +422,7 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   r.canEnd = cutting && run.cycle == 0 && !run.compensation && run.callDepth == 0 && !notCopied &&
              run.known[0] && run.known[1] && run.known[2];
   r.notCopied = notCopied;
+  r.cycle = run.cycle != 0;
   r.positionSet = run.positionSet;
   r.plane = run.plane;
   r.frame = run.frameName;

@@ -56,9 +56,11 @@ class SplitEndsWatcher : public AnalysisObserver {
   explicit SplitEndsWatcher(SplitEnds& ends) : ends_(ends) {}
   void OnRunStart(int) override { ends_.Restart(); }
   void OnLineAccepted(const AcceptedLine& line) override {
-    ends_.Line(line.number, line.minutes, line.motion,
-               {line.end[kAxisX], line.end[kAxisY], line.end[kAxisZ]},
-               !line.restart || line.restart->canEnd);
+    const Point3 at{line.end[kAxisX], line.end[kAxisY], line.end[kAxisZ]};
+    if (line.restart)
+      ends_.GeneralLine(line.number, line.minutes, line.millimetres, at, line.restart->canEnd);
+    else
+      ends_.Line(line.number, line.minutes, line.motion, at, true);
   }
 
  private:

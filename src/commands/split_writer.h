@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "analyser/accepted_line.h"
 #include "commands/split_box_plan.h"
+#include "geometry/split_rule.h"
 #include "settings/session.h"
 
 namespace kerumo {
@@ -35,6 +39,12 @@ class SplitWriter : public LineConsumer {
   // The file being written goes; the files finished before keep their names for good.
   void OnStop() override;
 
+ protected:
+  friend class SplitFileLines;
+  Session& s_;
+  const SplitPlan plan_;
+  SplitFile file_;
+
  private:
   // Flushes, syncs and closes the open file and gives it its output name (the last file:
   // and syncs the folder); on failure removes it, shows the fault and returns false.
@@ -48,10 +58,6 @@ class SplitWriter : public LineConsumer {
   // ends with `line`. Minutes and millimetres are rounded to whole numbers.
   std::string Summary(const AcceptedLine& line) const;
 
-  friend class SplitFileLines;
-  Session& s_;
-  const SplitPlan plan_;
-  SplitFile file_;
   // The general profile: lines of the file being written that were not copied (only a
   // continuation's opening counts them).
   std::int64_t generated_ = 0;
@@ -61,8 +67,32 @@ class SplitWriter : public LineConsumer {
 // with a restart block, and a file ends only where the restart block can carry on.
 class GeneralSplitWriter : public SplitWriter {
  public:
-  using SplitWriter::SplitWriter;
+  GeneralSplitWriter(Session& session, const SplitPlan& plan)
+      : SplitWriter(session, plan), rule_(plan.splitTime, plan.files) {}
   bool OnLine(const AcceptedLine& line) override;
+  // Lines held for an end that no cutting followed stay in the last file.
+  bool OnLastLine(const AcceptedLine& line) override;
+
+ private:
+  // A line kept after the run has moved on: its texts copied, as the run's own change with
+  // the next line.
+  struct HeldLine {
+    explicit HeldLine(const AcceptedLine& a);
+    HeldLine(const HeldLine&) = delete;
+    HeldLine& operator=(const HeldLine&) = delete;
+    AcceptedLine line;
+    RestartState restart;
+    std::string text, feedText, frame, tool, spindle, lengthOffset;
+  };
+  // Writes the lines held since the waiting end into the open file.
+  bool WriteHeld();
+
+  GeneralSplitRule rule_;
+  // While an end waits: the line it follows, the line after it (the next file's first) and
+  // the lines after that (their text, and whether it is copied). The general run keeps the
+  // whole program in memory until it ends, so their texts need no copy.
+  std::optional<HeldLine> endsAfter_, resumesAt_;
+  std::vector<std::pair<std::string_view, bool>> held_;
 };
 
 }  // namespace kerumo

@@ -71,25 +71,30 @@ class SplitFileLines {
     return !SplitsHere(k) || EndFile(k);
   }
 
-  // A line of the general profile. A subprogram's call and return stay out: its lines are
-  // copied in their place.
+  // A line of the general profile, written; where its file ends is the writer's to decide.
+  // A subprogram's call and return stay out: its lines are copied in their place.
   bool RestartLine() {
     const int k = f_.index;
     const bool copied = !a_.restart->notCopied;
-    if (f_.open) {
-      if (copied && !Write(a_.text)) return false;
-    } else {
-      if (!StartFile(k)) return false;
-      if (k == 1) {
-        if (copied && !Write(a_.text)) return false;
-      } else if (!Restart(k, copied)) {
-        return false;
-      }
-    }
-    if (!a_.restart->canEnd || !SplitsHere(k)) return true;
-    if (a_.restart->positionSet)
-      return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
-    return EndRestartFile(k);
+    if (f_.open) return !copied || Write(a_.text);
+    if (!StartFile(k)) return false;
+    if (k == 1) return !copied || Write(a_.text);
+    return Restart(k, copied);
+  }
+
+  // A held line's text, into the open file.
+  bool Copy(std::string_view text) { return Write(text); }
+
+  // A file would end after this line, but its program has set the position with G92.
+  bool RefusePositionSet() {
+    return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
+  }
+
+  // The retract to the reference point in Z and the footer after this line; the next call
+  // starts the next file.
+  bool EndRestartFile() {
+    Put({Retract()});
+    return EndWithFooter(f_.index);
   }
 
  private:
@@ -289,17 +294,24 @@ class SplitFileLines {
     if (!Break()) return false;
     s_.Log() += Fill(kLogRestart, "first"_h = std::to_string(first),
                      "last"_h = std::to_string(writer_.generated_));
-    // The first line gets the distance, motion and feed that it does not state itself; a
-    // call, which is not copied, gets them in a line of their own for its subprogram.
+    // The first line gets the distance, motion and feed that it does not state itself. A
+    // call, which is not copied, gets them in a line of their own for its subprogram; so does
+    // a canned cycle's first block, as a motion code in its block could cancel the cycle.
+    const bool apart = !copied || r.cycle;
     if (a_.distance == kDistanceIncremental) line_ += "G91 ";
     static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};
-    if (a_.motion < kMotionNone && (!a_.statesMotion || !copied)) line_ += kMotions[a_.motion];
-    if (copied) line_ += a_.text;
-    if (a_.feedRate > 0 && (!a_.statesFeed || !copied)) {
+    if (a_.motion < kMotionNone && (!a_.statesMotion || apart)) line_ += kMotions[a_.motion];
+    if (!apart) line_ += a_.text;
+    if (a_.feedRate > 0 && (!a_.statesFeed || apart)) {
       line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
       line_ += a_.feedText;
     }
-    if (!copied && line_.empty()) return true;
+    if (apart) {
+      if (!line_.empty() && line_.back() == ' ') line_.pop_back();
+      if (!line_.empty() && !Break()) return false;
+      if (!copied) return true;
+      line_ = a_.text;
+    }
     return Break();
   }
 
@@ -319,12 +331,6 @@ class SplitFileLines {
       return {};
     }
     return Format000(mm);
-  }
-
-  // The retract to the reference point in Z and the footer; the next call starts file k + 1.
-  bool EndRestartFile(int k) {
-    Put({Retract()});
-    return EndWithFooter(k);
   }
 
   // Return move and footer, the file finished and named, summary; the next call starts
@@ -382,10 +388,74 @@ std::string SplitWriter::Summary(const AcceptedLine& line) const {
 
 bool SplitWriter::OnLine(const AcceptedLine& line) { return SplitFileLines(*this, line).Line(); }
 
+GeneralSplitWriter::HeldLine::HeldLine(const AcceptedLine& a)
+    : line(a),
+      restart(*a.restart),
+      text(a.text),
+      feedText(a.feedText),
+      frame(a.restart->frame),
+      tool(a.restart->tool),
+      spindle(a.restart->spindle),
+      lengthOffset(a.restart->lengthOffset) {
+  line.text = text;
+  line.feedText = feedText;
+  line.originText = {};
+  line.steps = nullptr;
+  line.stepCount = 0;
+  restart.frame = frame;
+  restart.tool = tool;
+  restart.spindle = spindle;
+  restart.lengthOffset = lengthOffset;
+  line.restart = &restart;
+}
+
+bool GeneralSplitWriter::WriteHeld() {
+  if (resumesAt_ && !resumesAt_->restart.notCopied &&
+      !SplitFileLines(*this, resumesAt_->line).Copy(resumesAt_->text))
+    return false;
+  for (const auto& [text, copied] : held_)
+    if (copied && !SplitFileLines(*this, resumesAt_->line).Copy(text)) return false;
+  resumesAt_.reset();
+  held_.clear();
+  return true;
+}
+
 bool GeneralSplitWriter::OnLine(const AcceptedLine& line) {
   // A line of the standard profile has no restart state: written as the standard writes it.
+  if (!line.restart) return SplitFileLines(*this, line).Line();
+  if (rule_.Waiting()) {
+    if (!rule_.Confirms(line.millimetres)) {
+      // Nothing cut since the end: held until something is, or the program ends.
+      if (!resumesAt_)
+        resumesAt_.emplace(line);
+      else
+        held_.emplace_back(line.text, !line.restart->notCopied);
+      return true;
+    }
+    if (!SplitFileLines(*this, endsAfter_->line).EndRestartFile()) return false;
+    endsAfter_.reset();
+    rule_.Confirm();
+    if (resumesAt_) {
+      if (!SplitFileLines(*this, resumesAt_->line).RestartLine()) return false;
+      // Its text is in the file now, with the restart block.
+      resumesAt_->restart.notCopied = true;
+      if (!WriteHeld()) return false;
+    }
+  }
   SplitFileLines lines(*this, line);
-  return line.restart ? lines.RestartLine() : lines.Line();
+  if (!lines.RestartLine()) return false;
+  if (!rule_.Ends(line.number, line.minutes, line.millimetres, line.restart->canEnd)) return true;
+  if (line.restart->positionSet) return lines.RefusePositionSet();
+  endsAfter_.emplace(line);
+  return true;
+}
+
+bool GeneralSplitWriter::OnLastLine(const AcceptedLine& line) {
+  if (file_.open && !WriteHeld()) return false;
+  if (!SplitWriter::OnLastLine(line)) return false;
+  if (const std::int32_t passed = rule_.Unsplit(line.millimetres))
+    s_.Log() += Fill(split_msg::kLogNoSplitPoint, "n"_h = Decimal(passed));
+  return true;
 }
 
 bool SplitWriter::OnLastLine(const AcceptedLine& line) {

@@ -102,6 +102,7 @@ class SplitEnds {
   void Restart() {
     ends_.clear();
     file_ = 1;
+    general_ = GeneralSplitRule(splitTime_, files_);
   }
   // `restartable`: the general profile's restart block could carry on after the line.
   void Line(std::int32_t line, double minutes, std::uint8_t motion, const Point3& position,
@@ -110,6 +111,16 @@ class SplitEnds {
     ends_.push_back({line, minutes, position});
     ++file_;
   }
+  // A line of the general profile, whose file ends follow GeneralSplitRule.
+  void GeneralLine(std::int32_t line, double minutes, double millimetres, const Point3& position,
+                   bool restartable) {
+    if (general_.Confirms(millimetres)) {
+      ends_.push_back(waiting_);
+      general_.Confirm();
+    }
+    if (general_.Ends(line, minutes, millimetres, restartable))
+      waiting_ = {line, minutes, position};
+  }
   const std::vector<SplitCandidate>& Ends() const { return ends_; }
 
  private:
@@ -117,6 +128,8 @@ class SplitEnds {
   int files_ = 0;
   int file_ = 1;  // the file the next end closes
   std::vector<SplitCandidate> ends_;
+  GeneralSplitRule general_{splitTime_, files_};
+  SplitCandidate waiting_;  // the end that waits for cutting to follow
 };
 
 class ToolpathCollector : public AnalysisObserver {

@@ -154,7 +154,7 @@ void ToolpathCollector::OnGeneralLine(const AcceptedLine& line) {
   } else if (line.move != kMoveNone) {
     AddLineMove(line);
   }
-  splits_.Line(lines_, minutes_, line.motion, position_, line.restart->canEnd);
+  splits_.GeneralLine(lines_, minutes_, line.millimetres, position_, line.restart->canEnd);
 }
 
 void ToolpathCollector::AddMove(const ToolpathMove& move) {

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+// Where the general profile's split ends its files, what the created-files log says of it,
+// and that each continuation file, read back alone, carries on as the original did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "analyser/observer.h"
+#include "commands/commands.h"
+#include "commands/plot.h"
+#include "fake_windows.h"
+#include "geometry/toolpath.h"
+
+namespace kerumo::test {
+namespace {
+
+// The copied lines of a run: where each leaves the tool and the time after it.
+struct Lines : AnalysisObserver {
+  struct Line {
+    std::string text;
+    Position3 end;
+    Known3 known;
+    double minutes;
+  };
+  std::vector<Line> lines;
+  void OnRunStart(int) override { lines.clear(); }
+  void OnLineAccepted(const AcceptedLine& line) override {
+    lines.push_back({std::string(line.text), line.end, line.known, line.minutes});
+  }
+};
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t next; (next = text.find(end, at)) != std::string::npos; at = next + end.size())
+    out.push_back(text.substr(at, next - at));
+  if (at < text.size()) out.push_back(text.substr(at));
+  return out;
+}
+
+class GeneralSplitTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    session.settings.ReadingProfile = kProfileGeneral;
+    out = dir / "out";
+    std::filesystem::create_directories(out);
+  }
+  // Splits the program and gives the created-files log, one line an entry, paths without
+  // the write folder.
+  std::vector<std::string> Split(const std::vector<std::string>& program, int splitTime) {
+    SetProgram(program);
+    session.boxes.Text1[3] = out.string() + "/";
+    session.boxes.Text2[0] = std::to_string(splitTime);
+    session.boxes.Text2[10].clear();
+    RunSplitCommand(session);
+    std::string log = createdFiles.text;
+    const std::string folder = out.string() + "/";
+    for (std::size_t at; (at = log.find(folder)) != std::string::npos;)
+      log.erase(at, folder.size());
+    return SplitLines(log, "\r\n");
+  }
+  std::vector<std::string> File(const std::string& name) const {
+    std::ifstream in(out / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return SplitLines(text.str(), "\r\n");
+  }
+  std::filesystem::path out;
+};
+
+// A program, its split time, and the created-files log it must give.
+struct EndCase {
+  const char* name;
+  std::vector<std::string> program;
+  int splitTime;
+  std::vector<std::string> log;
+};
+
+class FileEndsTest : public GeneralSplitTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(FileEndsTest, EveryFileHoldsCuttingAndNoPassedSplitTimeGetsAFileOfItsOwn) {
+  const EndCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  EXPECT_EQ(Split(c.program, c.splitTime), c.log);
+  EXPECT_FALSE(session.Aborted());
+}
+
+const EndCase kEnds[] = {
+    {"a long canned cycle: the next file takes the split time from where it starts",
+     {"G90 G54 G00 X0. Y0. Z0.", "G01 X15. F10.", "G81 X20. Y0. Z-30. R0. F10.", "X25.", "G80",
+      "G01 X26.", "X27.", "X28.", "X29.", "G00 Z10.", "M30"},
+     1,
+     {"作成ファイル", "　O5000.nc　加工時間 2分　切削距離長 15mm　2行", "　O5001.nc",
+      "　再開ブロック 3～7行目を生成　加工時間 6分　切削距離長 60mm　3行", "　O5002.nc",
+      "　再開ブロック 3～7行目を生成　加工時間 0分　切削距離長 4mm　6行"}},
+    {"one line past several split times",
+     {"G90 G54 G00 X0. Y0. Z0.", "G01 X5. F10.", "X50.", "X51.", "X52.", "M30"},
+     1,
+     {"作成ファイル", "　O5000.nc　加工時間 5分　切削距離長 50mm　3行", "　O5001.nc",
+      "　再開ブロック 3～7行目を生成　加工時間 0分　切削距離長 2mm　3行"}},
+    {"nothing is cut after the last place to end: no file for the way home",
+     {"G90 G54 G00 X0. Y0. Z0.", "G01 X15. F10.", "G00 Z50.", "X0. Y0.", "M30"},
+     1,
+     {"作成ファイル", "　O5000.nc　加工時間 2分　切削距離長 15mm　5行"}},
+    {"drilling only: no place to end a file, and the log says so",
+     {"G90 G54 G00 X0. Y0. Z10.", "G98 G81 X10. Y10. Z-20. R2. F10.", "X20.", "X30.", "G80",
+      "G00 Z50.", "M30"},
+     1,
+     {"作成ファイル", "　O5000.nc　加工時間 7分　切削距離長 66mm　7行",
+      "　2行目で分割時間を過ぎましたが、その後に分割できるブロック（固定サイクル・工具径補正・"
+      "サブプログラムの外で位置の分かる切削ブロック）がないため、そこから後は分割していません。"}},
+    {"the split time passed in the last cut: nothing left to split off",
+     {"G90 G54 G00 X0. Y0. Z10.", "G01 Z2. F10.", "G98 G81 X10. Y10. Z-20. R2. F10.", "G80",
+      "G00 Z50.", "M30"},
+     1,
+     {"作成ファイル", "　O5000.nc　加工時間 3分　切削距離長 30mm　6行"}},
+};
+INSTANTIATE_TEST_SUITE_P(General, FileEndsTest, ::testing::ValuesIn(kEnds));
+
+// Finding 1 of the review program: a CAM program with a compensated contour, five peck holes
+// and a short contour after them.
+const std::vector<std::string> kContourAndHoles = {"%",
+                                                   "O1000",
+                                                   "G90 G17 G21 G40 G49 G80",
+                                                   "T1 M06",
+                                                   "G00 G54 X0. Y0. S1200 M03",
+                                                   "G43 Z10. H01 M08",
+                                                   "G01 Z-1. F100.",
+                                                   "G41 D01 X10. Y10.",
+                                                   "X60.",
+                                                   "Y60.",
+                                                   "X10.",
+                                                   "Y10.",
+                                                   "G40 X0. Y0.",
+                                                   "G00 Z10.",
+                                                   "G99 G83 X20. Y20. Z-20. R2. Q2. F50.",
+                                                   "X30.",
+                                                   "X40.",
+                                                   "X50.",
+                                                   "X60.",
+                                                   "G80",
+                                                   "G00 Z5.",
+                                                   "G01 Z-1. F30.",
+                                                   "X20.",
+                                                   "Y30.",
+                                                   "G01 M30 F50.",
+                                                   "%"};
+
+class LastFileTest : public GeneralSplitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LastFileTest, EndsWithTheProgramsOwnEndAndNoRetract) {
+  const std::vector<std::string> log = Split(kContourAndHoles, GetParam());
+  ASSERT_FALSE(session.Aborted());
+  const std::size_t files = static_cast<std::size_t>(std::count_if(
+      log.begin(), log.end(), [](const std::string& l) { return l.find(".nc") != l.npos; }));
+  ASSERT_GE(files, 2u);
+  const std::vector<std::string> last = File("O" + std::to_string(5000 + files - 1) + ".nc");
+  ASSERT_GE(last.size(), 2u);
+  EXPECT_EQ(last[last.size() - 2], "G01 M30 F50.");
+  EXPECT_EQ(last.back(), "%");
+}
+INSTANTIATE_TEST_SUITE_P(General, LastFileTest, ::testing::Values(1, 2));
+
+TEST_F(GeneralSplitTest, AContinuationStartingWithACannedCycleStatesItsModesApart) {
+  Split(kEnds[0].program, 1);
+  const std::vector<std::string> second = File("O5001.nc");
+  ASSERT_GE(second.size(), 9u);
+  EXPECT_EQ(second[7], "G01 F10.");
+  EXPECT_EQ(second[8], "G81 X20. Y0. Z-30. R0. F10.");
+}
+
+// Reads every continuation file back alone: from its first copied line on, the positions of
+// the original and its remaining time, less the restart block's own plunge.
+TEST_F(GeneralSplitTest, EachContinuationCarriesOnFromItsRestartBlockPastALongCycle) {
+  const std::vector<std::string> program = {"G90 G17 G21 G40 G49 G80",
+                                            "T4 M06",
+                                            "G00 G54 X0. Y0. S2000 M03",
+                                            "G43 Z10. H04",
+                                            "G01 Z0. F10.",
+                                            "X15.",
+                                            "G99 G83 X20. Y0. Z-30. R1. Q5. F10.",
+                                            "X25.",
+                                            "Y5.",
+                                            "G80",
+                                            "G01 Z-1.",
+                                            "X26.",
+                                            "Y6.",
+                                            "X30.",
+                                            "G02 X35. Y11. R5.",
+                                            "G01 Y20.",
+                                            "G00 Z10.",
+                                            "M30"};
+  Lines original;
+  session.observer = &original;
+  const std::vector<std::string> log = Split(program, 2);
+  ASSERT_FALSE(session.Aborted());
+  const std::vector<Lines::Line> whole = original.lines;
+
+  // File k's first line follows the lines of the files before it.
+  std::size_t first = 0;
+  int file = 0;
+  for (const std::string& entry : log) {
+    if (entry.find("加工時間") == entry.npos) continue;
+    const std::size_t count = std::stoul(entry.substr(entry.rfind("mm　") + 5));
+    if (file > 0) {
+      SCOPED_TRACE("file " + std::to_string(file + 1));
+      const std::size_t generated = std::stoul(entry.substr(entry.find("～") + 3));
+      session.observer = &original;
+      session.boxes.Text1[0] = (out / ("O" + std::to_string(5000 + file) + ".nc")).string();
+      RunTimeCommand(session);
+      ASSERT_FALSE(session.Aborted());
+      const std::vector<Lines::Line>& read = original.lines;
+      // The first copied line, after the modes when they stand apart.
+      std::size_t from = generated;
+      ASSERT_GE(read.size(), from + 2);
+      if (read[from].text.find(whole[first].text) == std::string::npos) ++from;
+      ASSERT_LE(from + count, read.size());
+      for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(whole[first + i].text);
+        if (i > 0) {
+          EXPECT_EQ(read[from + i].text, whole[first + i].text);
+        }
+        EXPECT_EQ(read[from + i].end, whole[first + i].end);
+        EXPECT_EQ(read[from + i].known, whole[first + i].known);
+        EXPECT_NEAR(read[from + i].minutes - read[from - 1].minutes,
+                    whole[first + i].minutes - whole[first - 1].minutes, 1e-9);
+      }
+    }
+    first += count;
+    ++file;
+  }
+  EXPECT_GE(file, 3) << "the cycle lies inside a file, not at the end";
+}
+
+// The picture marks the file starts where the split starts its files.
+TEST_F(GeneralSplitTest, ThePictureMarksTheSplitsFileStarts) {
+  const std::vector<std::string> log = Split(kContourAndHoles, 1);
+  ASSERT_FALSE(session.Aborted());
+  std::vector<std::int32_t> starts{1};
+  std::int32_t line = 1;
+  for (const std::string& entry : log)
+    if (const std::size_t at = entry.rfind("mm　");
+        at != entry.npos && entry.find("加工時間") != entry.npos)
+      starts.push_back(line += std::stoi(entry.substr(at + 5)));
+  starts.pop_back();  // the last file has none after it
+
+  session.boxes.Text2[10].clear();  // the same plan as the split's
+  ToolpathCollector collector;
+  std::vector<SplitMarker> markers;
+  ASSERT_TRUE(CollectToolpath(session, collector, markers));
+  std::vector<std::int32_t> marked;
+  for (const SplitMarker& m : markers) marked.push_back(m.line);
+  EXPECT_EQ(marked, starts);
+}
+
+}  // namespace
+}  // namespace kerumo::test
