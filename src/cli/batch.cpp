@@ -4,7 +4,10 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -69,10 +72,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-bool HasExtension(const std::string& name, const std::string& extension) {
+bool HasExtension(std::string_view name, std::string_view extension) {
   const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos &&
-         EqualsIgnoringCase(std::string_view(name).substr(dot + 1), extension);
+  return dot != std::string_view::npos && EqualsIgnoringCase(name.substr(dot + 1), extension);
 }
 
 std::vector<std::string_view> SplitOn(std::string_view text, std::string_view separator) {
@@ -314,8 +316,8 @@ std::string JsonLine(const std::string& program, const ProgramResult& result) {
   return line;
 }
 
-// The pool: the calling thread lists the programs while the other jobs start, then works as
-// one of them. Program i waits in slot i % window until every earlier one is written; a job
+// The pool: the calling thread lists the programs while one job starts the others, then works
+// as one of them. Program i waits in slot i % window until every earlier one is written; a job
 // takes the next program only when its slot is free. The job that finishes the first
 // unwritten program writes it and every finished one after it, so that no thread has to be
 // woken for the output (a wake-up costs more than a short program).
@@ -335,7 +337,9 @@ class Batch {
     StartJobs();
     List(paths, extension);
     Work();
-    for (std::thread& t : threads_) t.join();
+    // The first job made the others: once it is joined, they are all in others_.
+    if (first_.joinable()) first_.join();
+    for (std::thread& t : others_) t.join();
     return Finish();
   }
 
@@ -343,24 +347,52 @@ class Batch {
   enum class State { Empty, Whole, Abandoned };
   struct Slot {
     State state = State::Empty;
-    ProgramResult result;
+    int exit = 1;
+    std::string record;  // the program's JSON line or CSV row, ready to be written
   };
 
   int Interrupt() const { return options_.interrupt ? options_.interrupt() : PendingInterrupt(); }
 
-  // Up to jobs - 1 threads beside the calling one; as many as the system gives.
+  // Up to jobs - 1 threads beside the calling one; as many as the system gives. The calling
+  // thread makes only the first, which makes the rest while the folders are being listed.
   void StartJobs() {
-    while (threads_.size() + 1 < jobs_) {
+    if (jobs_ < 2) return;
+    std::optional<std::thread> t = StartJob(
+        [this] {
+          StartOthers();
+          Work();
+        },
+        1);
+    if (t) first_ = std::move(*t);
+  }
+
+  void StartOthers() {
+    try {
+      others_.reserve(jobs_ - 2);
+    } catch (const std::bad_alloc&) {
+    }
+    while (others_.size() + 2 < jobs_) {
+      std::optional<std::thread> t = StartJob([this] { Work(); }, others_.size() + 2);
+      if (!t) return;
       try {
-        if (threads_.empty()) threads_.reserve(jobs_ - 1);
-        std::function<void()> work = [this] { Work(); };
-        threads_.push_back(options_.startThread ? options_.startThread(std::move(work))
-                                                : StartWorker(std::move(work)));
-      } catch (const std::exception& e) {  // std::system_error, or std::bad_alloc
-        std::fprintf(options_.err, "kerumo-cli: runs %zu jobs at once instead of %zu: %s\n",
-                     threads_.size() + 1, jobs_, e.what());
+        others_.push_back(std::move(*t));
+      } catch (const std::bad_alloc&) {
+        t->join();  // it stops when the others do
         return;
       }
+    }
+  }
+
+  // A thread, or nullopt after the one line that says how many jobs run instead of jobs_
+  // (`running` of them so far).
+  std::optional<std::thread> StartJob(std::function<void()> work, std::size_t running) {
+    try {
+      return options_.startThread ? options_.startThread(std::move(work))
+                                  : StartWorker(std::move(work));
+    } catch (const std::exception& e) {  // std::system_error, or std::bad_alloc
+      std::fprintf(options_.err, "kerumo-cli: runs %zu jobs at once instead of %zu: %s\n", running,
+                   jobs_, e.what());
+      return std::nullopt;
     }
   }
 
@@ -393,18 +425,23 @@ class Batch {
       }
       PathPrograms found =
           options_.readFolder ? options_.readFolder(path, extension) : ReadFolder(path, extension);
+      std::vector<Program> listed;
       if (!found.folder || !found.error.empty()) {
-        Add({path, std::move(found.error)});
-        continue;
+        listed.push_back({path, std::move(found.error)});
+      } else {
+        listed.reserve(found.names.size());
+        for (const std::string& name : found.names) listed.push_back({path + "/" + name, {}});
       }
-      for (const std::string& name : found.names) Add({path + "/" + name, {}});
+      Add(listed);
     }
   }
 
-  void Add(Program program) {
+  // A path's programs at once: one lock and one wake-up for a whole folder.
+  void Add(std::vector<Program>& listed) {
+    if (listed.empty()) return;
     std::lock_guard lock(mutex_);
-    programs_.push_back(std::move(program));
-    wake_.notify_one();
+    for (Program& program : listed) programs_.push_back(std::move(program));
+    if (waiting_ > 0) wake_.notify_all();
   }
 
   void Work() {
@@ -412,19 +449,23 @@ class Batch {
     while (const std::optional<std::size_t> i = Take(lock)) {
       const Program& program = programs_[*i];  // a deque's elements never move
       lock.unlock();
-      std::optional<ProgramResult> result;
+      std::optional<Slot> slot;
       try {
-        result = RunOne(program);
+        const ProgramResult result = RunOne(program);
+        // A run that an interrupt may have cut short is no result.
+        const State state = Interrupt() == 0 ? State::Whole : State::Abandoned;
+        // The record is made here, by the job, so that the one writing only appends it.
+        slot = Slot{state, result.exit,
+                    options_.csv ? CsvRow(program.path, result, options_.general)
+                                 : JsonLine(program.path, result)};
       } catch (const std::bad_alloc&) {
       }
-      // A run that an interrupt may have cut short is no result.
-      const bool whole = Interrupt() == 0;
       lock.lock();
-      if (!result) {
+      if (!slot) {
         RanOutOfMemory();
         continue;
       }
-      slots_[*i % window_] = {whole ? State::Whole : State::Abandoned, std::move(*result)};
+      slots_[*i % window_] = std::move(*slot);
       ++done_;
       if (!writing_) WriteFinished(lock);
     }
@@ -463,16 +504,16 @@ class Batch {
         cut_ = true;
         break;
       }
-      const ProgramResult result = std::move(slot.result);
+      const std::string record = std::move(slot.record);
+      if (slot.exit != 0) allOk_ = false;
       slot.state = State::Empty;
-      const std::string& path = programs_[written_++].path;
+      ++written_;
       if (waiting_ > 0) wake_.notify_all();
       const std::size_t done = done_, all = listed_ ? programs_.size() : 0;
       lock.unlock();
-      if (result.exit != 0) allOk_ = false;
       bool ok = true, built = true;
       try {
-        buffer_ += options_.csv ? CsvRow(path, result, options_.general) : JsonLine(path, result);
+        buffer_ += record;
         ok = buffer_.size() < kOutputChunk || Flush();
         if (all != 0) progress_.Show(done, all, false);
       } catch (const std::bad_alloc&) {
@@ -532,7 +573,8 @@ class Batch {
   const RunProgram& run_;
   const BatchOptions& options_;
   const std::size_t jobs_, window_;
-  std::vector<std::thread> threads_;
+  std::thread first_;
+  std::vector<std::thread> others_;  // made by the first job
 
   std::mutex mutex_;
   std::condition_variable wake_;  // a program listed, a slot freed, or the batch stops
@@ -564,6 +606,42 @@ int RunBatch(const std::vector<std::string>& paths, const std::string& extension
   }
 }
 
+#ifndef _WIN32
+// The folder read with the system's own calls: std::filesystem builds a full path for each
+// entry, which costs more than the batch's first programs wait for.
+PathPrograms ReadFolder(const std::string& folder, const std::string& extension) {
+  PathPrograms found;
+  struct stat info;
+  found.folder = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (!found.folder) return found;
+  const auto failed = [&found](int error) {
+    found.error = SystemError(error);
+    found.names.clear();
+    return found;
+  };
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return failed(errno);
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      if (errno != 0) return failed(errno);
+      break;
+    }
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || !HasExtension(name, extension)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat target;  // a link counts as what it points to
+      regular = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+    }
+    if (regular) found.names.emplace_back(name);
+  }
+  std::sort(found.names.begin(), found.names.end());  // char_traits<char> compares bytes unsigned
+  return found;
+}
+#else
 PathPrograms ReadFolder(const std::string& folder, const std::string& extension) {
   namespace fs = std::filesystem;
   // Paths are UTF-8 texts: a std::string would be taken in the ANSI code page on Windows.
@@ -573,11 +651,7 @@ PathPrograms ReadFolder(const std::string& folder, const std::string& extension)
   found.folder = fs::is_directory(path, ec);
   if (!found.folder) return found;
   const auto failed = [&found](const std::error_code& e) {
-#ifdef _WIN32
     found.error = e.message();
-#else
-    found.error = SystemError(e.value());
-#endif
     found.names.clear();
     return found;
   };
@@ -592,9 +666,10 @@ PathPrograms ReadFolder(const std::string& folder, const std::string& extension)
     if (HasExtension(name, extension)) found.names.push_back(std::move(name));
   }
   if (ec) return failed(ec);
-  std::sort(found.names.begin(), found.names.end());  // char_traits<char> compares bytes unsigned
+  std::sort(found.names.begin(), found.names.end());
   return found;
 }
+#endif
 
 std::string FileNameText(std::string_view name) {
   std::string text;
