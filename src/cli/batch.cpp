@@ -199,14 +199,28 @@ std::string CsvHeader(bool general) {
   if (general)
     header +=
         ",frames,frames_not_set,unknown_moves,cycle_blocks,holes,dwell_seconds,tool_changes,"
-        "spindle_starts,skipped_blocks";
+        "spindle_starts,skipped_blocks,profile,number_input,decimal_point_position,"
+        "start_position_x,start_position_y,start_position_z,reference_position_x,"
+        "reference_position_y,reference_position_z,peck_return,peck_clearance,"
+        "tool_change_seconds,spindle_start_seconds,block_skip,rapid_rates_x,rapid_rates_y,"
+        "rapid_rates_z";
   return header + "\r\n";
 }
 
 namespace {
 
+constexpr std::size_t kAssumptionColumns = 26;
+
+// A JSON scalar as the event writes it: a text as it is, a number or true/false in JSON.
+std::string ScalarText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number() || value.is_boolean()) return value.dump();
+  return {};
+}
+
 // The assumptions event's columns: the frames used ("G54 G55"), those not set in the
-// program, then the counts and the dwell.
+// program, the counts and the dwell, then the rest of the event's fields in its order and
+// words, a position or the rapid rates one column an axis (empty for an unknown position).
 std::vector<std::string> AssumptionColumns(const nlohmann::json& event) {
   std::string used, notSet;
   if (event.contains("frames") && event["frames"].is_array())
@@ -221,6 +235,21 @@ std::vector<std::string> AssumptionColumns(const nlohmann::json& event) {
   columns.push_back(event.value("dwell_seconds", ""));
   for (const char* key : {"tool_changes", "spindle_starts", "skipped_blocks"})
     columns.push_back(std::to_string(event.value(key, 0LL)));
+  for (const char* key : {"profile", "number_input", "decimal_point_position"})
+    columns.push_back(event.contains(key) ? ScalarText(event[key]) : std::string());
+  for (const char* key : {"start_position", "reference_position"}) {
+    const bool known = event.contains(key) && event[key].is_array() && event[key].size() == 3;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+      columns.push_back(known ? ScalarText(event[key][axis]) : std::string());
+  }
+  for (const char* key : {"peck_return", "peck_clearance", "tool_change_seconds",
+                          "spindle_start_seconds", "block_skip"})
+    columns.push_back(event.contains(key) ? ScalarText(event[key]) : std::string());
+  const bool rates = event.contains("rapid_rates") && event["rapid_rates"].is_object();
+  for (const char* axis : {"x", "y", "z"})
+    columns.push_back(rates && event["rapid_rates"].contains(axis)
+                          ? ScalarText(event["rapid_rates"][axis])
+                          : std::string());
   return columns;
 }
 
@@ -268,7 +297,7 @@ std::string CsvRow(const std::string& program, const ProgramResult& result, bool
   AppendCsvField(row, message);
   if (general) {
     // A program refused before its end has no assumptions: the columns stay empty.
-    assumed.resize(9);
+    assumed.resize(kAssumptionColumns);
     for (const std::string& column : assumed) {
       row.push_back(',');
       AppendCsvField(row, column);
