@@ -523,6 +523,40 @@ TEST(BatchRun, AThreadThatCannotBeMadeLeavesFewerJobs) {
   }
 }
 
+// The calling thread lists the paths while the other jobs are being started: a job's start
+// that waits for the listing to begin must not hold it up.
+TEST(BatchRun, ThePathsAreListedWhileTheJobsStart) {
+  const std::vector<std::string> programs = Numbered(50);
+  std::mutex mutex;
+  std::condition_variable listing;
+  bool listed = false, waitedInVain = false;
+  unsigned started = 0;
+  cli::BatchOptions options = Options(4, false, TempStream(), TempStream());
+  options.readFolder = [&](const std::string& path, const std::string& extension) {
+    {
+      const std::lock_guard lock(mutex);
+      listed = true;
+    }
+    listing.notify_all();
+    return cli::ReadFolder(path, extension);
+  };
+  options.startThread = [&](std::function<void()> work) {
+    if (started++ > 0) {
+      std::unique_lock lock(mutex);
+      if (!listing.wait_for(lock, std::chrono::seconds(20), [&] { return listed; }))
+        waitedInVain = true;
+    }
+    return std::thread(std::move(work));
+  };
+  EXPECT_EQ(cli::RunBatch(programs, "nc", Named, options), 0);
+  EXPECT_FALSE(waitedInVain);
+  EXPECT_EQ(started, 3u);
+  const std::vector<json> lines = JsonLines(ReadBack(options.out));
+  ASSERT_EQ(lines.size(), programs.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["program"], programs[i]);
+  EXPECT_EQ(ReadBack(options.err), "");
+}
+
 // Memory that runs out in one run stops the batch whole: every result before that program
 // is written, nothing after it, and one line says why.
 TEST(BatchRun, RunningOutOfMemoryStopsTheBatchWhole) {
@@ -602,6 +636,29 @@ TEST(BatchNames, ANameThatIsNotUtf8IsEscapedWithoutLoss) {
 #ifndef _WIN32
 // A Shift-JIS name copied from a share: JSON and CSV give the same valid text, and that text
 // leads back to the file.
+#ifndef _WIN32
+// A link in a folder counts as what it points to: a program through a link is listed, a link
+// to a folder or to nothing is not.
+TEST_F(BatchTest, ALinkInAFolderCountsAsWhatItPointsTo) {
+  namespace fs = std::filesystem;
+  const fs::path links = dir / "links";
+  fs::create_directories(links);
+  WriteFile("links/real.nc", CrLf({"%", "O1", "%"}));
+  fs::create_symlink(links / "real.nc", links / "alias.NC");
+  fs::create_symlink(dir / "lib", links / "folder.nc");
+  fs::create_symlink(links / "nothing.nc", links / "dangling.nc");
+  fs::create_symlink(links / "loop.nc", links / "loop.nc");
+  fs::create_symlink(links / "real.nc", links / "other.txt");
+  const cli::PathPrograms found = cli::ReadFolder(links.string(), "nc");
+  EXPECT_TRUE(found.folder);
+  EXPECT_EQ(found.error, "");
+  EXPECT_EQ(found.names, (std::vector<std::string>{"alias.NC", "real.nc"}));
+  // A link to a folder given as a path is that folder.
+  EXPECT_EQ(cli::ReadFolder((links / "folder.nc").string(), "nc").names,
+            (std::vector<std::string>{"B.NC", "a.nc", "c.Nc"}));
+}
+#endif
+
 TEST_F(BatchTest, ANameThatIsNotUtf8NamesTheFileInJsonAndCsv) {
   const std::string folder = (dir / "sjis").string();
   std::filesystem::create_directories(folder);
