@@ -345,8 +345,8 @@ std::string JsonLine(const std::string& program, const ProgramResult& result) {
   return line;
 }
 
-// The pool: the calling thread lists the programs while one job starts the others, then works
-// as one of them. Program i waits in slot i % window until every earlier one is written; a job
+// The pool: the calling thread starts the other jobs, lists the programs, then works as one
+// of them. Program i waits in slot i % window until every earlier one is written; a job
 // takes the next program only when its slot is free. The job that finishes the first
 // unwritten program writes it and every finished one after it, so that no thread has to be
 // woken for the output (a wake-up costs more than a short program).
@@ -366,9 +366,7 @@ class Batch {
     StartJobs();
     List(paths, extension);
     Work();
-    // The first job made the others: once it is joined, they are all in others_.
-    if (first_.joinable()) first_.join();
-    for (std::thread& t : others_) t.join();
+    for (std::thread& t : threads_) t.join();
     return Finish();
   }
 
@@ -382,46 +380,21 @@ class Batch {
 
   int Interrupt() const { return options_.interrupt ? options_.interrupt() : PendingInterrupt(); }
 
-  // Up to jobs - 1 threads beside the calling one; as many as the system gives. The calling
-  // thread makes only the first, which makes the rest while the folders are being listed.
+  // Up to jobs - 1 threads beside the calling one; as many as the system gives. All of them
+  // before the listing: a thread made beside the listing or beside working jobs takes several
+  // times as long and slows them down.
   void StartJobs() {
-    if (jobs_ < 2) return;
-    std::optional<std::thread> t = StartJob(
-        [this] {
-          StartOthers();
-          Work();
-        },
-        1);
-    if (t) first_ = std::move(*t);
-  }
-
-  void StartOthers() {
-    try {
-      others_.reserve(jobs_ - 2);
-    } catch (const std::bad_alloc&) {
-    }
-    while (others_.size() + 2 < jobs_) {
-      std::optional<std::thread> t = StartJob([this] { Work(); }, others_.size() + 2);
-      if (!t) return;
+    while (threads_.size() + 1 < jobs_) {
       try {
-        others_.push_back(std::move(*t));
-      } catch (const std::bad_alloc&) {
-        t->join();  // it stops when the others do
+        if (threads_.empty()) threads_.reserve(jobs_ - 1);
+        std::function<void()> work = [this] { Work(); };
+        threads_.push_back(options_.startThread ? options_.startThread(std::move(work))
+                                                : StartWorker(std::move(work)));
+      } catch (const std::exception& e) {  // std::system_error, or std::bad_alloc
+        std::fprintf(options_.err, "kerumo-cli: runs %zu jobs at once instead of %zu: %s\n",
+                     threads_.size() + 1, jobs_, e.what());
         return;
       }
-    }
-  }
-
-  // A thread, or nullopt after the one line that says how many jobs run instead of jobs_
-  // (`running` of them so far).
-  std::optional<std::thread> StartJob(std::function<void()> work, std::size_t running) {
-    try {
-      return options_.startThread ? options_.startThread(std::move(work))
-                                  : StartWorker(std::move(work));
-    } catch (const std::exception& e) {  // std::system_error, or std::bad_alloc
-      std::fprintf(options_.err, "kerumo-cli: runs %zu jobs at once instead of %zu: %s\n", running,
-                   jobs_, e.what());
-      return std::nullopt;
     }
   }
 
@@ -602,8 +575,7 @@ class Batch {
   const RunProgram& run_;
   const BatchOptions& options_;
   const std::size_t jobs_, window_;
-  std::thread first_;
-  std::vector<std::thread> others_;  // made by the first job
+  std::vector<std::thread> threads_;
 
   std::mutex mutex_;
   std::condition_variable wake_;  // a program listed, a slot freed, or the batch stops

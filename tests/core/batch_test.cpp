@@ -523,40 +523,6 @@ TEST(BatchRun, AThreadThatCannotBeMadeLeavesFewerJobs) {
   }
 }
 
-// The calling thread lists the paths while the other jobs are being started: a job's start
-// that waits for the listing to begin must not hold it up.
-TEST(BatchRun, ThePathsAreListedWhileTheJobsStart) {
-  const std::vector<std::string> programs = Numbered(50);
-  std::mutex mutex;
-  std::condition_variable listing;
-  bool listed = false, waitedInVain = false;
-  unsigned started = 0;
-  cli::BatchOptions options = Options(4, false, TempStream(), TempStream());
-  options.readFolder = [&](const std::string& path, const std::string& extension) {
-    {
-      const std::lock_guard lock(mutex);
-      listed = true;
-    }
-    listing.notify_all();
-    return cli::ReadFolder(path, extension);
-  };
-  options.startThread = [&](std::function<void()> work) {
-    if (started++ > 0) {
-      std::unique_lock lock(mutex);
-      if (!listing.wait_for(lock, std::chrono::seconds(20), [&] { return listed; }))
-        waitedInVain = true;
-    }
-    return std::thread(std::move(work));
-  };
-  EXPECT_EQ(cli::RunBatch(programs, "nc", Named, options), 0);
-  EXPECT_FALSE(waitedInVain);
-  EXPECT_EQ(started, 3u);
-  const std::vector<json> lines = JsonLines(ReadBack(options.out));
-  ASSERT_EQ(lines.size(), programs.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["program"], programs[i]);
-  EXPECT_EQ(ReadBack(options.err), "");
-}
-
 // Memory that runs out in one run stops the batch whole: every result before that program
 // is written, nothing after it, and one line says why.
 TEST(BatchRun, RunningOutOfMemoryStopsTheBatchWhole) {
