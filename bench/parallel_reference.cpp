@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// What the processors give a perfectly parallel load: a fixed amount of arithmetic shared
-// evenly by THREADS threads that never wait for each other. Its time on one thread over its
-// time on N threads, measured beside batch, is the speed-up batch is compared with.
+// What the processors give a perfectly parallel load: a fixed amount of arithmetic in 400
+// equal pieces, taken by THREADS threads from a shared counter as batch's jobs take programs,
+// with nothing else shared. Its time on one thread over its time on N threads, measured
+// beside batch, is the speed-up batch is compared with.
 //
 //   parallel_reference THREADS STEPS
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -12,8 +14,9 @@
 
 namespace {
 
-unsigned long long Steps(unsigned long long n) {
-  unsigned long long x = 88172645463325252ull;
+constexpr unsigned long long kPieces = 400;
+
+unsigned long long Steps(unsigned long long n, unsigned long long x) {
   for (unsigned long long i = 0; i < n; ++i) {  // xorshift: nothing to vectorise or fold
     x ^= x << 13;
     x ^= x >> 7;
@@ -21,6 +24,10 @@ unsigned long long Steps(unsigned long long n) {
   }
   return x;
 }
+
+struct alignas(64) Result {  // one cache line a thread
+  unsigned long long value = 0;
+};
 
 }  // namespace
 
@@ -32,14 +39,18 @@ int main(int argc, char** argv) {
   const unsigned long threads = std::strtoul(argv[1], nullptr, 10);
   const unsigned long long steps = std::strtoull(argv[2], nullptr, 10);
   if (threads == 0 || threads > 1024) return 2;
-  std::vector<unsigned long long> results(threads);
+  std::atomic<unsigned long long> next{0};
+  std::vector<Result> results(threads);
+  const auto work = [&](unsigned long t) {
+    for (unsigned long long piece; (piece = next.fetch_add(1)) < kPieces;)
+      results[t].value ^= Steps(steps / kPieces, piece + 88172645463325252ull);
+  };
   std::vector<std::thread> pool;
-  for (unsigned long t = 1; t < threads; ++t)
-    pool.emplace_back([&results, t, steps, threads] { results[t] = Steps(steps / threads); });
-  results[0] = Steps(steps / threads);
+  for (unsigned long t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
   for (std::thread& t : pool) t.join();
   unsigned long long sum = 0;
-  for (const unsigned long long r : results) sum ^= r;
+  for (const Result& r : results) sum ^= r.value;
   std::printf("%llu\n", sum);  // keeps the work from being dropped
   return 0;
 }

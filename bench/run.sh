@@ -224,9 +224,9 @@ if [ "$("$cli" batch "$library" --answer yes --csv | grep -c ',ok,')" != 400 ]; 
   say "batch did not pass all 400 programs of the library"
   exit 1
 fi
-# A perfectly parallel load of about batch's length, one thread and one a processor, measured
-# in the same run: on a shared machine, or where processors share their cores, it shows what
-# the processors can give, which a fixed share of their number does not.
+# A perfectly parallel load of about batch's length in 400 pieces, on one thread and on one a
+# processor, measured in the same run: on a shared machine, or where processors share their
+# cores, it shows what the processors can give, which a fixed share of their number does not.
 reference_cmd() { printf "'%s' %s 60000000" "$parallel" "$1"; }
 bench "batch" -n batch-1 "$(batch_cmd 1)" -n batch-all "$(batch_cmd "$cores")" \
   -n reference-1 "$(reference_cmd 1)" -n reference-all "$(reference_cmd "$cores")"
