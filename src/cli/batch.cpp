@@ -667,7 +667,7 @@ PathPrograms ReadFolder(const std::string& folder, const std::string& extension)
     if (HasExtension(name, extension)) found.names.push_back(std::move(name));
   }
   if (ec) return failed(ec);
-  std::sort(found.names.begin(), found.names.end());
+  std::sort(found.names.begin(), found.names.end());  // char_traits<char> compares bytes unsigned
   return found;
 }
 #endif
