@@ -3,7 +3,8 @@
 # The benchmark: builds in Release, generates programs of 10 thousand, 1 million and 10 million
 # lines, measures kerumo-cli against the floor (a plain read of the same file) and against
 # itself, and the peak memory of every command, then the toolpath window on the longest
-# program, then batch over a library of 400 programs with one job and with one a processor,
+# program, then batch over a library of 400 programs with one job and with one a processor
+# (beside a perfectly parallel load that shows what the processors give),
 # then every command's instructions a line (bench/callgrind.sh). Prints one table and writes
 # bench/results.md.
 #
@@ -57,10 +58,12 @@ bash "$root/scripts/setup.sh"
 say "building (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKERUMO_BUILD_BENCH=ON \
   -DKERUMO_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kerumo-cli kerumo_bench_gen kerumo_bench_floor >&2
+cmake --build "$build" --parallel "$(nproc)" --target kerumo-cli kerumo_bench_gen kerumo_bench_floor \
+  kerumo_bench_parallel >&2
 cli=$build/src/kerumo-cli
 gen=$build/bench/gen_program
 floor=$build/bench/floor
+parallel=$build/bench/parallel_reference
 window=$build/bench/window_bench
 window_reason=""
 if ! cmake --build "$build" --parallel "$(nproc)" --target kerumo_bench_window > "$build/window-build.log" 2>&1; then
@@ -221,7 +224,12 @@ if [ "$("$cli" batch "$library" --answer yes --csv | grep -c ',ok,')" != 400 ]; 
   say "batch did not pass all 400 programs of the library"
   exit 1
 fi
-bench "batch" -n batch-1 "$(batch_cmd 1)" -n batch-all "$(batch_cmd "$cores")"
+# A perfectly parallel load of about batch's length in 400 pieces, on one thread and on one a
+# processor, measured in the same run: on a shared machine, or where processors share their
+# cores, it shows what the processors can give, which a fixed share of their number does not.
+reference_cmd() { printf "'%s' %s 60000000" "$parallel" "$1"; }
+bench "batch" -n batch-1 "$(batch_cmd 1)" -n batch-all "$(batch_cmd "$cores")" \
+  -n reference-1 "$(reference_cmd 1)" -n reference-all "$(reference_cmd "$cores")"
 rss[batch]=$(peak "$cli" batch "$library" --answer yes --jobs 8)
 
 # --- the table -------------------------------------------------------------------------------
@@ -286,10 +294,16 @@ fi
 
 b1=$(median batch-1 "$work/batch.csv") bn=$(median batch-all "$work/batch.csv")
 speedup=$(ratio "$b1" "$bn")
+r1=$(median reference-1 "$work/batch.csv") rn=$(median reference-all "$work/batch.csv")
+reference=$(ratio "$r1" "$rn")
 row "batch, jobs $cores / jobs 1" "400 × 2k" "$(ms "$bn") / $(ms "$b1")" "$speedup" \
   "≥ $(awk -v c="$cores" 'BEGIN { printf "%.1f", 0.7 * c }')" \
   "$(awk -v s="$speedup" -v c="$cores" 'BEGIN { print (c >= 4 && s >= 0.7 * c ? "met" : "missed") }')" \
   "speed-up on $cores processors; the ratio is jobs 1 over jobs $cores"
+row "batch speed-up / the processors' speed-up" "400 × 2k" "$speedup / $reference" \
+  "$(ratio "$speedup" "$reference")" "≥ 0.7" \
+  "$(awk -v s="$speedup" -v r="$reference" 'BEGIN { print (s >= 0.7 * r ? "met" : "missed") }')" \
+  "the processors' figure: a perfectly parallel load of $(ms "$r1") on 1 and $cores threads, same run"
 row "batch, jobs 8: peak memory" "400 × 2k" \
   "$(awk -v k="${rss[batch]}" 'BEGIN { printf "%.1f MB", k / 1024 }')" "—" "< 64 MB" \
   "$(awk -v k="${rss[batch]}" 'BEGIN { print (k < 65536 ? "met" : "missed") }')" ""

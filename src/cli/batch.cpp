@@ -4,7 +4,10 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -69,10 +72,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-bool HasExtension(const std::string& name, const std::string& extension) {
+bool HasExtension(std::string_view name, std::string_view extension) {
   const std::size_t dot = name.rfind('.');
-  return dot != std::string::npos &&
-         EqualsIgnoringCase(std::string_view(name).substr(dot + 1), extension);
+  return dot != std::string_view::npos && EqualsIgnoringCase(name.substr(dot + 1), extension);
 }
 
 std::vector<std::string_view> SplitOn(std::string_view text, std::string_view separator) {
@@ -197,14 +199,28 @@ std::string CsvHeader(bool general) {
   if (general)
     header +=
         ",frames,frames_not_set,unknown_moves,cycle_blocks,holes,dwell_seconds,tool_changes,"
-        "spindle_starts,skipped_blocks";
+        "spindle_starts,skipped_blocks,profile,number_input,decimal_point_position,"
+        "start_position_x,start_position_y,start_position_z,reference_position_x,"
+        "reference_position_y,reference_position_z,peck_return,peck_clearance,"
+        "tool_change_seconds,spindle_start_seconds,block_skip,rapid_rates_x,rapid_rates_y,"
+        "rapid_rates_z";
   return header + "\r\n";
 }
 
 namespace {
 
+constexpr std::size_t kAssumptionColumns = 26;
+
+// A JSON scalar as the event writes it: a text as it is, a number or true/false in JSON.
+std::string ScalarText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number() || value.is_boolean()) return value.dump();
+  return {};
+}
+
 // The assumptions event's columns: the frames used ("G54 G55"), those not set in the
-// program, then the counts and the dwell.
+// program, the counts and the dwell, then the rest of the event's fields in its order and
+// words, a position or the rapid rates one column an axis (empty for an unknown position).
 std::vector<std::string> AssumptionColumns(const nlohmann::json& event) {
   std::string used, notSet;
   if (event.contains("frames") && event["frames"].is_array())
@@ -219,6 +235,21 @@ std::vector<std::string> AssumptionColumns(const nlohmann::json& event) {
   columns.push_back(event.value("dwell_seconds", ""));
   for (const char* key : {"tool_changes", "spindle_starts", "skipped_blocks"})
     columns.push_back(std::to_string(event.value(key, 0LL)));
+  for (const char* key : {"profile", "number_input", "decimal_point_position"})
+    columns.push_back(event.contains(key) ? ScalarText(event[key]) : std::string());
+  for (const char* key : {"start_position", "reference_position"}) {
+    const bool known = event.contains(key) && event[key].is_array() && event[key].size() == 3;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+      columns.push_back(known ? ScalarText(event[key][axis]) : std::string());
+  }
+  for (const char* key : {"peck_return", "peck_clearance", "tool_change_seconds",
+                          "spindle_start_seconds", "block_skip"})
+    columns.push_back(event.contains(key) ? ScalarText(event[key]) : std::string());
+  const bool rates = event.contains("rapid_rates") && event["rapid_rates"].is_object();
+  for (const char* axis : {"x", "y", "z"})
+    columns.push_back(rates && event["rapid_rates"].contains(axis)
+                          ? ScalarText(event["rapid_rates"][axis])
+                          : std::string());
   return columns;
 }
 
@@ -266,7 +297,7 @@ std::string CsvRow(const std::string& program, const ProgramResult& result, bool
   AppendCsvField(row, message);
   if (general) {
     // A program refused before its end has no assumptions: the columns stay empty.
-    assumed.resize(9);
+    assumed.resize(kAssumptionColumns);
     for (const std::string& column : assumed) {
       row.push_back(',');
       AppendCsvField(row, column);
@@ -314,8 +345,8 @@ std::string JsonLine(const std::string& program, const ProgramResult& result) {
   return line;
 }
 
-// The pool: the calling thread lists the programs while the other jobs start, then works as
-// one of them. Program i waits in slot i % window until every earlier one is written; a job
+// The pool: the calling thread starts the other jobs, lists the programs, then works as one
+// of them. Program i waits in slot i % window until every earlier one is written; a job
 // takes the next program only when its slot is free. The job that finishes the first
 // unwritten program writes it and every finished one after it, so that no thread has to be
 // woken for the output (a wake-up costs more than a short program).
@@ -343,12 +374,15 @@ class Batch {
   enum class State { Empty, Whole, Abandoned };
   struct Slot {
     State state = State::Empty;
-    ProgramResult result;
+    int exit = 1;
+    std::string record;  // the program's JSON line or CSV row, ready to be written
   };
 
   int Interrupt() const { return options_.interrupt ? options_.interrupt() : PendingInterrupt(); }
 
-  // Up to jobs - 1 threads beside the calling one; as many as the system gives.
+  // Up to jobs - 1 threads beside the calling one; as many as the system gives. All of them
+  // before the listing: a thread made beside the listing or beside working jobs takes several
+  // times as long and slows them down.
   void StartJobs() {
     while (threads_.size() + 1 < jobs_) {
       try {
@@ -393,18 +427,23 @@ class Batch {
       }
       PathPrograms found =
           options_.readFolder ? options_.readFolder(path, extension) : ReadFolder(path, extension);
+      std::vector<Program> listed;
       if (!found.folder || !found.error.empty()) {
-        Add({path, std::move(found.error)});
-        continue;
+        listed.push_back({path, std::move(found.error)});
+      } else {
+        listed.reserve(found.names.size());
+        for (const std::string& name : found.names) listed.push_back({path + "/" + name, {}});
       }
-      for (const std::string& name : found.names) Add({path + "/" + name, {}});
+      Add(listed);
     }
   }
 
-  void Add(Program program) {
+  // A path's programs at once: one lock and one wake-up for a whole folder.
+  void Add(std::vector<Program>& listed) {
+    if (listed.empty()) return;
     std::lock_guard lock(mutex_);
-    programs_.push_back(std::move(program));
-    wake_.notify_one();
+    for (Program& program : listed) programs_.push_back(std::move(program));
+    if (waiting_ > 0) wake_.notify_all();
   }
 
   void Work() {
@@ -412,19 +451,23 @@ class Batch {
     while (const std::optional<std::size_t> i = Take(lock)) {
       const Program& program = programs_[*i];  // a deque's elements never move
       lock.unlock();
-      std::optional<ProgramResult> result;
+      std::optional<Slot> slot;
       try {
-        result = RunOne(program);
+        const ProgramResult result = RunOne(program);
+        // A run that an interrupt may have cut short is no result.
+        const State state = Interrupt() == 0 ? State::Whole : State::Abandoned;
+        // The record is made here, by the job, so that the one writing only appends it.
+        slot = Slot{state, result.exit,
+                    options_.csv ? CsvRow(program.path, result, options_.general)
+                                 : JsonLine(program.path, result)};
       } catch (const std::bad_alloc&) {
       }
-      // A run that an interrupt may have cut short is no result.
-      const bool whole = Interrupt() == 0;
       lock.lock();
-      if (!result) {
+      if (!slot) {
         RanOutOfMemory();
         continue;
       }
-      slots_[*i % window_] = {whole ? State::Whole : State::Abandoned, std::move(*result)};
+      slots_[*i % window_] = std::move(*slot);
       ++done_;
       if (!writing_) WriteFinished(lock);
     }
@@ -463,16 +506,16 @@ class Batch {
         cut_ = true;
         break;
       }
-      const ProgramResult result = std::move(slot.result);
+      const std::string record = std::move(slot.record);
+      if (slot.exit != 0) allOk_ = false;
       slot.state = State::Empty;
-      const std::string& path = programs_[written_++].path;
+      ++written_;
       if (waiting_ > 0) wake_.notify_all();
       const std::size_t done = done_, all = listed_ ? programs_.size() : 0;
       lock.unlock();
-      if (result.exit != 0) allOk_ = false;
       bool ok = true, built = true;
       try {
-        buffer_ += options_.csv ? CsvRow(path, result, options_.general) : JsonLine(path, result);
+        buffer_ += record;
         ok = buffer_.size() < kOutputChunk || Flush();
         if (all != 0) progress_.Show(done, all, false);
       } catch (const std::bad_alloc&) {
@@ -564,6 +607,42 @@ int RunBatch(const std::vector<std::string>& paths, const std::string& extension
   }
 }
 
+#ifndef _WIN32
+// The folder read with the system's own calls: std::filesystem builds a full path for each
+// entry, which costs more than the batch's first programs wait for.
+PathPrograms ReadFolder(const std::string& folder, const std::string& extension) {
+  PathPrograms found;
+  struct stat info;
+  found.folder = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (!found.folder) return found;
+  const auto failed = [&found](int error) {
+    found.error = SystemError(error);
+    found.names.clear();
+    return found;
+  };
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return failed(errno);
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      if (errno != 0) return failed(errno);
+      break;
+    }
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || !HasExtension(name, extension)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat target;  // a link counts as what it points to
+      regular = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+    }
+    if (regular) found.names.emplace_back(name);
+  }
+  std::sort(found.names.begin(), found.names.end());  // char_traits<char> compares bytes unsigned
+  return found;
+}
+#else
 PathPrograms ReadFolder(const std::string& folder, const std::string& extension) {
   namespace fs = std::filesystem;
   // Paths are UTF-8 texts: a std::string would be taken in the ANSI code page on Windows.
@@ -573,11 +652,7 @@ PathPrograms ReadFolder(const std::string& folder, const std::string& extension)
   found.folder = fs::is_directory(path, ec);
   if (!found.folder) return found;
   const auto failed = [&found](const std::error_code& e) {
-#ifdef _WIN32
     found.error = e.message();
-#else
-    found.error = SystemError(e.value());
-#endif
     found.names.clear();
     return found;
   };
@@ -595,6 +670,7 @@ PathPrograms ReadFolder(const std::string& folder, const std::string& extension)
   std::sort(found.names.begin(), found.names.end());  // char_traits<char> compares bytes unsigned
   return found;
 }
+#endif
 
 std::string FileNameText(std::string_view name) {
   std::string text;

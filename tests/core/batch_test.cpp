@@ -602,6 +602,29 @@ TEST(BatchNames, ANameThatIsNotUtf8IsEscapedWithoutLoss) {
 #ifndef _WIN32
 // A Shift-JIS name copied from a share: JSON and CSV give the same valid text, and that text
 // leads back to the file.
+#ifndef _WIN32
+// A link in a folder counts as what it points to: a program through a link is listed, a link
+// to a folder or to nothing is not.
+TEST_F(BatchTest, ALinkInAFolderCountsAsWhatItPointsTo) {
+  namespace fs = std::filesystem;
+  const fs::path links = dir / "links";
+  fs::create_directories(links);
+  WriteFile("links/real.nc", CrLf({"%", "O1", "%"}));
+  fs::create_symlink(links / "real.nc", links / "alias.NC");
+  fs::create_symlink(dir / "lib", links / "folder.nc");
+  fs::create_symlink(links / "nothing.nc", links / "dangling.nc");
+  fs::create_symlink(links / "loop.nc", links / "loop.nc");
+  fs::create_symlink(links / "real.nc", links / "other.txt");
+  const cli::PathPrograms found = cli::ReadFolder(links.string(), "nc");
+  EXPECT_TRUE(found.folder);
+  EXPECT_EQ(found.error, "");
+  EXPECT_EQ(found.names, (std::vector<std::string>{"alias.NC", "real.nc"}));
+  // A link to a folder given as a path is that folder.
+  EXPECT_EQ(cli::ReadFolder((links / "folder.nc").string(), "nc").names,
+            (std::vector<std::string>{"B.NC", "a.nc", "c.Nc"}));
+}
+#endif
+
 TEST_F(BatchTest, ANameThatIsNotUtf8NamesTheFileInJsonAndCsv) {
   const std::string folder = (dir / "sjis").string();
   std::filesystem::create_directories(folder);

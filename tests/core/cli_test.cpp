@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -971,14 +972,110 @@ TEST_F(CliTest, TheGeneralProfilesCsvHasTheAssumptionsAtItsEnd) {
       "max_x,max_y,max_z,message";
   EXPECT_EQ(r.out, standardHeader +
                        ",frames,frames_not_set,unknown_moves,cycle_blocks,holes,dwell_seconds,"
-                       "tool_changes,spindle_starts,skipped_blocks\r\n" +
+                       "tool_changes,spindle_starts,skipped_blocks,profile,number_input,"
+                       "decimal_point_position,start_position_x,start_position_y,start_position_z,"
+                       "reference_position_x,reference_position_y,reference_position_z,peck_return,"
+                       "peck_clearance,tool_change_seconds,spindle_start_seconds,block_skip,"
+                       "rapid_rates_x,rapid_rates_y,rapid_rates_z\r\n" +
                        p +
                        ",ok,1,2,4,不明,不明,不明,0.000,0.000,-1.000,0.000,0.000,5.000,,"
-                       "G54 G55,G54,1,1,1,0.000,0,0,0\r\n" +
-                       bad + ",failed,,,,,,,,,,,,,1行目 マクロ・変数は読めません。⇒#,,,,,,,,,\r\n");
+                       "G54 G55,G54,1,1,1,0.000,0,0,0,general,least-increment,3,,,,,,,0.600,0.250,"
+                       "0.000,0.000,false,3000,3000,3000\r\n" +
+                       bad + ",failed,,,,,,,,,,,,,1行目 マクロ・変数は読めません。⇒#" +
+                       std::string(26, ',') + "\r\n");
   // The standard profile's CSV keeps its columns.
   EXPECT_EQ(Cli({"batch", kExample, "--csv"}).out.substr(0, standardHeader.size() + 2),
             standardHeader + "\r\n");
+}
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {  // no quoted fields
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == ',')
+      fields.emplace_back();
+    else
+      fields.back().push_back(c);
+  }
+  return fields;
+}
+
+// The assumptions event's field that a CSV column names: "rapid_rates_x" is rapid_rates.x,
+// "start_position_y" the second of start_position; a text as it is, other scalars in JSON.
+std::string EventField(const json& event, const std::string& column) {
+  json value;
+  static const std::string kAxes = "xyz";
+  const std::size_t cut = column.rfind('_');
+  const std::string base = column.substr(0, cut), axis = column.substr(cut + 1);
+  if (event.contains(column))
+    value = event[column];
+  else if (base == "rapid_rates")
+    value = event[base][axis];
+  else if (event[base].is_array())
+    value = event[base][kAxes.find(axis)];
+  return value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump();
+}
+
+TEST_F(CliTest, TheGeneralProfilesCsvSaysWhatItsAssumptionsEventSays) {
+  const std::string p = Program({"G90G54G0X0Y0Z10.", "G81G98Z-2.R1.F50.", "G80", "M30"});
+  struct Case {
+    std::vector<std::string> settings;
+    std::vector<std::pair<std::string, std::string>> columns;
+  };
+  const std::vector<Case> cases = {
+      {{},
+       {{"profile", "general"},
+        {"number_input", "least-increment"},
+        {"decimal_point_position", "3"},
+        {"start_position_x", ""},
+        {"reference_position_z", ""},
+        {"peck_return", "0.600"},
+        {"peck_clearance", "0.250"},
+        {"tool_change_seconds", "0.000"},
+        {"spindle_start_seconds", "0.000"},
+        {"block_skip", "false"},
+        {"rapid_rates_x", "3000"},
+        {"rapid_rates_z", "3000"}}},
+      {{"--calculator-input", "on", "--decimal-point-position", "4"},
+       {{"number_input", "calculator"}, {"decimal_point_position", "4"}}},
+      {{"--start-position", "1,-2.5,30", "--reference-position", "0,0,400"},
+       {{"start_position_x", "1.000"},
+        {"start_position_y", "-2.500"},
+        {"start_position_z", "30.000"},
+        {"reference_position_x", "0.000"},
+        {"reference_position_z", "400.000"}}},
+      {{"--peck-return", "1.2", "--peck-clearance", "0.5"},
+       {{"peck_return", "1.200"}, {"peck_clearance", "0.500"}}},
+      {{"--tool-change-seconds", "7.5", "--spindle-start-seconds", "2"},
+       {{"tool_change_seconds", "7.500"}, {"spindle_start_seconds", "2.000"}}},
+      {{"--block-skip", "on"}, {{"block_skip", "true"}}},
+      {{"--rapid-feed", "8000", "--rapid-x", "12000", "--rapid-z", "5000"},
+       {{"rapid_rates_x", "12000"}, {"rapid_rates_y", "8000"}, {"rapid_rates_z", "5000"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.settings));
+    std::vector<std::string> args = {"batch", p, "--csv", "--profile", "general"};
+    args.insert(args.end(), c.settings.begin(), c.settings.end());
+    const CliResult csv = Cli(args);
+    ASSERT_EQ(csv.status, 0) << csv.out << csv.err;
+    const std::size_t headerEnd = csv.out.find("\r\n");
+    const std::vector<std::string> names = SplitCsvLine(csv.out.substr(0, headerEnd));
+    const std::vector<std::string> row =
+        SplitCsvLine(csv.out.substr(headerEnd + 2, csv.out.size() - headerEnd - 4));
+    ASSERT_EQ(row.size(), names.size());
+    std::map<std::string, std::string> byName;
+    for (std::size_t i = 0; i < names.size(); ++i) byName[names[i]] = row[i];
+    for (const auto& [name, expected] : c.columns) EXPECT_EQ(byName.at(name), expected) << name;
+
+    // Every column from the profile on holds the event's own words.
+    args[0] = "time";
+    args[2] = "--json";
+    const CliResult time = Cli(args);
+    ASSERT_EQ(time.Kinds(), (std::vector<std::string>{"message", "assumptions", "end"}));
+    const auto first = std::find(names.begin(), names.end(), "profile");
+    ASSERT_EQ(names.end() - first, 17);
+    for (auto name = first; name != names.end(); ++name)
+      EXPECT_EQ(byName.at(*name), EventField(time.events[1], *name)) << *name;
+  }
 }
 
 }  // namespace
