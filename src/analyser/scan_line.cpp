@@ -248,10 +248,14 @@ inline bool LineScan::SkipComment() {
     if (entry == kNotPlain) break;
     // The value's parts in locals, the digits before and after the point in one number.
     const char* v = p + 1;
-    bool negative = false, point = false;
+    bool point = false;
     std::uint64_t mantissa = 0;
-    if ((entry & kPlainSign) && kinds[static_cast<unsigned char>(*v)] == kScanSign)
-      negative = *v++ == '-';
+    // Without a branch: whether a value starts with a sign is close to random.
+    const char first = *v;
+    const bool sign =
+        ((entry & kPlainSign) != 0) & (kinds[static_cast<unsigned char>(first)] == kScanSign);
+    const bool negative = sign & (first == '-');
+    v += sign;
     const char* const whole = v;
     if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
     int decimals = 0;
