@@ -110,8 +110,8 @@ struct AnalysisState {
   std::size_t LineLength = 0;
   LineRecord line;
 
-  // A copy of an empty record: the compilers make it a few vector stores, where the
-  // assignment of LineRecord{} became a string instruction that is slow to start.
+  // A copy of an empty record, which GCC makes a few vector stores: it made the assignment
+  // of LineRecord{} a string instruction (rep stos), slow to start on every line.
   void ResetLine() {
     static constexpr LineRecord kEmpty{};
     std::memcpy(&line, &kEmpty, sizeof line);
