@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "analyser/modes.h"
 #include "platform/numbers.h"
@@ -95,6 +97,7 @@ struct LineRecord {
   bool HasWord(int word) const { return WordBits >> word & 1; }
   bool HasCentre(int axis) const { return HasWord(axis + 3); }
 };
+static_assert(std::is_trivially_copyable_v<LineRecord>);
 
 struct AnalysisState {
   StateBytes bytes;
@@ -107,7 +110,12 @@ struct AnalysisState {
   std::size_t LineLength = 0;
   LineRecord line;
 
-  void ResetLine() { line = LineRecord{}; }
+  // A copy of an empty record, which GCC makes a few vector stores: it made the assignment
+  // of LineRecord{} a string instruction (rep stos), slow to start on every line.
+  void ResetLine() {
+    static constexpr LineRecord kEmpty{};
+    std::memcpy(&line, &kEmpty, sizeof line);
+  }
   std::string_view WordValueText() const {
     return std::string_view(texts.LineText.data() + line.WordValueStart, line.WordValueLength);
   }

@@ -74,7 +74,7 @@ bool AxisWordFault(Run& run, bool duplicate) {
                    : WordFault(run, letter, msg::kNoValue, msg::kNoValueRule);
 }
 
-bool CompleteValueWord(Run& run, std::uint8_t kind, DecimalParts parts) {
+bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts) {
   const char letter = run.state.line.WordLetter;
   switch (kind) {
     case kWordOther:

@@ -138,7 +138,7 @@ enum PlainLetter : std::uint8_t {
 bool ScanLine(Run& run);
 // The open word's checks and value; only G, F and the axis letters have any.
 // `parts` is WordValueText as the scan read it, so that the word needs no second pass over it.
-bool CompleteValueWord(Run& run, std::uint8_t kind, DecimalParts parts);
+bool CompleteValueWord(Run& run, std::uint8_t kind, const DecimalParts& parts);
 // The fault of an axis word without a value or given twice; always false.
 [[gnu::cold]] bool AxisWordFault(Run& run, bool duplicate);
 // Word 0 to 5: X, Y, Z, I, J, K. Inline in the scan: most words of a program are these.

@@ -248,10 +248,14 @@ inline bool LineScan::SkipComment() {
     if (entry == kNotPlain) break;
     // The value's parts in locals, the digits before and after the point in one number.
     const char* v = p + 1;
-    bool negative = false, point = false;
+    bool point = false;
     std::uint64_t mantissa = 0;
-    if ((entry & kPlainSign) && kinds[static_cast<unsigned char>(*v)] == kScanSign)
-      negative = *v++ == '-';
+    // Without a branch: whether a value starts with a sign is close to random.
+    const char first = *v;
+    const bool sign =
+        ((entry & kPlainSign) != 0) & (kinds[static_cast<unsigned char>(first)] == kScanSign);
+    const bool negative = sign & (first == '-');
+    v += sign;
     const char* const whole = v;
     if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
     int decimals = 0;
@@ -261,23 +265,27 @@ inline bool LineScan::SkipComment() {
       if (entry & kPlainDigits) v = ReadDigitRun(v, mantissa);
       decimals = static_cast<int>(v - fraction);
     }
-    const DecimalParts value{mantissa, static_cast<int>(v - whole) - point, decimals, negative,
-                             point};
+    const int digits = static_cast<int>(v - whole) - point;
     line.WordLetter = *p;
+    // Each use builds the parts from the registers: a copy of one record in memory would
+    // load it whole just after its fields were stored, which the processor cannot forward.
     if (kinds[static_cast<unsigned char>(*v)] != kScanOther) {
       start = static_cast<std::size_t>(p + 1 - text);
-      parts = value;
+      parts = DecimalParts{mantissa, digits, decimals, negative, point};
       i = static_cast<std::size_t>(v - text);
       return true;
     }
     const std::string_view valueText(p + 1, static_cast<std::size_t>(v - p - 1));
     const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(*p)];
     if (kind >= kWordAxis) {
-      if (!AxisWord(run, kind - kWordAxis, value, valueText)) return false;
+      if (!AxisWord(run, kind - kWordAxis, {mantissa, digits, decimals, negative, point},
+                    valueText))
+        return false;
     } else if (kind != kWordOther) {
       line.WordValueStart = static_cast<std::size_t>(p + 1 - text);
       line.WordValueLength = valueText.size();
-      if (!CompleteValueWord(run, kind, value)) return false;
+      parts = DecimalParts{mantissa, digits, decimals, negative, point};
+      if (!CompleteValueWord(run, kind, parts)) return false;
     }
     p = v;
   }
