@@ -44,15 +44,25 @@ class GridPage {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
            static_cast<std::size_t>(column);
   }
-  std::size_t RowBytes(int row) const;
-  // Room for `size` bytes at the end of the text for row `row`; returns where it starts.
+  std::size_t RowBytes(int row) const {
+    if (columns_ == 0) return 0;
+    return ends_[Index(row, columns_ - 1)] - starts_[static_cast<std::size_t>(row)];
+  }
+  // Row `row` to be written anew with `size` bytes, appended at the end of the text; returns
+  // where they start.
   std::size_t Begin(int row, std::size_t size);
-  void Compact();
+  // Once old text is most of the buffer, the rows in use are copied into a fresh one, which
+  // keeps it about a page long.
+  void Compact() {
+    if (text_.size() >= 2 * live_ + (1u << 16)) Repack();
+  }
+  void Repack();
 
   int rows_ = 0;
   int columns_ = 0;
   // Row r's cells lie in text_ from starts_[r] to the ends_ of its cells (row by row). A
-  // rewritten row leaves its old text behind until Compact.
+  // rewritten row leaves its old text behind until Compact. Past Rows(), starts_ and ends_
+  // keep room for rows to come.
   std::string text_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint32_t> ends_;
