@@ -5,7 +5,7 @@
 
 namespace kerumo::ui {
 
-void GridPage::SetRows(int rows) {
+void GridPage::Resize(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
   if (rows < rows_) {
@@ -14,8 +14,8 @@ void GridPage::SetRows(int rows) {
     Compact();
     return;
   }
-  // New rows are empty: they start and end where the text ends now. A listing adds one row
-  // a line: the room of rows cut off before is used again, and grows by doubling.
+  // New rows are empty, at the end of the text. The room of rows cut off before is used
+  // again, and grows by doubling.
   const auto at = static_cast<std::uint32_t>(text_.size());
   const auto columns = static_cast<std::size_t>(columns_);
   if (starts_.size() < static_cast<std::size_t>(rows)) {
@@ -25,7 +25,7 @@ void GridPage::SetRows(int rows) {
   std::fill(starts_.begin() + rows_, starts_.begin() + rows, at);
   std::fill(ends_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows_) * columns),
             ends_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows) * columns),
-            at);
+            0);
   rows_ = rows;
 }
 
@@ -51,36 +51,28 @@ std::string_view GridPage::RowText(int row) const {
   return std::string_view(text_.data() + starts_[static_cast<std::size_t>(row)], RowBytes(row));
 }
 
-std::size_t GridPage::Begin(int row, std::size_t size) {
-  live_ -= RowBytes(row);
-  Compact();
-  const std::size_t start = text_.size();
-  starts_[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(start);
-  live_ += size;
-  return start;
-}
-
 void GridPage::WriteRow(int row, std::span<const std::string_view> cells) {
   const std::size_t n = std::min(cells.size(), static_cast<std::size_t>(columns_));
   std::size_t size = 0;
   for (std::size_t c = 0; c < n; ++c) size += cells[c].size();
   Begin(row, size);
   std::uint32_t* const ends = &ends_[Index(row, 0)];
+  std::uint32_t end = 0;
   for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c) {
-    if (c < n) text_.append(cells[c]);
-    ends[c] = static_cast<std::uint32_t>(text_.size());
+    if (c < n) {
+      text_.append(cells[c]);
+      end += static_cast<std::uint32_t>(cells[c].size());
+    }
+    ends[c] = end;
   }
 }
 
 void GridPage::WriteRow(int row, std::string_view text, std::span<const std::uint32_t> ends) {
   if (columns_ == 0) return;
   const std::size_t size = ends[static_cast<std::size_t>(columns_ - 1)];
-  const auto start = static_cast<std::uint32_t>(Begin(row, size));
+  Begin(row, size);
   text_.append(text.data(), size);
-  std::uint32_t* const rowEnds = &ends_[Index(row, 0)];
-  const std::uint32_t* const given = ends.data();
-  for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c)
-    rowEnds[c] = start + given[c];
+  std::copy_n(ends.data(), columns_, &ends_[Index(row, 0)]);
 }
 
 void GridPage::SetCell(int row, int column, std::string_view text) {
@@ -93,18 +85,15 @@ void GridPage::SetCell(int row, int column, std::string_view text) {
 
 void GridPage::Repack() {
   std::string text;
-  // Room for all the text that can come before the next repack: the buffer is never moved
-  // in between.
-  text.reserve(2 * live_ + (1u << 16) + 1024);
+  // Room for all the text that can come before the next repack, and at least as much as
+  // before: a listing repacks at each new page, which then grows as long as the last one.
+  // The buffer is never moved in between.
+  text.reserve(std::max<std::size_t>(2 * live_ + (1u << 16) + 1024, text_.capacity()));
   for (int r = 0; r < rows_; ++r) {
     const std::uint32_t start = starts_[static_cast<std::size_t>(r)];
     const auto moved = static_cast<std::uint32_t>(text.size());
     text.append(text_, start, RowBytes(r));
     starts_[static_cast<std::size_t>(r)] = moved;
-    for (int c = 0; c < columns_; ++c) {
-      std::uint32_t& end = ends_[Index(r, c)];
-      end = end - start + moved;
-    }
   }
   text_.swap(text);
 }
