@@ -539,7 +539,7 @@ int Execute(const Subcommand& command, const Request& request, const CliStreams&
   CliMainWindow window(printer, answers);
   CliCreatedFilesWindow createdFiles;
   CliListingWindow listing;
-  CliObserver observer(printer, listing);
+  CliObserver observer(printer);
 
   Session session;
   session.window = &window;

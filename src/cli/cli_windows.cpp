@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analyser/accepted_line.h"
+#include "commands/listing_row.h"
 
 namespace kerumo::cli {
 
@@ -142,14 +143,6 @@ void CliListingWindow::SetRowText(int row, std::string_view text, const CellEnds
   r.ends = ends;
 }
 
-bool CliListingWindow::RowText(int row, std::string_view& text, CellEnds& ends) const {
-  if (row < 0 || row >= rows_ || row >= Made()) return false;
-  const Row& r = At(row);
-  text = r.text;
-  ends = r.ends;
-  return true;
-}
-
 std::string CliListingWindow::Cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= kColumns) return {};
   return std::string(RowCells(row)[static_cast<std::size_t>(column)]);
@@ -169,11 +162,8 @@ GridRow CliListingWindow::RowCells(int row) const {
 
 void CliObserver::OnRunStart(int mode) { lastMode_ = mode; }
 
-void CliObserver::OnRowAdded(const AcceptedLine& line, int row) {
-  std::string_view text;
-  CellEnds ends{};
-  if (!grid_.RowText(row, text, ends)) ends.fill(0);
-  printer_.Row(line.number, text, ends);
+void CliObserver::OnRowAdded(const AcceptedLine& line, int) {
+  printer_.ListingRow(line, ListingShown(line.text, decoded_));
 }
 
 void CliObserver::OnAssumptions(const Assumptions& assumptions) {

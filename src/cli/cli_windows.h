@@ -70,10 +70,11 @@ class CliCreatedFilesWindow : public CreatedFilesWindow {
   std::string text_;
 };
 
-// The listing grid. A row keeps its six cells one after another in one string, with the
-// end of each cell, so that a page of 16000 rows costs little more than its text. Rows cut
-// off by SetRows keep their storage, so that the next page reuses it; the grid never holds
-// more rows than were set.
+// The listing grid. The listing writes only its heading and start rows here: each listed
+// row is printed straight from its line by CliObserver. Any row can still be written and read
+// back; a row keeps its six cells one after another in one string, with the end of each
+// cell. Rows cut off by SetRows keep their storage, so that they are reused; the grid never
+// holds more rows than were set.
 class CliListingWindow : public ListingWindow {
  public:
   static constexpr int kColumns = 6;
@@ -88,15 +89,13 @@ class CliListingWindow : public ListingWindow {
   void SetRow(int row, const GridRow& cells) override;
   void SetRowText(int row, std::string_view text, const CellEnds& ends) override;
   std::string Cell(int row, int column) const override;
+  bool WantsListedRows() const override { return false; }
   void SetColumnWidth(int, int) override {}
   void CentreFixedCells(int) override {}
 
   bool Shown() const { return shown_; }
   // The cells of a row, valid until the grid changes; empty for a row outside the grid.
   GridRow RowCells(int row) const;
-  // A row's text and where its cells end, valid until the grid changes; false for a row
-  // outside the grid or never written.
-  bool RowText(int row, std::string_view& text, CellEnds& ends) const;
 
  private:
   struct Row {
@@ -120,11 +119,11 @@ class CliListingWindow : public ListingWindow {
   std::vector<std::unique_ptr<std::array<Row, kBlockRows>>> blocks_;
 };
 
-// Watches the runs: prints the listing's rows as they are added and remembers how the last
-// run ended.
+// Watches the runs: prints the listing's rows as they are added, each written once straight
+// into the output, and remembers how the last run ended.
 class CliObserver : public AnalysisObserver {
  public:
-  CliObserver(Printer& printer, const CliListingWindow& grid) : printer_(printer), grid_(grid) {}
+  explicit CliObserver(Printer& printer) : printer_(printer) {}
 
   void OnRunStart(int mode) override;
   // Only the rows are printed: the accepted lines need not be handed out for it.
@@ -140,7 +139,7 @@ class CliObserver : public AnalysisObserver {
 
  private:
   Printer& printer_;
-  const CliListingWindow& grid_;
+  std::string decoded_;  // reused for lines that are not ASCII
   int runsEnded_ = 0;
   bool lastSuccess_ = false;
   int lastMode_ = -1;

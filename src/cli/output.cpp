@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/output.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "cli/json_value.h"
+#include "commands/listing_row.h"
 #include "platform/numbers.h"
 
 namespace kerumo::cli {
@@ -111,11 +113,10 @@ char* Put(char* out, std::string_view text) {
 // each byte (a control character becomes \u00XX).
 constexpr std::size_t JsonRoom(std::size_t size) { return 6 * size + 2; }
 
-// Writes `text` as a JSON string at `out`, which has JsonRoom(text.size()) bytes; returns the
-// end of what was written.
-char* WriteJsonString(char* out, std::string_view text) {
+// Writes `text` as the inside of a JSON string at `out`, which has JsonRoom(text.size())
+// bytes; returns the end of what was written.
+char* WriteJsonChars(char* out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  *out++ = '"';
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
@@ -171,11 +172,32 @@ char* WriteJsonString(char* out, std::string_view text) {
     }
     ++p;
   }
+  return out;
+}
+
+// The same with its quotes.
+char* WriteJsonString(char* out, std::string_view text) {
+  *out++ = '"';
+  out = WriteJsonChars(out, text);
   *out++ = '"';
   return out;
 }
 
 }  // namespace
+
+PendingOutput& PendingOutput::operator+=(std::string_view text) {
+  if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());
+  size_ += text.size();
+  return *this;
+}
+
+void PendingOutput::Grow(std::size_t capacity) {
+  capacity = std::max(capacity, 2 * capacity_);
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = capacity;
+}
 
 void AppendJsonString(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
@@ -200,7 +222,7 @@ Printer::~Printer() {
 
 bool Printer::Flush() {
   if (sink_) {
-    *sink_ += buffer_;
+    *sink_ += buffer_.View();
     buffer_.clear();
     return true;
   }
@@ -236,36 +258,50 @@ void Printer::Message(const std::string& title, int style, const std::string& te
   MaybeFlush();
 }
 
-void Printer::Row(long long line, std::string_view text, const CellEnds& ends) {
+namespace {
+
+// A row in the plain output: the cells apart by tabs, one line.
+struct PlainCells {
+  static char* Text(char* p, std::string_view shown) { return Put(p, shown); }
+  static char* End(std::size_t cell, char* p) {
+    *p = cell + 1 < std::tuple_size_v<CellEnds> ? '\t' : '\n';
+    return p + 1;
+  }
+};
+
+// A row event in JSON. Only the line's text needs escaping: the other cells hold digits,
+// '-', '.' or "Inf"/"NaN".
+struct JsonCells {
+  static char* Text(char* p, std::string_view shown) { return WriteJsonChars(p, shown); }
+  static char* End(std::size_t cell, char* p) {
+    return Put(p, cell + 1 < std::tuple_size_v<CellEnds> ? std::string_view("\",\"")
+                                                         : std::string_view("\"]}\n"));
+  }
+};
+
+}  // namespace
+
+void Printer::ListingRow(const kerumo::AcceptedLine& line, std::string_view shown) {
   // Written in place into room made for the longest form, then cut to what was written.
   static constexpr std::string_view kHead = "{\"event\":\"row\",\"line\":";
-  static constexpr std::string_view kCells = ",\"cells\":[";
-  static constexpr std::string_view kTail = "]}\n";
+  static constexpr std::string_view kCells = ",\"cells\":[\"";
   constexpr std::size_t kNumber = 20;
   constexpr std::size_t kCellCount = std::tuple_size_v<CellEnds>;
-  const std::size_t room = json_ ? kHead.size() + kNumber + kCells.size() + kTail.size() +
-                                       kCellCount * 3 + JsonRoom(text.size())
-                                 : text.size() + kCellCount;
-  const std::size_t start = buffer_.size();
-  buffer_.resize(start + room);
-  char* p = buffer_.data() + start;
+  char* p;
   if (json_) {
+    p = buffer_.Room(kHead.size() + kNumber + kCells.size() + 4 * kCellCount + ListingRowRoom({}) +
+                     JsonRoom(shown.size()));
     p = Put(p, kHead);
-    p = std::to_chars(p, p + kNumber, line).ptr;
+    p = PutLineNumber(p, line.number);
     p = Put(p, kCells);
-    for (std::size_t i = 0, begin = 0; i < kCellCount; begin = ends[i++]) {
-      if (i > 0) *p++ = ',';
-      p = WriteJsonString(p, std::string_view(text.data() + begin, ends[i] - begin));
-    }
-    p = Put(p, kTail);
+    JsonCells cells;
+    p = WriteListingCells(p, line, shown, cells);
   } else {
-    for (std::size_t i = 0, begin = 0; i < kCellCount; begin = ends[i++]) {
-      if (i > 0) *p++ = '\t';
-      p = Put(p, std::string_view(text.data() + begin, ends[i] - begin));
-    }
-    *p++ = '\n';
+    p = buffer_.Room(ListingRowRoom(shown) + kCellCount);
+    PlainCells cells;
+    p = WriteListingCells(p, line, shown, cells);
   }
-  buffer_.resize(static_cast<std::size_t>(p - buffer_.data()));
+  buffer_.EndAt(p);
   MaybeFlush();
 }
 

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "analyser/accepted_line.h"
 #include "analyser/assumptions.h"
 #include "platform/window_interfaces.h"
 
@@ -23,6 +26,38 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end);
 // it: UTF-8 kept, control characters escaped, an invalid UTF-8 sequence replaced by U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// Bytes waiting to be written. Room at the end is taken without being filled first, so
+// that a row can be written in place into room made for its longest form.
+class PendingOutput {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* data() const { return data_.get(); }
+  std::string_view View() const { return std::string_view(data_.get(), size_); }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) Grow(capacity);
+  }
+  // Room for `n` more bytes at the end, valid until the buffer changes.
+  char* Room(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(size_ + n);
+    return data_.get() + size_;
+  }
+  // The bytes up to `end` (within the last Room) become part of the buffer.
+  void EndAt(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  PendingOutput& operator+=(std::string_view text);
+  void push_back(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+
+ private:
+  void Grow(std::size_t capacity);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 class Printer {
  public:
   Printer(std::FILE* out, bool json);
@@ -33,8 +68,8 @@ class Printer {
   bool Json() const { return json_; }
   // A message box as shown, with the answer given (1 OK, 6 Yes, 7 No).
   void Message(const std::string& title, int style, const std::string& text, int answer);
-  // The grid row of one listed line: its cells one after another in `text`, ending at `ends`.
-  void Row(long long line, std::string_view text, const CellEnds& ends);
+  // The grid row of one listed line, the line's text as `shown`.
+  void ListingRow(const kerumo::AcceptedLine& line, std::string_view shown);
   // Grid row 1 of the listing at the end.
   void StartRow(const GridRow& cells);
   // The line that says the command was interrupted, and by which signal.
@@ -60,7 +95,7 @@ class Printer {
   std::string* sink_ = nullptr;
   bool json_;
   bool failed_ = false;
-  std::string buffer_;
+  PendingOutput buffer_;
 };
 
 }  // namespace kerumo::cli

@@ -31,7 +31,8 @@ int RowOfLine(std::int32_t lineNumber, std::int32_t limit) {
 // row 1 for the start position.
 class ListingRows : public LineConsumer {
  public:
-  ListingRows(Session& s, AnalysisObserver* observer) : s_(s), observer_(observer) {}
+  ListingRows(Session& s, AnalysisObserver* observer)
+      : s_(s), observer_(observer), rowsWanted_(s.listing->WantsListedRows()) {}
 
   bool OnLine(const AcceptedLine& line) override {
     Session& s = s_;
@@ -40,22 +41,20 @@ class ListingRows : public LineConsumer {
 
     const std::int32_t limit = s.settings.AbsoRowLimit;
     const int r = RowOfLine(line.number, limit);
-    w.SetRows(r + 1);
 
     // Row r may still hold a line of the previous page (or of an earlier listing): the whole
     // row is written, the cells this line has no value for as empty. The cells are written
     // one after another into one reused buffer and handed over in one call.
-    std::string_view shown = line.text;
-    if (!IsAscii(shown)) {
-      decoded_ = Cp932ToUtf8(shown);
-      shown = decoded_;
+    if (rowsWanted_) {
+      w.SetRows(r + 1);
+      const std::string_view shown = ListingShown(line.text, decoded_);
+      const std::size_t room = ListingRowRoom(shown);
+      if (row_.size() < room) row_.resize(room);
+      char* const base = row_.data();
+      CellEnds ends{};
+      const char* const end = WriteListingRow(base, line, shown, ends);
+      w.SetRowText(r, std::string_view(base, static_cast<std::size_t>(end - base)), ends);
     }
-    const std::size_t room = ListingRowRoom(shown);
-    if (row_.size() < room) row_.resize(room);
-    char* const base = row_.data();
-    CellEnds ends{};
-    const char* const end = WriteListingRow(base, line, shown, ends);
-    w.SetRowText(r, std::string_view(base, static_cast<std::size_t>(end - base)), ends);
 
     bool more = true;
     if (r == limit + 1) {
@@ -78,7 +77,7 @@ class ListingRows : public LineConsumer {
   void WriteStartRow(ListingWindow& w, const AcceptedLine& line) {
     const bool unchangedSince = written_;
     written_ = true;
-    if (!(unchangedSince && origin_ == line.originText)) {
+    if (!(unchangedSince && SameBytes(origin_, line.originText))) {
       SetLineCell(w, 1, 1, line.originText);
       origin_ = line.originText;
     }
@@ -104,6 +103,7 @@ class ListingRows : public LineConsumer {
 
   Session& s_;
   AnalysisObserver* observer_;
+  const bool rowsWanted_;
   // Reused, so that a row costs no allocation of its own.
   std::string cell_;
   std::string decoded_;

@@ -94,6 +94,10 @@ class ListingWindow {
     SetRow(row, cells);
   }
   virtual std::string Cell(int row, int column) const = 0;
+  // False for a window that has no use for the listed rows (2 and on) and shows each one
+  // another way, as kerumo-cli prints it from its line when told the row was added: the
+  // listing then writes only rows 0 and 1 into it, and sets no rows for the lines.
+  virtual bool WantsListedRows() const { return true; }
   virtual void SetColumnWidth(int column, int twips) = 0;
   virtual void CentreFixedCells(int column) = 0;
 };

@@ -2,20 +2,31 @@
 #include "ui/grid_page.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kerumo::ui {
 
-void GridPage::SetRows(int rows) {
+void GridPage::Resize(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
-  for (int r = rows; r < rows_; ++r) live_ -= RowBytes(r);
-  // New rows are empty: they start and end where the text ends now.
+  if (rows < rows_) {
+    for (int r = rows; r < rows_; ++r) live_ -= RowBytes(r);
+    rows_ = rows;
+    Compact();
+    return;
+  }
+  // New rows are empty, at the end of the text. The room of rows cut off before is used
+  // again, and grows by doubling.
   const auto at = static_cast<std::uint32_t>(text_.size());
-  starts_.resize(static_cast<std::size_t>(rows), at);
-  ends_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns_), at);
+  const auto columns = static_cast<std::size_t>(columns_);
+  if (starts_.size() < static_cast<std::size_t>(rows)) {
+    starts_.resize(std::max(static_cast<std::size_t>(rows), 2 * starts_.size()));
+    ends_.resize(starts_.size() * columns);
+  }
+  std::fill(starts_.begin() + rows_, starts_.begin() + rows, at);
+  std::fill(ends_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows_) * columns),
+            ends_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows) * columns),
+            0);
   rows_ = rows;
-  Compact();
 }
 
 void GridPage::SetColumns(int columns) {
@@ -40,45 +51,28 @@ std::string_view GridPage::RowText(int row) const {
   return std::string_view(text_.data() + starts_[static_cast<std::size_t>(row)], RowBytes(row));
 }
 
-std::size_t GridPage::RowBytes(int row) const {
-  if (columns_ == 0) return 0;
-  return ends_[Index(row, columns_ - 1)] - starts_[static_cast<std::size_t>(row)];
-}
-
-std::size_t GridPage::Begin(int row, std::size_t size) {
-  live_ -= RowBytes(row);
-  Compact();
-  const std::size_t start = text_.size();
-  text_.resize(start + size);
-  starts_[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(start);
-  live_ += size;
-  return start;
-}
-
 void GridPage::WriteRow(int row, std::span<const std::string_view> cells) {
   const std::size_t n = std::min(cells.size(), static_cast<std::size_t>(columns_));
   std::size_t size = 0;
   for (std::size_t c = 0; c < n; ++c) size += cells[c].size();
-  std::size_t end = Begin(row, size);
-  char* const base = text_.data();
+  Begin(row, size);
   std::uint32_t* const ends = &ends_[Index(row, 0)];
+  std::uint32_t end = 0;
   for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c) {
     if (c < n) {
-      std::memcpy(base + end, cells[c].data(), cells[c].size());
-      end += cells[c].size();
+      text_.append(cells[c]);
+      end += static_cast<std::uint32_t>(cells[c].size());
     }
-    ends[c] = static_cast<std::uint32_t>(end);
+    ends[c] = end;
   }
 }
 
 void GridPage::WriteRow(int row, std::string_view text, std::span<const std::uint32_t> ends) {
   if (columns_ == 0) return;
   const std::size_t size = ends[static_cast<std::size_t>(columns_ - 1)];
-  const std::size_t start = Begin(row, size);
-  std::memcpy(text_.data() + start, text.data(), size);
-  std::uint32_t* const rowEnds = &ends_[Index(row, 0)];
-  for (std::size_t c = 0; c < static_cast<std::size_t>(columns_); ++c)
-    rowEnds[c] = static_cast<std::uint32_t>(start + ends[c]);
+  Begin(row, size);
+  text_.append(text.data(), size);
+  std::copy_n(ends.data(), columns_, &ends_[Index(row, 0)]);
 }
 
 void GridPage::SetCell(int row, int column, std::string_view text) {
@@ -89,21 +83,17 @@ void GridPage::SetCell(int row, int column, std::string_view text) {
   WriteRow(row, views);
 }
 
-void GridPage::Compact() {
-  // Once old text is most of the buffer, the rows in use are copied into a fresh one, which
-  // keeps it about a page long.
-  if (text_.size() < 2 * live_ + (1u << 16)) return;
+void GridPage::Repack() {
   std::string text;
-  text.reserve(2 * live_ + 1024);
+  // Room for all the text that can come before the next repack, and at least as much as
+  // before: a listing repacks at each new page, which then grows as long as the last one.
+  // The buffer is never moved in between.
+  text.reserve(std::max<std::size_t>(2 * live_ + (1u << 16) + 1024, text_.capacity()));
   for (int r = 0; r < rows_; ++r) {
     const std::uint32_t start = starts_[static_cast<std::size_t>(r)];
     const auto moved = static_cast<std::uint32_t>(text.size());
     text.append(text_, start, RowBytes(r));
     starts_[static_cast<std::size_t>(r)] = moved;
-    for (int c = 0; c < columns_; ++c) {
-      std::uint32_t& end = ends_[Index(r, c)];
-      end = end - start + moved;
-    }
   }
   text_.swap(text);
 }

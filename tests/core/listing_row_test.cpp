@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/numbers.h"
 #include "random_values.h"
@@ -58,6 +60,46 @@ TEST(ListingRow, TheCheckFindsPlantedFaults) {
       [](char* out, double v) { return PutListingNumber(out, std::fmax(-9e8, std::fmin(v, 9e8))); },
   };
   for (const Put put : planted) EXPECT_TRUE(FirstDifference(put, 1, 400'000));
+}
+
+// Line numbers against std::to_chars: every number up to a million, each count of digits
+// at its ends, the path for the longest numbers and random ones of every size.
+TEST(ListingRow, LineNumbersAreThoseOfToChars) {
+  std::vector<std::int32_t> numbers;
+  for (std::int32_t n = 0; n <= 1'000'000; ++n) numbers.push_back(n);
+  for (std::int64_t p = 10; p <= 1'000'000'000; p *= 10)
+    for (const std::int64_t n : {p - 1, p, p + 1}) numbers.push_back(static_cast<std::int32_t>(n));
+  numbers.insert(numbers.end(), {INT32_MAX, INT32_MIN, -1, 99'999'999, 100'000'000});
+  std::mt19937_64 rng(4);
+  for (int i = 0; i < 200'000; ++i) {
+    const int bits = std::uniform_int_distribution<int>(1, 31)(rng);
+    numbers.push_back(static_cast<std::int32_t>(rng() >> (64 - bits)));
+  }
+  for (const std::int32_t n : numbers) {
+    char expected[20], got[20];
+    const char* const put = PutLineNumber(got, n);
+    const char* const end = std::to_chars(expected, expected + 20, n).ptr;
+    ASSERT_EQ(std::string_view(got, static_cast<std::size_t>(put - got)),
+              std::string_view(expected, static_cast<std::size_t>(end - expected)))
+        << n;
+  }
+}
+
+// Texts of every length up to 40 bytes against themselves and against a copy with one byte
+// changed at each place.
+TEST(ListingRow, SameBytesSeesAChangeAtAnyPlace) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i) a.push_back(static_cast<char>('A' + i % 26));
+    std::string b = a;
+    EXPECT_TRUE(SameBytes(a, b)) << n;
+    EXPECT_FALSE(SameBytes(a, a + "x")) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      b[i] = '#';
+      EXPECT_FALSE(SameBytes(a, b)) << n << " at " << i;
+      b[i] = a[i];
+    }
+  }
 }
 
 // A row: its cells one after another, the values only where the line has them.
