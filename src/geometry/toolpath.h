@@ -168,6 +168,7 @@ class ToolpathCollector : public AnalysisObserver {
   [[gnu::noinline]] void OnGeneralLine(const AcceptedLine& line);
   void AddMove(const ToolpathMove& move);
   void Coarsen();
+  void LayKeptMoves();
   void AppendLod(const ToolpathMove& move);
   void PushVertex(const Point3& point, const ToolpathMove& move, double length, std::size_t points);
   void FlushPending();

@@ -174,8 +174,127 @@ void ToolpathCollector::AddMove(const ToolpathMove& move) {
 
 void ToolpathCollector::Coarsen() {
   full_ = false;
-  for (const ToolpathMove& m : moves_) AppendLod(m);
+  if (budget_.vertices % 2 == 0) {
+    LayKeptMoves();
+  } else {
+    for (const ToolpathMove& m : moves_) AppendLod(m);
+  }
   std::vector<ToolpathMove>().swap(moves_);
+}
+
+namespace {
+
+// A run of points that ends up in one vertex or in part of one: the vertex as it stands and
+// where its point comes from, worked out only once the run is a whole vertex.
+struct LodNode {
+  LodVertex vertex;
+  std::size_t points = 0;
+  const ToolpathMove* arc = nullptr;  // the point is a piece of this arc short of its end
+  ArcFrame frame;
+  int pieces = 0;
+  int done = 0;
+};
+
+}  // namespace
+
+// The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
+// the points are counted first, and the vertices of one stride that the halvings would merge
+// are merged as they come, in the same pairs, so only the vertices that stay are made and only
+// their points worked out. Holds for an even budget, where every halving meets whole pairs.
+void ToolpathCollector::LayKeptMoves() {
+  std::size_t total = 0;
+  for (const ToolpathMove& m : moves_) total += m.IsArc() ? ArcPieces(m, kLodArcStep) : 1;
+  // The k-th halving comes once budget x 2^(k-1) points are in.
+  std::size_t stride = 1, last = 1;
+  std::size_t eraEnd = budget_.vertices;
+  while (total >= eraEnd) {
+    last *= 2;
+    eraEnd *= 2;
+  }
+  eraEnd = budget_.vertices;
+
+  LodNode stack[72];
+  int top = 0;
+  LodNode leaf;
+  std::size_t done = 0;  // points laid
+  auto emit = [this](LodNode& node) {
+    if (node.arc)
+      node.vertex.point =
+          ArcPointAt(*node.arc, node.frame, static_cast<double>(node.done) / node.pieces);
+    if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
+    vertices_.push_back(node.vertex);
+  };
+  auto close = [&] {
+    leaf.points = stride;
+    done += stride;
+    if (stride == last) {
+      emit(leaf);
+    } else {
+      stack[top++] = leaf;
+      while (top >= 2 && stack[top - 1].points == stack[top - 2].points) {
+        LodNode& left = stack[top - 2];
+        const LodNode& right = stack[top - 1];
+        const float rapid = left.vertex.rapidLength, feed = left.vertex.feedLength;
+        left = right;
+        left.vertex.rapidLength += rapid;
+        left.vertex.feedLength += feed;
+        left.points *= 2;
+        --top;
+      }
+      if (stack[top - 1].points == last) emit(stack[--top]);
+    }
+    if (done == eraEnd && stride < last) {
+      stride *= 2;
+      eraEnd *= 2;
+    }
+    leaf = {};
+  };
+  auto add = [&leaf](const ToolpathMove& m, double length, std::size_t points) {
+    leaf.vertex.minutes = m.minutes;
+    leaf.vertex.line = m.line;
+    (m.IsRapid() ? leaf.vertex.rapidLength : leaf.vertex.feedLength) += static_cast<float>(length);
+    leaf.points += points;
+  };
+
+  for (const ToolpathMove& m : moves_) {
+    if (!lodStarted_) {
+      lodStarted_ = true;
+      lodStart_ = lodLast_ = m.start;
+    }
+    if (!m.IsArc()) {
+      add(m, Length(lodLast_, m.end), 1);
+      leaf.vertex.point = m.end;
+      leaf.arc = nullptr;
+      lodLast_ = m.end;
+      if (leaf.points >= stride) close();
+      continue;
+    }
+    const int pieces = ArcPieces(m, kLodArcStep);
+    const double flat = m.radius * m.sweep;
+    const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+    const ArcFrame frame = ArcFrameOf(m);
+    for (int piece = 0; piece < pieces;) {
+      const int take = static_cast<int>(
+          std::min<std::size_t>(stride - leaf.points, static_cast<std::size_t>(pieces - piece)));
+      piece += take;
+      add(m, share * take, take);
+      if (piece == pieces) {
+        leaf.vertex.point = m.end;
+        leaf.arc = nullptr;
+      } else {
+        leaf.arc = &m;
+        leaf.frame = frame;
+        leaf.pieces = pieces;
+        leaf.done = piece;
+      }
+      if (leaf.points >= stride) close();
+    }
+    lodLast_ = m.end;
+  }
+  // What is left is the vertex being filled, as after AppendLod.
+  pending_ = leaf.vertex;
+  pendingCount_ = leaf.points;
+  stride_ = last;
 }
 
 void ToolpathCollector::AppendLod(const ToolpathMove& m) {
