@@ -182,21 +182,6 @@ void ToolpathCollector::Coarsen() {
   std::vector<ToolpathMove>().swap(moves_);
 }
 
-namespace {
-
-// A run of points that ends up in one vertex or in part of one: the vertex as it stands and
-// where its point comes from, worked out only once the run is a whole vertex.
-struct LodNode {
-  LodVertex vertex;
-  std::size_t points = 0;
-  const ToolpathMove* arc = nullptr;  // the point is a piece of this arc short of its end
-  ArcFrame frame;
-  int pieces = 0;
-  int done = 0;
-};
-
-}  // namespace
-
 // The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
 // the points are counted first, and the vertices of one stride that the halvings would merge
 // are merged as they come, in the same pairs, so only the vertices that stay are made and only
@@ -204,7 +189,7 @@ struct LodNode {
 void ToolpathCollector::LayKeptMoves() {
   std::size_t total = 0;
   for (const ToolpathMove& m : moves_) total += m.IsArc() ? ArcPieces(m, kLodArcStep) : 1;
-  // The k-th halving comes once budget x 2^(k-1) points are in.
+  // The k-th halving comes once budget x 2^(k-1) points are in; `last` is the stride then.
   std::size_t stride = 1, last = 1;
   std::size_t eraEnd = budget_.vertices;
   while (total >= eraEnd) {
@@ -213,47 +198,46 @@ void ToolpathCollector::LayKeptMoves() {
   }
   eraEnd = budget_.vertices;
 
-  LodNode stack[72];
-  int top = 0;
-  LodNode leaf;
-  std::size_t done = 0;  // points laid
-  auto emit = [this](LodNode& node) {
-    if (node.arc)
-      node.vertex.point =
-          ArcPointAt(*node.arc, node.frame, static_cast<double>(node.done) / node.pieces);
-    if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
-    vertices_.push_back(node.vertex);
+  // Vertices of smaller strides waiting for their neighbours: a merged vertex takes its
+  // point, time and line from its last, so only the lengths wait.
+  struct Waiting {
+    float rapid, feed;
+    std::size_t points;
   };
-  auto close = [&] {
-    leaf.points = stride;
-    done += stride;
-    if (stride == last) {
-      emit(leaf);
-    } else {
-      stack[top++] = leaf;
-      while (top >= 2 && stack[top - 1].points == stack[top - 2].points) {
-        LodNode& left = stack[top - 2];
-        const LodNode& right = stack[top - 1];
-        const float rapid = left.vertex.rapidLength, feed = left.vertex.feedLength;
-        left = right;
-        left.vertex.rapidLength += rapid;
-        left.vertex.feedLength += feed;
-        left.points *= 2;
-        --top;
-      }
-      if (stack[top - 1].points == last) emit(stack[--top]);
+  Waiting waiting[72];
+  int top = 0;
+  LodVertex leaf;
+  std::size_t filled = 0;  // points in `leaf`
+  std::size_t laid = 0;    // points in closed vertices
+  // Closes `leaf`, its point worked out by `point` only if it is a vertex that stays.
+  auto close = [&](auto point) {
+    laid += stride;
+    std::size_t points = stride;
+    while (top > 0 && waiting[top - 1].points == points) {
+      --top;
+      leaf.rapidLength += waiting[top].rapid;
+      leaf.feedLength += waiting[top].feed;
+      points *= 2;
     }
-    if (done == eraEnd && stride < last) {
+    if (points == last) {
+      leaf.point = point();
+      if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
+      vertices_.push_back(leaf);
+    } else {
+      waiting[top++] = {leaf.rapidLength, leaf.feedLength, points};
+    }
+    if (laid == eraEnd && stride < last) {
       stride *= 2;
       eraEnd *= 2;
     }
     leaf = {};
+    filled = 0;
   };
-  auto add = [&leaf](const ToolpathMove& m, double length, std::size_t points) {
-    leaf.vertex.minutes = m.minutes;
-    leaf.vertex.line = m.line;
-    (m.IsRapid() ? leaf.vertex.rapidLength : leaf.vertex.feedLength) += static_cast<float>(length);
-    leaf.points += points;
+  auto add = [&](const ToolpathMove& m, double length, std::size_t points) {
+    leaf.minutes = m.minutes;
+    leaf.line = m.line;
+    (m.IsRapid() ? leaf.rapidLength : leaf.feedLength) += static_cast<float>(length);
+    filled += points;
   };
 
   for (const ToolpathMove& m : moves_) {
@@ -263,10 +247,8 @@ void ToolpathCollector::LayKeptMoves() {
     }
     if (!m.IsArc()) {
       add(m, Length(lodLast_, m.end), 1);
-      leaf.vertex.point = m.end;
-      leaf.arc = nullptr;
       lodLast_ = m.end;
-      if (leaf.points >= stride) close();
+      if (filled >= stride) close([&m] { return m.end; });
       continue;
     }
     const int pieces = ArcPieces(m, kLodArcStep);
@@ -275,25 +257,22 @@ void ToolpathCollector::LayKeptMoves() {
     const ArcFrame frame = ArcFrameOf(m);
     for (int piece = 0; piece < pieces;) {
       const int take = static_cast<int>(
-          std::min<std::size_t>(stride - leaf.points, static_cast<std::size_t>(pieces - piece)));
+          std::min<std::size_t>(stride - filled, static_cast<std::size_t>(pieces - piece)));
       piece += take;
       add(m, share * take, take);
-      if (piece == pieces) {
-        leaf.vertex.point = m.end;
-        leaf.arc = nullptr;
-      } else {
-        leaf.arc = &m;
-        leaf.frame = frame;
-        leaf.pieces = pieces;
-        leaf.done = piece;
-      }
-      if (leaf.points >= stride) close();
+      if (filled < stride) continue;
+      close([&m, &frame, piece, pieces] {
+        return ArcPointAt(m, frame, static_cast<double>(piece) / pieces);
+      });
     }
     lodLast_ = m.end;
   }
-  // What is left is the vertex being filled, as after AppendLod.
-  pending_ = leaf.vertex;
-  pendingCount_ = leaf.points;
+  // What is left is the vertex being filled, as after AppendLod: it ends a move.
+  if (filled > 0) {
+    pending_ = leaf;
+    pending_.point = lodLast_;
+  }
+  pendingCount_ = filled;
   stride_ = last;
 }
 
