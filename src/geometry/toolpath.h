@@ -137,7 +137,10 @@ class ToolpathCollector : public AnalysisObserver {
   bool FullResolution() const { return full_; }
   const std::vector<ToolpathMove>& Moves() const { return moves_; }
   const Point3& LodStart() const { return lodStart_; }
-  const std::vector<LodVertex>& LodVertices() const { return vertices_; }
+  const std::vector<LodVertex>& LodVertices() const {
+    if (!owed_.empty()) PayOwed(false);
+    return vertices_;
+  }
 
   // Smallest and largest positions, as in the report (arc bulges included).
   const Box3& Extents() const { return extents_; }
@@ -173,6 +176,8 @@ class ToolpathCollector : public AnalysisObserver {
   void PushVertex(const Point3& point, const ToolpathMove& move, double length, std::size_t points);
   void FlushPending();
   void Halve();
+  // Works out the points owed: all of them, or only those of the vertices a halving keeps.
+  void PayOwed(bool keptOnly) const;
 
   Budget budget_;
   bool full_ = true;
@@ -181,7 +186,23 @@ class ToolpathCollector : public AnalysisObserver {
   bool lodStarted_ = false;
   Point3 lodStart_;
   Point3 lodLast_;
-  std::vector<LodVertex> vertices_;
+  // The kept moves' arc points are owed to their vertices until a halving or a look at the
+  // vertices (the first look is on this thread, between lines): about half of them are never
+  // worked out. The kept moves stay until then.
+  mutable std::vector<LodVertex> vertices_;
+  struct OwedArc {
+    std::uint32_t move = 0;  // in laidMoves_
+    std::int32_t pieces = 0;
+    ArcFrame frame;
+  };
+  struct OwedPoint {
+    std::uint32_t vertex = 0;
+    std::uint32_t arc = 0;  // in owedArcs_
+    std::int32_t piece = 0;
+  };
+  mutable std::vector<ToolpathMove> laidMoves_;
+  mutable std::vector<OwedArc> owedArcs_;
+  mutable std::vector<OwedPoint> owed_;
   LodVertex pending_;
   std::size_t pendingCount_ = 0;
   std::size_t stride_ = 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/accepted_line.h"
 #include "geometry/split_rule.h"
@@ -71,6 +72,9 @@ void ToolpathCollector::Clear() {
   lodStarted_ = false;
   lodStart_ = lodLast_ = {};
   std::vector<LodVertex>().swap(vertices_);
+  std::vector<ToolpathMove>().swap(laidMoves_);
+  std::vector<OwedArc>().swap(owedArcs_);
+  std::vector<OwedPoint>().swap(owed_);
   pending_ = {};
   pendingCount_ = 0;
   stride_ = 1;
@@ -87,6 +91,7 @@ void ToolpathCollector::OnRunStart(int) { Clear(); }
 
 void ToolpathCollector::OnRunEnd(bool success) {
   FlushPending();
+  if (!owed_.empty()) PayOwed(false);
   succeeded_ = success;
 }
 
@@ -179,7 +184,21 @@ void ToolpathCollector::Coarsen() {
   } else {
     for (const ToolpathMove& m : moves_) AppendLod(m);
   }
+  if (!owed_.empty()) laidMoves_.swap(moves_);
   std::vector<ToolpathMove>().swap(moves_);
+}
+
+void ToolpathCollector::PayOwed(bool keptOnly) const {
+  const std::size_t count = vertices_.size();
+  for (const OwedPoint& p : owed_) {
+    if (keptOnly && p.vertex % 2 == 0 && !(count % 2 == 1 && p.vertex + 1 == count)) continue;
+    const OwedArc& a = owedArcs_[p.arc];
+    vertices_[p.vertex].point =
+        ArcPointAt(laidMoves_[a.move], a.frame, static_cast<double>(p.piece) / a.pieces);
+  }
+  std::vector<OwedPoint>().swap(owed_);
+  std::vector<OwedArc>().swap(owedArcs_);
+  std::vector<ToolpathMove>().swap(laidMoves_);
 }
 
 // The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
@@ -209,7 +228,7 @@ void ToolpathCollector::LayKeptMoves() {
   LodVertex leaf;
   std::size_t filled = 0;  // points in `leaf`
   std::size_t laid = 0;    // points in closed vertices
-  // Closes `leaf`, its point worked out by `point` only if it is a vertex that stays.
+  // Closes `leaf`, its point set by `point` only if it is a vertex that stays.
   auto close = [&](auto point) {
     laid += stride;
     std::size_t points = stride;
@@ -220,7 +239,7 @@ void ToolpathCollector::LayKeptMoves() {
       points *= 2;
     }
     if (points == last) {
-      leaf.point = point();
+      point();
       if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
       vertices_.push_back(leaf);
     } else {
@@ -248,21 +267,32 @@ void ToolpathCollector::LayKeptMoves() {
     if (!m.IsArc()) {
       add(m, Length(lodLast_, m.end), 1);
       lodLast_ = m.end;
-      if (filled >= stride) close([&m] { return m.end; });
+      if (filled >= stride) close([&] { leaf.point = m.end; });
       continue;
     }
     const int pieces = ArcPieces(m, kLodArcStep);
     const double flat = m.radius * m.sweep;
     const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
     const ArcFrame frame = ArcFrameOf(m);
+    bool owing = false;
     for (int piece = 0; piece < pieces;) {
       const int take = static_cast<int>(
           std::min<std::size_t>(stride - filled, static_cast<std::size_t>(pieces - piece)));
       piece += take;
       add(m, share * take, take);
       if (filled < stride) continue;
-      close([&m, &frame, piece, pieces] {
-        return ArcPointAt(m, frame, static_cast<double>(piece) / pieces);
+      close([&] {
+        if (piece == pieces) {
+          leaf.point = m.end;
+          return;
+        }
+        if (!owing) {
+          owing = true;
+          owedArcs_.push_back({static_cast<std::uint32_t>(&m - moves_.data()),
+                               static_cast<std::int32_t>(pieces), frame});
+        }
+        owed_.push_back({static_cast<std::uint32_t>(vertices_.size()),
+                         static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
       });
     }
     lodLast_ = m.end;
@@ -322,6 +352,7 @@ void ToolpathCollector::FlushPending() {
 }
 
 void ToolpathCollector::Halve() {
+  if (!owed_.empty()) PayOwed(true);
   std::size_t out = 0;
   for (std::size_t i = 0; i + 1 < vertices_.size(); i += 2) {
     LodVertex merged = vertices_[i + 1];
@@ -350,8 +381,9 @@ std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {
 }
 
 std::size_t ToolpathCollector::MemoryBytes() const {
-  return moves_.capacity() * sizeof(ToolpathMove) + vertices_.capacity() * sizeof(LodVertex) +
-         splits_.Ends().capacity() * sizeof(SplitCandidate);
+  return (moves_.capacity() + laidMoves_.capacity()) * sizeof(ToolpathMove) +
+         vertices_.capacity() * sizeof(LodVertex) + owedArcs_.capacity() * sizeof(OwedArc) +
+         owed_.capacity() * sizeof(OwedPoint) + splits_.Ends().capacity() * sizeof(SplitCandidate);
 }
 
 }  // namespace kerumo

@@ -622,13 +622,15 @@ std::vector<std::string> ArcProgram(int lines, unsigned seed) {
 // and the two compared as the window would see them, now and then during the run and at its end.
 class AgainstPlainLod : public AnalysisObserver {
  public:
-  AgainstPlainLod(const ToolpathCollector& tested, std::size_t vertexBudget)
-      : tested_(tested), plain_(vertexBudget) {}
+  // `look`: compared during the run too, which makes the collector work out every point at
+  // once; without it only halvings and the end do.
+  AgainstPlainLod(const ToolpathCollector& tested, std::size_t vertexBudget, bool look)
+      : tested_(tested), plain_(vertexBudget), look_(look) {}
   void OnRunStart(int mode) override { all_.OnRunStart(mode); }
   void OnLineAccepted(const AcceptedLine& line) override {
     all_.OnLineAccepted(line);
     for (; fed_ < all_.Moves().size(); ++fed_) plain_.Add(all_.Moves()[fed_]);
-    if (++lines_ % 97 == 0 && !tested_.FullResolution()) {
+    if (look_ && ++lines_ % 97 == 0 && !tested_.FullResolution()) {
       SCOPED_TRACE("after line " + std::to_string(line.number));
       ExpectSameVertices(tested_.LodVertices(), plain_.Vertices(false));
     }
@@ -643,6 +645,7 @@ class AgainstPlainLod : public AnalysisObserver {
   const ToolpathCollector& tested_;
   ToolpathCollector all_{ToolpathCollector::Budget{1 << 20, 1 << 22}};
   PlainLod plain_;
+  bool look_;
   std::size_t fed_ = 0;
   int lines_ = 0;
 };
@@ -663,7 +666,7 @@ TEST_F(ToolpathTest, LevelOfDetailIsThePlainOneAtEveryBudget) {
                    ", seed " + std::to_string(seed));
       SetProgram(ArcProgram(c.lines, seed));
       ToolpathCollector tested(ToolpathCollector::Budget{c.moves, c.vertices});
-      AgainstPlainLod plain(tested, c.vertices);
+      AgainstPlainLod plain(tested, c.vertices, seed == 3);
       std::vector<SplitMarker> markers;
       ASSERT_TRUE(CollectToolpath(session, tested, markers, &plain));
       ASSERT_TRUE(tested.Succeeded());
