@@ -178,6 +178,10 @@ class ToolpathCollector : public AnalysisObserver {
   void Halve();
   // Works out the points owed: all of them, or only those of the vertices a halving keeps.
   void PayOwed(bool keptOnly) const;
+  // The point of a piece of `arc` short of its end, for the vertex pushed next: worked out
+  // into `point` when a halving keeps that vertex (false), else, or `always`, owed (true).
+  bool Owe(const ToolpathMove& arc, int pieces, int piece, ArcFrame& frame, bool& framed,
+           Point3& point, bool always);
 
   Budget budget_;
   bool full_ = true;
@@ -186,13 +190,14 @@ class ToolpathCollector : public AnalysisObserver {
   bool lodStarted_ = false;
   Point3 lodStart_;
   Point3 lodLast_;
-  // The kept moves' arc points are owed to their vertices until a halving or a look at the
-  // vertices (the first look is on this thread, between lines): about half of them are never
-  // worked out. The kept moves stay until then.
+  // The points of arc pieces whose vertices the next halving drops are owed until it comes
+  // or someone looks at the vertices (the first look is on this thread, between lines): most
+  // are never worked out. At most one vertex in two owes its point.
   mutable std::vector<LodVertex> vertices_;
   struct OwedArc {
-    std::uint32_t move = 0;  // in laidMoves_
+    ToolpathMove move;
     std::int32_t pieces = 0;
+    bool framed = false;
     ArcFrame frame;
   };
   struct OwedPoint {
@@ -200,9 +205,9 @@ class ToolpathCollector : public AnalysisObserver {
     std::uint32_t arc = 0;  // in owedArcs_
     std::int32_t piece = 0;
   };
-  mutable std::vector<ToolpathMove> laidMoves_;
   mutable std::vector<OwedArc> owedArcs_;
   mutable std::vector<OwedPoint> owed_;
+  mutable bool owing_ = false;  // the arc being laid is the last of owedArcs_
   LodVertex pending_;
   std::size_t pendingCount_ = 0;
   std::size_t stride_ = 1;

@@ -72,9 +72,9 @@ void ToolpathCollector::Clear() {
   lodStarted_ = false;
   lodStart_ = lodLast_ = {};
   std::vector<LodVertex>().swap(vertices_);
-  std::vector<ToolpathMove>().swap(laidMoves_);
   std::vector<OwedArc>().swap(owedArcs_);
   std::vector<OwedPoint>().swap(owed_);
+  owing_ = false;
   pending_ = {};
   pendingCount_ = 0;
   stride_ = 1;
@@ -184,7 +184,6 @@ void ToolpathCollector::Coarsen() {
   } else {
     for (const ToolpathMove& m : moves_) AppendLod(m);
   }
-  if (!owed_.empty()) laidMoves_.swap(moves_);
   std::vector<ToolpathMove>().swap(moves_);
 }
 
@@ -192,13 +191,43 @@ void ToolpathCollector::PayOwed(bool keptOnly) const {
   const std::size_t count = vertices_.size();
   for (const OwedPoint& p : owed_) {
     if (keptOnly && p.vertex % 2 == 0 && !(count % 2 == 1 && p.vertex + 1 == count)) continue;
-    const OwedArc& a = owedArcs_[p.arc];
+    OwedArc& a = owedArcs_[p.arc];
+    if (!a.framed) {
+      a.frame = ArcFrameOf(a.move);
+      a.framed = true;
+    }
     vertices_[p.vertex].point =
-        ArcPointAt(laidMoves_[a.move], a.frame, static_cast<double>(p.piece) / a.pieces);
+        ArcPointAt(a.move, a.frame, static_cast<double>(p.piece) / a.pieces);
   }
-  std::vector<OwedPoint>().swap(owed_);
-  std::vector<OwedArc>().swap(owedArcs_);
-  std::vector<ToolpathMove>().swap(laidMoves_);
+  owed_.clear();
+  owedArcs_.clear();
+  owing_ = false;
+}
+
+[[gnu::always_inline]] inline bool ToolpathCollector::Owe(const ToolpathMove& arc, int pieces,
+                                                          int piece, ArcFrame& frame, bool& framed,
+                                                          Point3& point, bool always) {
+  const std::size_t vertex = vertices_.size();
+  if (!always && vertex % 2 == 1) {
+    if (!framed) {
+      frame = ArcFrameOf(arc);
+      framed = true;
+      // Worked out once an arc, owed points or not.
+      if (owing_) {
+        owedArcs_.back().frame = frame;
+        owedArcs_.back().framed = true;
+      }
+    }
+    point = ArcPointAt(arc, frame, static_cast<double>(piece) / pieces);
+    return false;
+  }
+  if (!owing_) {
+    owedArcs_.push_back({arc, pieces, framed, frame});
+    owing_ = true;
+  }
+  owed_.push_back({static_cast<std::uint32_t>(vertex),
+                   static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
+  return true;
 }
 
 // The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
@@ -273,8 +302,9 @@ void ToolpathCollector::LayKeptMoves() {
     const int pieces = ArcPieces(m, kLodArcStep);
     const double flat = m.radius * m.sweep;
     const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
-    const ArcFrame frame = ArcFrameOf(m);
-    bool owing = false;
+    ArcFrame frame;
+    bool framed = false;
+    owing_ = false;
     for (int piece = 0; piece < pieces;) {
       const int take = static_cast<int>(
           std::min<std::size_t>(stride - filled, static_cast<std::size_t>(pieces - piece)));
@@ -286,17 +316,13 @@ void ToolpathCollector::LayKeptMoves() {
           leaf.point = m.end;
           return;
         }
-        if (!owing) {
-          owing = true;
-          owedArcs_.push_back({static_cast<std::uint32_t>(&m - moves_.data()),
-                               static_cast<std::int32_t>(pieces), frame});
-        }
-        owed_.push_back({static_cast<std::uint32_t>(vertices_.size()),
-                         static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
+        // Owed whatever the vertex: the kept moves' vertices are laid in one go.
+        Owe(m, pieces, piece, frame, framed, leaf.point, true);
       });
     }
     lodLast_ = m.end;
   }
+  owing_ = false;
   // What is left is the vertex being filled, as after AppendLod: it ends a move.
   if (filled > 0) {
     pending_ = leaf;
@@ -320,13 +346,30 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
   const int pieces = ArcPieces(m, kLodArcStep);
   const double flat = m.radius * m.sweep;
   const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
-  const ArcFrame frame = ArcFrameOf(m);
+  ArcFrame frame;
+  bool framed = false;
+  owing_ = false;
   for (int done = 0; done < pieces;) {
     const int take = static_cast<int>(
         std::min<std::size_t>(stride_ - pendingCount_, static_cast<std::size_t>(pieces - done)));
     done += take;
-    PushVertex(ArcPointAt(m, frame, static_cast<double>(done) / pieces), m, share * take, take);
+    if (done == pieces) {
+      PushVertex(m.end, m, share * take, take);
+      continue;
+    }
+    // Short of the arc's end a piece fills its vertex.
+    Point3 point;
+    if (!Owe(m, pieces, done, frame, framed, point, false)) {
+      PushVertex(point, m, share * take, take);
+      continue;
+    }
+    pending_.minutes = m.minutes;
+    pending_.line = m.line;
+    (m.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(share * take);
+    pendingCount_ += take;
+    FlushPending();
   }
+  owing_ = false;
 }
 
 // Every `stride_` incoming points make one vertex, which keeps the last of them and the
@@ -381,9 +424,9 @@ std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {
 }
 
 std::size_t ToolpathCollector::MemoryBytes() const {
-  return (moves_.capacity() + laidMoves_.capacity()) * sizeof(ToolpathMove) +
-         vertices_.capacity() * sizeof(LodVertex) + owedArcs_.capacity() * sizeof(OwedArc) +
-         owed_.capacity() * sizeof(OwedPoint) + splits_.Ends().capacity() * sizeof(SplitCandidate);
+  return moves_.capacity() * sizeof(ToolpathMove) + vertices_.capacity() * sizeof(LodVertex) +
+         owedArcs_.capacity() * sizeof(OwedArc) + owed_.capacity() * sizeof(OwedPoint) +
+         splits_.Ends().capacity() * sizeof(SplitCandidate);
 }
 
 }  // namespace kerumo
