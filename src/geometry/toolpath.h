@@ -174,6 +174,8 @@ class ToolpathCollector : public AnalysisObserver {
   void LayKeptMoves();
   void AppendLod(const ToolpathMove& move);
   void PushVertex(const Point3& point, const ToolpathMove& move, double length, std::size_t points);
+  void PushPoint(const Point3& point, double minutes, std::int32_t line, bool rapid, double length,
+                 std::size_t points);
   void FlushPending();
   void Halve();
   // Works out the points owed: all of them, or only those of the vertices a halving keeps.

@@ -106,7 +106,18 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
     return;
   }
   Follow(line);
-  if (line.move != kMoveNone) AddLineMove(line);
+  if (line.move == kMoveLinear && !full_) {
+    // At the level of detail a straight move is its end: no move made for it.
+    ++moveCount_;
+    const bool rapid = line.motion == kMotionRapid;
+    if (!lodStarted_) {
+      lodStarted_ = true;
+      lodStart_ = lodLast_ = ToPoint(line.start);
+    }
+    PushPoint(position_, minutes_, lines_, rapid, Length(lodLast_, position_), 1);
+  } else if (line.move != kMoveNone) {
+    AddLineMove(line);
+  }
   splits_.Line(lines_, minutes_, line.motion, position_, true);
 }
 
@@ -376,10 +387,15 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
 // lengths of all.
 void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move, double length,
                                    std::size_t points) {
+  PushPoint(point, move.minutes, move.line, move.IsRapid(), length, points);
+}
+
+void ToolpathCollector::PushPoint(const Point3& point, double minutes, std::int32_t line,
+                                  bool rapid, double length, std::size_t points) {
   pending_.point = point;
-  pending_.minutes = move.minutes;
-  pending_.line = move.line;
-  (move.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
+  pending_.minutes = minutes;
+  pending_.line = line;
+  (rapid ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
   lodLast_ = point;
   pendingCount_ += points;
   if (pendingCount_ >= stride_) FlushPending();
