@@ -256,6 +256,10 @@ void ToolpathCollector::LayKeptMoves() {
     eraEnd *= 2;
   }
   eraEnd = budget_.vertices;
+  // The vertices this makes, and room for as many again up to the budget.
+  const std::size_t made =
+      last == 1 ? total : budget_.vertices / 2 + (total - budget_.vertices * last / 2) / last;
+  vertices_.reserve(std::min(budget_.vertices, std::max<std::size_t>(64, 2 * made)));
 
   // Vertices of smaller strides waiting for their neighbours: a merged vertex takes its
   // point, time and line from its last, so only the lengths wait.
@@ -289,7 +293,8 @@ void ToolpathCollector::LayKeptMoves() {
       stride *= 2;
       eraEnd *= 2;
     }
-    leaf = {};
+    // Its point, time and line are always set before the next vertex is pushed.
+    leaf.rapidLength = leaf.feedLength = 0;
     filled = 0;
   };
   auto add = [&](const ToolpathMove& m, double length, std::size_t points) {
