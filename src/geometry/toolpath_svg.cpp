@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/numbers.h"
 
@@ -24,7 +25,8 @@ const char* const kStyle =
     ".extents{stroke:#909090;stroke-dasharray:2 3}"
     ".split circle,.split text{fill:#1e8f32}";
 
-// The picture's text, grown in large steps and written at its end.
+// The picture's text, grown in large steps and written at its end. A buffer of its own: a
+// string would fill every byte of its room with zeros first.
 class SvgText {
  public:
   void Put(std::string_view text) {
@@ -38,10 +40,10 @@ class SvgText {
   }
   void PutInteger(long long value) {
     char* p = Room(24);
-    used_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - text_.data());
+    used_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - text_.get());
   }
   void PutNumber(double value) {
-    used_ = static_cast<std::size_t>(PutNumberAt(Room(kSvgNumberRoom), value) - text_.data());
+    used_ = static_cast<std::size_t>(PutNumberAt(Room(kSvgNumberRoom), value) - text_.get());
   }
   // A point on the page: x = h, y = -v.
   void PutPage(ToolpathView view, const Point3& p) { PutPoint("", view, p); }
@@ -52,14 +54,11 @@ class SvgText {
     std::memcpy(out, lead.data(), lead.size());
     out = PutNumberAt(out + lead.size(), q.h);
     *out++ = ' ';
-    used_ = static_cast<std::size_t>(PutNumberAt(out, -q.v) - text_.data());
+    used_ = static_cast<std::size_t>(PutNumberAt(out, -q.v) - text_.get());
   }
 
   bool Unwritable() const { return unwritable_; }
-  std::string Take() {
-    text_.resize(used_);
-    return std::move(text_);
-  }
+  std::string Take() const { return std::string(text_.get(), used_); }
 
  private:
   // A value with no finite form makes the picture unwritable.
@@ -71,12 +70,19 @@ class SvgText {
     return out + 1;
   }
   char* Room(std::size_t bytes) {
-    if (text_.size() - used_ < bytes)
-      text_.resize(std::max(2 * text_.size(), used_ + bytes + 65536));
-    return text_.data() + used_;
+    if (size_ - used_ < bytes) Grow(bytes);
+    return text_.get() + used_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t bytes) {
+    const std::size_t size = std::max(2 * size_, used_ + bytes + 65536);
+    std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(size);
+    if (used_ > 0) std::memcpy(text.get(), text_.get(), used_);
+    text_ = std::move(text);
+    size_ = size;
   }
 
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
   bool unwritable_ = false;
 };
