@@ -15,6 +15,7 @@
 // With the default budgets the collector holds at most about 21 MB plus 40 bytes a minute.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,8 +73,19 @@ struct ArcFrame {
   double direction = 1;  // 1 for G3, -1 for G2
 };
 ArcFrame ArcFrameOf(const ToolpathMove& arc);
-// ArcPointAt(arc, t) with the frame of that arc.
-Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t);
+// ArcPointAt(arc, t) with the frame of that arc. Inline: the level of detail works out
+// hundreds of thousands of them.
+inline Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t) {
+  if (t >= 1) return arc.end;
+  const double angle = frame.startAngle + frame.direction * arc.sweep * t;
+  const double radius = arc.radius + (frame.endRadius - arc.radius) * t;
+  // Indexed as an array: cheaper than the point's axis by axis choice.
+  double p[3] = {arc.start.x, arc.start.y, arc.start.z};
+  p[arc.normalAxis] += arc.rise * t;
+  p[arc.firstAxis] = arc.centreFirst + radius * std::cos(angle);
+  p[arc.secondAxis] = arc.centreSecond + radius * std::sin(angle);
+  return {p[0], p[1], p[2]};
+}
 
 // A vertex of the level-of-detail polyline: the segment from the previous vertex to this
 // one stands for `rapidLength` mm of rapid and `feedLength` mm of feed moves.

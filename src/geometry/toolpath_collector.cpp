@@ -44,18 +44,6 @@ ArcFrame ArcFrameOf(const ToolpathMove& arc) {
           arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
 }
 
-Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t) {
-  if (t >= 1) return arc.end;
-  const double angle = frame.startAngle + frame.direction * arc.sweep * t;
-  const double radius = arc.radius + (frame.endRadius - arc.radius) * t;
-  // Indexed as an array: cheaper than the point's axis by axis choice.
-  double p[3] = {arc.start.x, arc.start.y, arc.start.z};
-  p[arc.normalAxis] += arc.rise * t;
-  p[arc.firstAxis] = arc.centreFirst + radius * std::cos(angle);
-  p[arc.secondAxis] = arc.centreSecond + radius * std::sin(angle);
-  return {p[0], p[1], p[2]};
-}
-
 Point3 ArcPointAt(const ToolpathMove& arc, double t) {
   if (t >= 1) return arc.end;
   return ArcPointAt(arc, ArcFrameOf(arc), t);
