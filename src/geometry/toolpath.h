@@ -136,6 +136,8 @@ class ToolpathCollector : public AnalysisObserver {
   struct Budget {
     std::size_t moves = std::size_t{1} << 16;
     std::size_t vertices = std::size_t{1} << 18;
+    // Arcs that may owe points at once (about 150 bytes each); past that every point is paid.
+    std::size_t owedArcs = std::size_t{1} << 15;
   };
   ToolpathCollector() : ToolpathCollector(Budget{}) {}
   explicit ToolpathCollector(Budget budget);
@@ -193,9 +195,9 @@ class ToolpathCollector : public AnalysisObserver {
   // Works out the points owed: all of them, or only those of the vertices a halving keeps.
   void PayOwed(bool keptOnly) const;
   // The point of a piece of `arc` short of its end, for the vertex pushed next: worked out
-  // into `point` when a halving keeps that vertex (false), else, or `always`, owed (true).
+  // into `point` when a halving keeps that vertex (false), else owed (true).
   bool Owe(const ToolpathMove& arc, int pieces, int piece, ArcFrame& frame, bool& framed,
-           Point3& point, bool always);
+           Point3& point);
 
   Budget budget_;
   bool full_ = true;

@@ -205,9 +205,9 @@ void ToolpathCollector::PayOwed(bool keptOnly) const {
 
 [[gnu::always_inline]] inline bool ToolpathCollector::Owe(const ToolpathMove& arc, int pieces,
                                                           int piece, ArcFrame& frame, bool& framed,
-                                                          Point3& point, bool always) {
+                                                          Point3& point) {
   const std::size_t vertex = vertices_.size();
-  if (!always && vertex % 2 == 1) {
+  if (vertex % 2 == 1) {
     if (!framed) {
       frame = ArcFrameOf(arc);
       framed = true;
@@ -221,6 +221,7 @@ void ToolpathCollector::PayOwed(bool keptOnly) const {
     return false;
   }
   if (!owing_) {
+    if (owedArcs_.size() >= budget_.owedArcs) PayOwed(false);
     owedArcs_.push_back({arc, pieces, framed, frame});
     owing_ = true;
   }
@@ -320,8 +321,7 @@ void ToolpathCollector::LayKeptMoves() {
           leaf.point = m.end;
           return;
         }
-        // Owed whatever the vertex: the kept moves' vertices are laid in one go.
-        Owe(m, pieces, piece, frame, framed, leaf.point, true);
+        Owe(m, pieces, piece, frame, framed, leaf.point);
       });
     }
     lodLast_ = m.end;
@@ -363,7 +363,7 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
     }
     // Short of the arc's end a piece fills its vertex.
     Point3 point;
-    if (!Owe(m, pieces, done, frame, framed, point, false)) {
+    if (!Owe(m, pieces, done, frame, framed, point)) {
       PushVertex(point, m, share * take, take);
       continue;
     }

@@ -652,20 +652,22 @@ class AgainstPlainLod : public AnalysisObserver {
 
 TEST_F(ToolpathTest, LevelOfDetailIsThePlainOneAtEveryBudget) {
   struct Case {
-    std::size_t moves, vertices;
+    std::size_t moves, vertices, owedArcs;
     int lines;
   };
   // Budgets odd and even; a switch that halves the kept moves' points zero, one or many times,
-  // and more halvings after it.
-  const Case cases[] = {{8, 4, 300},     {50, 6, 400},       {64, 16, 1500},
-                        {333, 64, 3000}, {1000, 5000, 1500}, {1000, 700, 4000},
-                        {200, 5, 600},   {300, 77, 2000},    {2, 1000, 3000}};
+  // and more halvings after it; arcs owing points with no end to them, or a low one.
+  const std::size_t n = std::size_t{1} << 20;
+  const Case cases[] = {{8, 4, n, 300},      {50, 6, n, 400},       {64, 16, n, 1500},
+                        {333, 64, n, 3000},  {1000, 5000, n, 1500}, {1000, 700, n, 4000},
+                        {200, 5, n, 600},    {300, 77, n, 2000},    {2, 1000, n, 3000},
+                        {300, 200, 3, 3000}, {1000, 700, 1, 4000}};
   for (unsigned seed = 1; seed <= 3; ++seed) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("budget " + std::to_string(c.moves) + "/" + std::to_string(c.vertices) +
-                   ", seed " + std::to_string(seed));
+      SCOPED_TRACE("budget " + std::to_string(c.moves) + "/" + std::to_string(c.vertices) + "/" +
+                   std::to_string(c.owedArcs) + ", seed " + std::to_string(seed));
       SetProgram(ArcProgram(c.lines, seed));
-      ToolpathCollector tested(ToolpathCollector::Budget{c.moves, c.vertices});
+      ToolpathCollector tested(ToolpathCollector::Budget{c.moves, c.vertices, c.owedArcs});
       AgainstPlainLod plain(tested, c.vertices, seed == 3);
       std::vector<SplitMarker> markers;
       ASSERT_TRUE(CollectToolpath(session, tested, markers, &plain));
