@@ -9,10 +9,12 @@
 // - past that, the moves are turned into a level-of-detail polyline: one vertex per straight
 //   move and per arc piece of at most 10 degrees, decimated by merging neighbours in pairs
 //   whenever the count reaches Budget::vertices (48 bytes a vertex). The first point, the
-//   last point and the extents stay exact; detail in between is what the budget allows;
+//   last point and the extents stay exact; detail in between is what the budget allows.
+//   The point of an arc piece whose vertex the next halving drops is owed, not worked out:
+//   at most Budget::owedArcs arcs owe points at once (144 bytes an arc, 12 a point owed);
 // - the split index holds one entry per whole minute of machining time at most (and never
 //   more entries than lines), independent of both budgets, so split points stay exact.
-// With the default budgets the collector holds at most about 21 MB plus 40 bytes a minute.
+// With the default budgets the collector holds at most about 28 MB plus 40 bytes a minute.
 #pragma once
 
 #include <cmath>
