@@ -80,6 +80,9 @@ void ToolpathCollector::OnRunStart(int) { Clear(); }
 void ToolpathCollector::OnRunEnd(bool success) {
   FlushPending();
   if (!owed_.empty()) PayOwed(false);
+  // Nothing is owed after the run: the room goes back.
+  std::vector<OwedArc>().swap(owedArcs_);
+  std::vector<OwedPoint>().swap(owed_);
   succeeded_ = success;
 }
 
