@@ -9,12 +9,15 @@
 // - past that, the moves are turned into a level-of-detail polyline: one vertex per straight
 //   move and per arc piece of at most 10 degrees, decimated by merging neighbours in pairs
 //   whenever the count reaches Budget::vertices (48 bytes a vertex). The first point, the
-//   last point and the extents stay exact; detail in between is what the budget allows;
+//   last point and the extents stay exact; detail in between is what the budget allows.
+//   The point of an arc piece whose vertex the next halving drops is owed, not worked out:
+//   at most Budget::owedArcs arcs owe points at once (144 bytes an arc, 12 a point owed);
 // - the split index holds one entry per whole minute of machining time at most (and never
 //   more entries than lines), independent of both budgets, so split points stay exact.
-// With the default budgets the collector holds at most about 21 MB plus 40 bytes a minute.
+// With the default budgets the collector holds at most about 28 MB plus 40 bytes a minute.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,8 +75,19 @@ struct ArcFrame {
   double direction = 1;  // 1 for G3, -1 for G2
 };
 ArcFrame ArcFrameOf(const ToolpathMove& arc);
-// ArcPointAt(arc, t) with the frame of that arc.
-Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t);
+// ArcPointAt(arc, t) with the frame of that arc. Inline: the level of detail works out
+// hundreds of thousands of them.
+inline Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t) {
+  if (t >= 1) return arc.end;
+  const double angle = frame.startAngle + frame.direction * arc.sweep * t;
+  const double radius = arc.radius + (frame.endRadius - arc.radius) * t;
+  // Indexed as an array: cheaper than the point's axis by axis choice.
+  double p[3] = {arc.start.x, arc.start.y, arc.start.z};
+  p[arc.normalAxis] += arc.rise * t;
+  p[arc.firstAxis] = arc.centreFirst + radius * std::cos(angle);
+  p[arc.secondAxis] = arc.centreSecond + radius * std::sin(angle);
+  return {p[0], p[1], p[2]};
+}
 
 // A vertex of the level-of-detail polyline: the segment from the previous vertex to this
 // one stands for `rapidLength` mm of rapid and `feedLength` mm of feed moves.
@@ -137,6 +151,8 @@ class ToolpathCollector : public AnalysisObserver {
   struct Budget {
     std::size_t moves = std::size_t{1} << 16;
     std::size_t vertices = std::size_t{1} << 18;
+    // Arcs that may owe points at once (about 150 bytes each); past that every point is paid.
+    std::size_t owedArcs = std::size_t{1} << 15;
   };
   ToolpathCollector() : ToolpathCollector(Budget{}) {}
   explicit ToolpathCollector(Budget budget);
@@ -150,7 +166,10 @@ class ToolpathCollector : public AnalysisObserver {
   bool FullResolution() const { return full_; }
   const std::vector<ToolpathMove>& Moves() const { return moves_; }
   const Point3& LodStart() const { return lodStart_; }
-  const std::vector<LodVertex>& LodVertices() const { return vertices_; }
+  const std::vector<LodVertex>& LodVertices() const {
+    if (!owed_.empty()) PayOwed(false);
+    return vertices_;
+  }
 
   // Smallest and largest positions, as in the report (arc bulges included).
   const Box3& Extents() const { return extents_; }
@@ -181,10 +200,19 @@ class ToolpathCollector : public AnalysisObserver {
   [[gnu::noinline]] void OnGeneralLine(const AcceptedLine& line);
   void AddMove(const ToolpathMove& move);
   void Coarsen();
+  void LayKeptMoves();
   void AppendLod(const ToolpathMove& move);
   void PushVertex(const Point3& point, const ToolpathMove& move, double length, std::size_t points);
+  void PushPoint(const Point3& point, double minutes, std::int32_t line, bool rapid, double length,
+                 std::size_t points);
   void FlushPending();
   void Halve();
+  // Works out the points owed: all of them, or only those of the vertices a halving keeps.
+  void PayOwed(bool keptOnly) const;
+  // The point of a piece of `arc` short of its end, for the vertex pushed next: worked out
+  // into `point` when a halving keeps that vertex (false), else owed (true).
+  bool Owe(const ToolpathMove& arc, int pieces, int piece, ArcFrame& frame, bool& framed,
+           Point3& point);
 
   Budget budget_;
   bool full_ = true;
@@ -193,7 +221,24 @@ class ToolpathCollector : public AnalysisObserver {
   bool lodStarted_ = false;
   Point3 lodStart_;
   Point3 lodLast_;
-  std::vector<LodVertex> vertices_;
+  // The points of arc pieces whose vertices the next halving drops are owed until it comes
+  // or someone looks at the vertices (the first look is on this thread, between lines): most
+  // are never worked out. At most one vertex in two owes its point.
+  mutable std::vector<LodVertex> vertices_;
+  struct OwedArc {
+    ToolpathMove move;
+    std::int32_t pieces = 0;
+    bool framed = false;
+    ArcFrame frame;
+  };
+  struct OwedPoint {
+    std::uint32_t vertex = 0;
+    std::uint32_t arc = 0;  // in owedArcs_
+    std::int32_t piece = 0;
+  };
+  mutable std::vector<OwedArc> owedArcs_;
+  mutable std::vector<OwedPoint> owed_;
+  mutable bool owing_ = false;  // the arc being laid is the last of owedArcs_
   LodVertex pending_;
   std::size_t pendingCount_ = 0;
   std::size_t stride_ = 1;

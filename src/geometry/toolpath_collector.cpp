@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/accepted_line.h"
 #include "geometry/split_rule.h"
@@ -43,18 +44,6 @@ ArcFrame ArcFrameOf(const ToolpathMove& arc) {
           arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
 }
 
-Point3 ArcPointAt(const ToolpathMove& arc, const ArcFrame& frame, double t) {
-  if (t >= 1) return arc.end;
-  const double angle = frame.startAngle + frame.direction * arc.sweep * t;
-  const double radius = arc.radius + (frame.endRadius - arc.radius) * t;
-  // Indexed as an array: cheaper than the point's axis by axis choice.
-  double p[3] = {arc.start.x, arc.start.y, arc.start.z};
-  p[arc.normalAxis] += arc.rise * t;
-  p[arc.firstAxis] = arc.centreFirst + radius * std::cos(angle);
-  p[arc.secondAxis] = arc.centreSecond + radius * std::sin(angle);
-  return {p[0], p[1], p[2]};
-}
-
 Point3 ArcPointAt(const ToolpathMove& arc, double t) {
   if (t >= 1) return arc.end;
   return ArcPointAt(arc, ArcFrameOf(arc), t);
@@ -71,6 +60,9 @@ void ToolpathCollector::Clear() {
   lodStarted_ = false;
   lodStart_ = lodLast_ = {};
   std::vector<LodVertex>().swap(vertices_);
+  std::vector<OwedArc>().swap(owedArcs_);
+  std::vector<OwedPoint>().swap(owed_);
+  owing_ = false;
   pending_ = {};
   pendingCount_ = 0;
   stride_ = 1;
@@ -87,6 +79,10 @@ void ToolpathCollector::OnRunStart(int) { Clear(); }
 
 void ToolpathCollector::OnRunEnd(bool success) {
   FlushPending();
+  if (!owed_.empty()) PayOwed(false);
+  // Nothing is owed after the run: the room goes back.
+  std::vector<OwedArc>().swap(owedArcs_);
+  std::vector<OwedPoint>().swap(owed_);
   succeeded_ = success;
 }
 
@@ -101,7 +97,18 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
     return;
   }
   Follow(line);
-  if (line.move != kMoveNone) AddLineMove(line);
+  if (line.move == kMoveLinear && !full_) {
+    // At the level of detail a straight move is its end: no move made for it.
+    ++moveCount_;
+    const bool rapid = line.motion == kMotionRapid;
+    if (!lodStarted_) {
+      lodStarted_ = true;
+      lodStart_ = lodLast_ = ToPoint(line.start);
+    }
+    PushPoint(position_, minutes_, lines_, rapid, Length(lodLast_, position_), 1);
+  } else if (line.move != kMoveNone) {
+    AddLineMove(line);
+  }
   splits_.Line(lines_, minutes_, line.motion, position_, true);
 }
 
@@ -174,8 +181,162 @@ void ToolpathCollector::AddMove(const ToolpathMove& move) {
 
 void ToolpathCollector::Coarsen() {
   full_ = false;
-  for (const ToolpathMove& m : moves_) AppendLod(m);
+  if (budget_.vertices % 2 == 0) {
+    LayKeptMoves();
+  } else {
+    for (const ToolpathMove& m : moves_) AppendLod(m);
+  }
   std::vector<ToolpathMove>().swap(moves_);
+}
+
+void ToolpathCollector::PayOwed(bool keptOnly) const {
+  const std::size_t count = vertices_.size();
+  for (const OwedPoint& p : owed_) {
+    if (keptOnly && p.vertex % 2 == 0 && !(count % 2 == 1 && p.vertex + 1 == count)) continue;
+    OwedArc& a = owedArcs_[p.arc];
+    if (!a.framed) {
+      a.frame = ArcFrameOf(a.move);
+      a.framed = true;
+    }
+    vertices_[p.vertex].point =
+        ArcPointAt(a.move, a.frame, static_cast<double>(p.piece) / a.pieces);
+  }
+  owed_.clear();
+  owedArcs_.clear();
+  owing_ = false;
+}
+
+[[gnu::always_inline]] inline bool ToolpathCollector::Owe(const ToolpathMove& arc, int pieces,
+                                                          int piece, ArcFrame& frame, bool& framed,
+                                                          Point3& point) {
+  const std::size_t vertex = vertices_.size();
+  if (vertex % 2 == 1) {
+    if (!framed) {
+      frame = ArcFrameOf(arc);
+      framed = true;
+      // Worked out once an arc, owed points or not.
+      if (owing_) {
+        owedArcs_.back().frame = frame;
+        owedArcs_.back().framed = true;
+      }
+    }
+    point = ArcPointAt(arc, frame, static_cast<double>(piece) / pieces);
+    return false;
+  }
+  if (!owing_) {
+    if (owedArcs_.size() >= budget_.owedArcs) PayOwed(false);
+    owedArcs_.push_back({arc, pieces, framed, frame});
+    owing_ = true;
+  }
+  owed_.push_back({static_cast<std::uint32_t>(vertex),
+                   static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
+  return true;
+}
+
+// The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
+// the points are counted first, and the vertices of one stride that the halvings would merge
+// are merged as they come, in the same pairs, so only the vertices that stay are made and only
+// their points worked out. Holds for an even budget, where every halving meets whole pairs.
+void ToolpathCollector::LayKeptMoves() {
+  std::size_t total = 0;
+  for (const ToolpathMove& m : moves_) total += m.IsArc() ? ArcPieces(m, kLodArcStep) : 1;
+  // The k-th halving comes once budget x 2^(k-1) points are in; `last` is the stride then.
+  std::size_t stride = 1, last = 1;
+  std::size_t eraEnd = budget_.vertices;
+  while (total >= eraEnd) {
+    last *= 2;
+    eraEnd *= 2;
+  }
+  eraEnd = budget_.vertices;
+  // The vertices this makes, and room for as many again up to the budget.
+  const std::size_t made =
+      last == 1 ? total : budget_.vertices / 2 + (total - budget_.vertices * last / 2) / last;
+  vertices_.reserve(std::min(budget_.vertices, std::max<std::size_t>(64, 2 * made)));
+
+  // Vertices of smaller strides waiting for their neighbours: a merged vertex takes its
+  // point, time and line from its last, so only the lengths wait.
+  struct Waiting {
+    float rapid, feed;
+    std::size_t points;
+  };
+  Waiting waiting[72];
+  int top = 0;
+  LodVertex leaf;
+  std::size_t filled = 0;  // points in `leaf`
+  std::size_t laid = 0;    // points in closed vertices
+  // Closes `leaf`, its point set by `point` only if it is a vertex that stays.
+  auto close = [&](auto point) {
+    laid += stride;
+    std::size_t points = stride;
+    while (top > 0 && waiting[top - 1].points == points) {
+      --top;
+      leaf.rapidLength += waiting[top].rapid;
+      leaf.feedLength += waiting[top].feed;
+      points *= 2;
+    }
+    if (points == last) {
+      point();
+      if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
+      vertices_.push_back(leaf);
+    } else {
+      waiting[top++] = {leaf.rapidLength, leaf.feedLength, points};
+    }
+    if (laid == eraEnd && stride < last) {
+      stride *= 2;
+      eraEnd *= 2;
+    }
+    // Its point, time and line are always set before the next vertex is pushed.
+    leaf.rapidLength = leaf.feedLength = 0;
+    filled = 0;
+  };
+  auto add = [&](const ToolpathMove& m, double length, std::size_t points) {
+    leaf.minutes = m.minutes;
+    leaf.line = m.line;
+    (m.IsRapid() ? leaf.rapidLength : leaf.feedLength) += static_cast<float>(length);
+    filled += points;
+  };
+
+  for (const ToolpathMove& m : moves_) {
+    if (!lodStarted_) {
+      lodStarted_ = true;
+      lodStart_ = lodLast_ = m.start;
+    }
+    if (!m.IsArc()) {
+      add(m, Length(lodLast_, m.end), 1);
+      lodLast_ = m.end;
+      if (filled >= stride) close([&] { leaf.point = m.end; });
+      continue;
+    }
+    const int pieces = ArcPieces(m, kLodArcStep);
+    const double flat = m.radius * m.sweep;
+    const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+    ArcFrame frame;
+    bool framed = false;
+    owing_ = false;
+    for (int piece = 0; piece < pieces;) {
+      const int take = static_cast<int>(
+          std::min<std::size_t>(stride - filled, static_cast<std::size_t>(pieces - piece)));
+      piece += take;
+      add(m, share * take, take);
+      if (filled < stride) continue;
+      close([&] {
+        if (piece == pieces) {
+          leaf.point = m.end;
+          return;
+        }
+        Owe(m, pieces, piece, frame, framed, leaf.point);
+      });
+    }
+    lodLast_ = m.end;
+  }
+  owing_ = false;
+  // What is left is the vertex being filled, as after AppendLod: it ends a move.
+  if (filled > 0) {
+    pending_ = leaf;
+    pending_.point = lodLast_;
+  }
+  pendingCount_ = filled;
+  stride_ = last;
 }
 
 void ToolpathCollector::AppendLod(const ToolpathMove& m) {
@@ -192,23 +353,45 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
   const int pieces = ArcPieces(m, kLodArcStep);
   const double flat = m.radius * m.sweep;
   const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
-  const ArcFrame frame = ArcFrameOf(m);
+  ArcFrame frame;
+  bool framed = false;
+  owing_ = false;
   for (int done = 0; done < pieces;) {
     const int take = static_cast<int>(
         std::min<std::size_t>(stride_ - pendingCount_, static_cast<std::size_t>(pieces - done)));
     done += take;
-    PushVertex(ArcPointAt(m, frame, static_cast<double>(done) / pieces), m, share * take, take);
+    if (done == pieces) {
+      PushVertex(m.end, m, share * take, take);
+      continue;
+    }
+    // Short of the arc's end a piece fills its vertex.
+    Point3 point;
+    if (!Owe(m, pieces, done, frame, framed, point)) {
+      PushVertex(point, m, share * take, take);
+      continue;
+    }
+    pending_.minutes = m.minutes;
+    pending_.line = m.line;
+    (m.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(share * take);
+    pendingCount_ += take;
+    FlushPending();
   }
+  owing_ = false;
 }
 
 // Every `stride_` incoming points make one vertex, which keeps the last of them and the
 // lengths of all.
 void ToolpathCollector::PushVertex(const Point3& point, const ToolpathMove& move, double length,
                                    std::size_t points) {
+  PushPoint(point, move.minutes, move.line, move.IsRapid(), length, points);
+}
+
+void ToolpathCollector::PushPoint(const Point3& point, double minutes, std::int32_t line,
+                                  bool rapid, double length, std::size_t points) {
   pending_.point = point;
-  pending_.minutes = move.minutes;
-  pending_.line = move.line;
-  (move.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
+  pending_.minutes = minutes;
+  pending_.line = line;
+  (rapid ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
   lodLast_ = point;
   pendingCount_ += points;
   if (pendingCount_ >= stride_) FlushPending();
@@ -224,6 +407,7 @@ void ToolpathCollector::FlushPending() {
 }
 
 void ToolpathCollector::Halve() {
+  if (!owed_.empty()) PayOwed(true);
   std::size_t out = 0;
   for (std::size_t i = 0; i + 1 < vertices_.size(); i += 2) {
     LodVertex merged = vertices_[i + 1];
@@ -253,6 +437,7 @@ std::ptrdiff_t ToolpathCollector::FindLine(std::int32_t line) const {
 
 std::size_t ToolpathCollector::MemoryBytes() const {
   return moves_.capacity() * sizeof(ToolpathMove) + vertices_.capacity() * sizeof(LodVertex) +
+         owedArcs_.capacity() * sizeof(OwedArc) + owed_.capacity() * sizeof(OwedPoint) +
          splits_.Ends().capacity() * sizeof(SplitCandidate);
 }
 

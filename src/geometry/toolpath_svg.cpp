@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/numbers.h"
 
@@ -24,7 +25,8 @@ const char* const kStyle =
     ".extents{stroke:#909090;stroke-dasharray:2 3}"
     ".split circle,.split text{fill:#1e8f32}";
 
-// The picture's text, grown in large steps and written at its end.
+// The picture's text, grown in large steps and written at its end. A buffer of its own: a
+// string would fill every byte of its room with zeros first.
 class SvgText {
  public:
   void Put(std::string_view text) {
@@ -38,41 +40,49 @@ class SvgText {
   }
   void PutInteger(long long value) {
     char* p = Room(24);
-    used_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - text_.data());
+    used_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - text_.get());
   }
-  // A value with no finite form makes the picture unwritable.
   void PutNumber(double value) {
-    char* p = Room(kSvgNumberRoom);
-    char* end = PutSvgNumber(p, value);
-    if (!end) {
-      unwritable_ = true;
-      *p = '0';
-      end = p + 1;
-    }
-    used_ = static_cast<std::size_t>(end - text_.data());
+    used_ = static_cast<std::size_t>(PutNumberAt(Room(kSvgNumberRoom), value) - text_.get());
   }
   // A point on the page: x = h, y = -v.
-  void PutPage(ToolpathView view, const Point3& p) {
+  void PutPage(ToolpathView view, const Point3& p) { PutPoint("", view, p); }
+  // `lead` (a few bytes), then the point: room made once for all of it.
+  void PutPoint(std::string_view lead, ToolpathView view, const Point3& p) {
     const ViewPoint q = Project(view, p);
-    PutNumber(q.h);
-    Put(' ');
-    PutNumber(-q.v);
+    char* out = Room(lead.size() + 2 * kSvgNumberRoom + 1);
+    std::memcpy(out, lead.data(), lead.size());
+    out = PutNumberAt(out + lead.size(), q.h);
+    *out++ = ' ';
+    used_ = static_cast<std::size_t>(PutNumberAt(out, -q.v) - text_.get());
   }
 
   bool Unwritable() const { return unwritable_; }
-  std::string Take() {
-    text_.resize(used_);
-    return std::move(text_);
-  }
+  std::string Take() const { return std::string(text_.get(), used_); }
 
  private:
+  // A value with no finite form makes the picture unwritable.
+  char* PutNumberAt(char* out, double value) {
+    if (char* const end = PutSvgNumber(out, value)) [[likely]]
+      return end;
+    unwritable_ = true;
+    *out = '0';
+    return out + 1;
+  }
   char* Room(std::size_t bytes) {
-    if (text_.size() - used_ < bytes)
-      text_.resize(std::max(2 * text_.size(), used_ + bytes + 65536));
-    return text_.data() + used_;
+    if (size_ - used_ < bytes) Grow(bytes);
+    return text_.get() + used_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t bytes) {
+    const std::size_t size = std::max(2 * size_, used_ + bytes + 65536);
+    std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(size);
+    if (used_ > 0) std::memcpy(text.get(), text_.get(), used_);
+    text_ = std::move(text);
+    size_ = size;
   }
 
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
   bool unwritable_ = false;
 };
@@ -101,11 +111,9 @@ std::string Escape(const std::string& text) {
 }
 
 void PutMovePath(SvgText& d, ToolpathView view, const ToolpathMove& m) {
-  d.Put("M ");
-  d.PutPage(view, m.start);
+  d.PutPoint("M ", view, m.start);
   if (!m.IsArc()) {
-    d.Put(" L ");
-    d.PutPage(view, m.end);
+    d.PutPoint(" L ", view, m.end);
     return;
   }
   const ArcFrame frame = ArcFrameOf(m);
@@ -118,16 +126,14 @@ void PutMovePath(SvgText& d, ToolpathView view, const ToolpathMove& m) {
       d.PutNumber(m.radius);
       d.Put(' ');
       d.PutNumber(m.radius);
-      d.Put(m.type == MoveType::ArcCw ? " 0 0 1 " : " 0 0 0 ");
-      d.PutPage(view, ArcPointAt(m, frame, static_cast<double>(i) / pieces));
+      d.PutPoint(m.type == MoveType::ArcCw ? " 0 0 1 " : " 0 0 0 ", view,
+                 ArcPointAt(m, frame, static_cast<double>(i) / pieces));
     }
     return;
   }
   const int pieces = std::max(2, ArcPieces(m, kPolylineArcStep));
-  for (int i = 1; i <= pieces; ++i) {
-    d.Put(" L ");
-    d.PutPage(view, ArcPointAt(m, frame, static_cast<double>(i) / pieces));
-  }
+  for (int i = 1; i <= pieces; ++i)
+    d.PutPoint(" L ", view, ArcPointAt(m, frame, static_cast<double>(i) / pieces));
 }
 
 const char* MoveClass(bool rapid) { return rapid ? "rapid" : "feed"; }
@@ -287,10 +293,7 @@ std::optional<std::string> ToolpathSvgText(const ToolpathCollector& collector, T
       out.PutInteger(v[j - 1].line);
       out.Put("\" d=\"M ");
       out.PutPage(view, from);
-      for (std::size_t k = i; k < j; ++k) {
-        out.Put(" L ");
-        out.PutPage(view, v[k].point);
-      }
+      for (std::size_t k = i; k < j; ++k) out.PutPoint(" L ", view, v[k].point);
       out.Put("\"/>\n");
       from = v[j - 1].point;
       i = j;

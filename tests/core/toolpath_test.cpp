@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -506,6 +508,174 @@ TEST_F(ToolpathTest, LevelOfDetailKeepsEndsAndExtentsExactWithinItsBudget) {
   EXPECT_EQ(small.FindLine(v.back().line + 1), -1);
   EXPECT_EQ(collector.FindLine(collector.Moves()[3].line), 3);
   EXPECT_EQ(collector.FindLine(2), -1);
+}
+
+// The level of detail laid the plain way, one point at a time: every vertex pushed, every
+// halving made.
+class PlainLod {
+ public:
+  explicit PlainLod(std::size_t budget) : budget_(budget) {}
+  void Add(const ToolpathMove& m) {
+    if (!started_) {
+      started_ = true;
+      last_ = m.start;
+    }
+    if (!m.IsArc()) {
+      const double dx = m.end.x - last_.x, dy = m.end.y - last_.y, dz = m.end.z - last_.z;
+      Push(m.end, m, std::sqrt(dx * dx + dy * dy + dz * dz), 1);
+      return;
+    }
+    const int pieces = ArcPieces(m, kTwoPi / 36);
+    const double flat = m.radius * m.sweep;
+    const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+    for (int done = 0; done < pieces;) {
+      const int take = static_cast<int>(
+          std::min<std::size_t>(stride_ - count_, static_cast<std::size_t>(pieces - done)));
+      done += take;
+      Push(ArcPointAt(m, static_cast<double>(done) / pieces), m, share * take, take);
+    }
+  }
+  // The vertices so far; `ended` adds the one being filled, as the run's end does.
+  std::vector<LodVertex> Vertices(bool ended) const {
+    std::vector<LodVertex> v = vertices_;
+    if (ended && count_ > 0) v.push_back(pending_);
+    return v;
+  }
+
+ private:
+  void Push(const Point3& p, const ToolpathMove& m, double length, std::size_t points) {
+    pending_.point = p;
+    pending_.minutes = m.minutes;
+    pending_.line = m.line;
+    (m.IsRapid() ? pending_.rapidLength : pending_.feedLength) += static_cast<float>(length);
+    last_ = p;
+    count_ += points;
+    if (count_ < stride_) return;
+    vertices_.push_back(pending_);
+    pending_ = {};
+    count_ = 0;
+    if (vertices_.size() < budget_) return;
+    std::vector<LodVertex> halved;
+    for (std::size_t i = 0; i + 1 < vertices_.size(); i += 2) {
+      LodVertex merged = vertices_[i + 1];
+      merged.rapidLength += vertices_[i].rapidLength;
+      merged.feedLength += vertices_[i].feedLength;
+      halved.push_back(merged);
+    }
+    if (vertices_.size() % 2 == 1) halved.push_back(vertices_.back());
+    vertices_ = halved;
+    stride_ *= 2;
+  }
+
+  std::size_t budget_;
+  bool started_ = false;
+  Point3 last_;
+  std::vector<LodVertex> vertices_;
+  LodVertex pending_;
+  std::size_t count_ = 0, stride_ = 1;
+};
+
+// Bit for bit: the picture's digits and the window's pixels come from these.
+void ExpectSameVertices(const std::vector<LodVertex>& got, const std::vector<LodVertex>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("vertex " + std::to_string(i));
+    EXPECT_EQ(std::memcmp(&got[i].point, &want[i].point, sizeof(Point3)), 0);
+    EXPECT_EQ(got[i].line, want[i].line);
+    EXPECT_EQ(std::memcmp(&got[i].minutes, &want[i].minutes, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&got[i].rapidLength, &want[i].rapidLength, sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(&got[i].feedLength, &want[i].feedLength, sizeof(float)), 0);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+// Arcs of every size among straight moves: full circles and helices of 36 pieces, halves,
+// quarters, and arcs too short to be cut.
+std::vector<std::string> ArcProgram(int lines, unsigned seed) {
+  std::vector<std::string> p = {"%", "O1", "G92X0Y0Z0", "G91G17G01X1.F100"};
+  auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  const char* const arcs[] = {"G02I5.",          "G03J-3.Z-1.",  "G02X10.I5.", "G03X-10.I-5.",
+                              "G02X5.Y-5.I5.",   "G03X.1Y.1I.1", "G02I7.Z.5",  "G03X2.I1.",
+                              "G02X-.002I-.001", "G03I-2.5J2.5"};
+  for (int i = 0; i < lines; ++i) {
+    const unsigned length = 1 + next(300);
+    switch (next(5)) {
+      case 0:
+        p.push_back("G01X" + std::string(next(2) ? "-" : "") + std::to_string(length) + ".");
+        break;
+      case 1:
+        p.push_back("G00Y" + std::string(next(2) ? "-" : "") + std::to_string(length) + ".");
+        break;
+      default:
+        p.push_back(arcs[next(std::size(arcs))]);
+        break;
+    }
+  }
+  p.push_back("%");
+  return p;
+}
+
+// Beside the collector under test: every move kept, the plain level of detail made from them,
+// and the two compared as the window would see them, now and then during the run and at its end.
+class AgainstPlainLod : public AnalysisObserver {
+ public:
+  // `look`: compared during the run too, which makes the collector work out every point at
+  // once; without it only halvings and the end do.
+  AgainstPlainLod(const ToolpathCollector& tested, std::size_t vertexBudget, bool look)
+      : tested_(tested), plain_(vertexBudget), look_(look) {}
+  void OnRunStart(int mode) override { all_.OnRunStart(mode); }
+  void OnLineAccepted(const AcceptedLine& line) override {
+    all_.OnLineAccepted(line);
+    for (; fed_ < all_.Moves().size(); ++fed_) plain_.Add(all_.Moves()[fed_]);
+    if (look_ && ++lines_ % 97 == 0 && !tested_.FullResolution()) {
+      SCOPED_TRACE("after line " + std::to_string(line.number));
+      ExpectSameVertices(tested_.LodVertices(), plain_.Vertices(false));
+    }
+  }
+  void Finish() {
+    ASSERT_FALSE(tested_.FullResolution());
+    EXPECT_EQ(tested_.LodStart(), all_.Moves().front().start);
+    ExpectSameVertices(tested_.LodVertices(), plain_.Vertices(true));
+  }
+
+ private:
+  const ToolpathCollector& tested_;
+  ToolpathCollector all_{ToolpathCollector::Budget{1 << 20, 1 << 22}};
+  PlainLod plain_;
+  bool look_;
+  std::size_t fed_ = 0;
+  int lines_ = 0;
+};
+
+TEST_F(ToolpathTest, LevelOfDetailIsThePlainOneAtEveryBudget) {
+  struct Case {
+    std::size_t moves, vertices, owedArcs;
+    int lines;
+  };
+  // Budgets odd and even; a switch that halves the kept moves' points zero, one or many times,
+  // and more halvings after it; arcs owing points with no end to them, or a low one.
+  const std::size_t n = std::size_t{1} << 20;
+  const Case cases[] = {{8, 4, n, 300},      {50, 6, n, 400},       {64, 16, n, 1500},
+                        {333, 64, n, 3000},  {1000, 5000, n, 1500}, {1000, 700, n, 4000},
+                        {200, 5, n, 600},    {300, 77, n, 2000},    {2, 1000, n, 3000},
+                        {300, 200, 3, 3000}, {1000, 700, 1, 4000}};
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("budget " + std::to_string(c.moves) + "/" + std::to_string(c.vertices) + "/" +
+                   std::to_string(c.owedArcs) + ", seed " + std::to_string(seed));
+      SetProgram(ArcProgram(c.lines, seed));
+      ToolpathCollector tested(ToolpathCollector::Budget{c.moves, c.vertices, c.owedArcs});
+      AgainstPlainLod plain(tested, c.vertices, seed == 3);
+      std::vector<SplitMarker> markers;
+      ASSERT_TRUE(CollectToolpath(session, tested, markers, &plain));
+      ASSERT_TRUE(tested.Succeeded());
+      plain.Finish();
+      if (HasFailure()) return;
+    }
+  }
 }
 
 TEST(ToolpathViews, NamesRoundTrip) {
