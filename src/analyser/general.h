@@ -112,6 +112,10 @@ struct GeneralRun {
   std::uint8_t lineMove = 0;  // MoveKind of the line
   Position3 lineStart{};
   Known3 lineStartKnown{};
+  // The frame changed in this block: its first move starts, as drawn and in the extents, where
+  // the last line left the tool, not where the new frame puts that point.
+  bool reframed = false;
+  Position3 arcStart{};
   double arcRadius = 0;
   bool statesPlane = false, statesMotion = false, statesFeed = false;
 
@@ -143,6 +147,8 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
             const Known3& moving, bool rapid);
 bool ArcMove(GeneralRun& run, const Block& block, bool cw);
 void Dwell(GeneralRun& run, double seconds);
+// Every known axis at the position the line ends at enters the extents.
+void WidenToPosition(GeneralRun& run);
 void AddMinutes(GeneralRun& run, double minutes);
 
 // Canned cycles: the hole of a block in a cycle mode.

@@ -35,6 +35,11 @@ void Widen(GeneralRun& run, std::size_t a, double low, double high) {
 
 void AddMinutes(GeneralRun& run, double minutes) { run.minutes += minutes; }
 
+void WidenToPosition(GeneralRun& run) {
+  for (std::size_t a = 0; a < 3; ++a)
+    if (run.known[a]) Widen(run, a, run.pos[a], run.pos[a]);
+}
+
 void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
             const Known3& moving, bool rapid) {
   bool unknown = false, moves = false;
@@ -48,10 +53,8 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     delta[a] = target[a] - run.pos[a];
     moves = moves || delta[a] != 0;
   }
-  const Position3 from = run.pos;
-  // A frame change or G92 may have moved the start since the last move ended.
-  for (std::size_t a = 0; a < 3; ++a)
-    if (moving[a] && run.known[a]) Widen(run, a, run.pos[a], run.pos[a]);
+  const Position3 from = run.reframed ? run.lineStart : run.pos;
+  run.reframed = false;
   for (std::size_t a = 0; a < 3; ++a) {
     if (!moving[a]) continue;
     run.pos[a] = target[a];
@@ -173,6 +176,9 @@ bool ArcMove(GeneralRun& run, const Block& block, bool cw) {
   }
   run.minutes += length / run.feed;
   run.millimetres += length;
+  // The arc lies in the frame in force: it is drawn from its own start.
+  run.reframed = false;
+  run.arcStart = run.pos;
   for (std::size_t a = 0; a < 3; ++a) Widen(run, a, run.pos[a], run.pos[a]);
   struct {
     bool firstLow = true, firstHigh = true, secondLow = true, secondHigh = true;

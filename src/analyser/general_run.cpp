@@ -403,6 +403,7 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   a.move = run.lineMove == kMoveArc ? kMoveArc : kMoveNone;
   a.steps = run.steps.empty() ? nullptr : run.steps.data();
   a.stepCount = static_cast<std::uint32_t>(run.steps.size());
+  if (a.move == kMoveArc) a.start = run.arcStart;
   if (a.move != kMoveArc && !run.steps.empty()) {
     a.move = kMoveLinear;
     a.start = run.steps.front().start;
@@ -450,6 +451,7 @@ void Begin(GeneralRun& run) {
   }
   run.start = run.pos;
   run.startKnown = run.known;
+  WidenToPosition(run);
 }
 
 bool ExecuteProgram(GeneralRun& run) {
@@ -487,6 +489,7 @@ bool ExecuteProgram(GeneralRun& run) {
     run.statesPlane = run.statesMotion = run.statesFeed = false;
     run.lineStart = run.pos;
     run.lineStartKnown = run.known;
+    run.reframed = false;
     Flow flow;
     if (block.skip && run.session.settings.General.BlockSkip) {
       ++run.assumptions.skippedBlocks;
@@ -494,6 +497,7 @@ bool ExecuteProgram(GeneralRun& run) {
       return false;
     }
     if (run.tooManySteps) return run.Fault(Fill(m::kOverflow, "n"_h = Decimal(run.lineNumber)));
+    WidenToPosition(run);
     if (run.recordLines) {
       run.callDepth = calls.size();
       const AcceptedLine& line = Accepted(run, text, flow.call || flow.ret);

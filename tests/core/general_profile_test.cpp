@@ -353,6 +353,92 @@ TEST_F(GeneralProfileTest, ACycleHandsOutEveryMoveOfItsHoles) {
   EXPECT_EQ(seen.assumptions.holes, 1);
 }
 
+// The extents hold the positions the listing shows, in the frame in force at each line, and
+// the path of each move between them; a frame change or G92 is no move.
+struct ExtentsCase {
+  const char* name;
+  std::vector<std::string> lines;
+  Position3 min, max;
+  Known3 known;
+  double minutes;
+  bool startAtX1 = false;  // a start position X1 Y0 Z0 given
+};
+
+TEST_F(GeneralProfileTest, TheExtentsAreThePositionsTheListingShows) {
+  const ExtentsCase cases[] = {
+      // Start X1 in G54. G54 X0: 1 -> 0. G55 (offset X5) X0: the tool is at G55 X-5 before
+      // the move, but the listing goes from X0 to X0; 5 mm of rapid are timed all the same.
+      // X 0..1; Y and Z known from the start, never moved: 0. 1 + 5 mm at 3000.
+      {"a frame change with its move",
+       {"G10L2P2X5.", "G90G54G00X0.", "G55X0.", "M30"},
+       {0, 0, 0},
+       {1, 0, 0},
+       {true, true, true},
+       6.0 / 3000,
+       true},
+      // G54 X0 from 0. G54.1 P1 (offset X-10) X0: from G54.1 X10, shown X0 to X0, 10 mm.
+      // G54 X5.: from G54 X-10, shown X0 to X5, 15 mm. X 0..5, 25 mm at 3000.
+      {"G54.1 there and back",
+       {"G10L20P1X-10.", "G90G54G00X0.Y0.Z0.", "G54.1P1X0.", "G54X5.", "M30"},
+       {0, 0, 0},
+       {5, 0, 0},
+       {true, true, true},
+       25.0 / 3000},
+      // A frame change on a line of its own: the listing shows the tool at G55 X-5.
+      {"a frame change alone",
+       {"G10L2P2X5.", "G90G54G00X0.Y0.Z0.", "G55", "G00X0.", "M30"},
+       {-5, 0, 0},
+       {0, 0, 0},
+       {true, true, true},
+       5.0 / 3000},
+      // G92 sets X0 at X10: the listing shows 10, then 0, then 5. Y and Z never move.
+      {"G92 mid-program",
+       {"G92X0Y0Z0", "G00X10.", "G92X0", "G00X5.", "M30"},
+       {0, 0, 0},
+       {10, 0, 0},
+       {true, true, true},
+       15.0 / 3000},
+      // No move at all: the axes G92 states are known from then on.
+      {"a dwell after G92",
+       {"G92X0Y0Z10.", "G04X60.", "M30"},
+       {0, 0, 10},
+       {0, 0, 10},
+       {true, true, true},
+       1},
+      {"an axis G92 leaves unstated",
+       {"G92X0Z10.", "G04X60.", "M30"},
+       {0, 0, 10},
+       {0, 0, 10},
+       {true, false, true},
+       1},
+  };
+  for (const ExtentsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.settings.General.StartKnown = c.startAtX1;
+    session.settings.General.StartPosition = {1, 0, 0};
+    Time(c.lines);
+    ASSERT_FALSE(session.Aborted());
+    EXPECT_EQ(seen.last.extentsKnown, c.known);
+    for (std::size_t a = 0; a < 3; ++a) {
+      if (!c.known[a]) continue;
+      EXPECT_DOUBLE_EQ(seen.last.min[a], c.min[a]) << a;
+      EXPECT_DOUBLE_EQ(seen.last.max[a], c.max[a]) << a;
+    }
+    EXPECT_NEAR(seen.last.minutes, c.minutes, 1e-12);
+  }
+}
+
+TEST_F(GeneralProfileTest, AMoveAfterAFrameChangeIsDrawnFromTheLastLinesPosition) {
+  Time({"G10L2P2X5.Y3.", "G90G54G00X0.Y0.Z0.", "G55X1.", "M30"});
+  ASSERT_FALSE(session.Aborted());
+  ASSERT_FALSE(seen.steps.empty());
+  // From where line 2 left the tool, as listed, to G55 X1; Y is G55's -3 now.
+  EXPECT_EQ(seen.steps.back().start, (Position3{0, 0, 0}));
+  EXPECT_EQ(seen.steps.back().end, (Position3{1, -3, 0}));
+  EXPECT_EQ(seen.last.min, (Position3{0, -3, 0}));
+  EXPECT_EQ(seen.last.max, (Position3{1, 0, 0}));
+}
+
 TEST_F(GeneralProfileTest, TheStandardProfileLeavesEveryAxisKnown) {
   session.settings.ReadingProfile = kProfileStandard;
   Time({"%", "O1", "G92X0Y0Z0", "G90G1X1F100", "%"});
