@@ -54,7 +54,8 @@ struct GeneralRun {
   std::vector<std::size_t> lengths;  // in characters
   std::int32_t lineNumber = 0;       // the line being worked on, from 1
   // Warnings given once a run.
-  bool warnedAfterSemicolon = false, warnedMixedNumbers = false, warnedDwellPoint = false;
+  bool warnedAfterSemicolon = false, warnedMixedNumbers = false, warnedDwellPoint = false,
+       warnedOpenComment = false;
   bool seenPointLength = false, seenPlainLength = false;
   std::string programNumberText;
 

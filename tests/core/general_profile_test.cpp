@@ -230,6 +230,12 @@ struct RefusalCase {
 
 TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
   const std::string macro = "マクロ・変数は機械の状態で値が決まるため、時間を計算できません。";
+  const std::string digits = "数値は最小設定単位で8桁までです。";
+  const auto bottom = [](const std::string& code, const std::string& side,
+                         const std::string& line) {
+    return "2行目の固定サイクル " + code + " の穴底 Z が R 点より" + side + "にあります。\r\n" +
+           line + "\r\nR 点まで早送りで下りるため、穴底と R 点を確かめて下さい。";
+  };
   const std::vector<RefusalCase> cases = {
       {"variable", "#1=5", "2行目 マクロ・変数は読めません。⇒#\r\n#1=5\r\n" + macro},
       {"IF", "IF[#1GT0]GOTO10",
@@ -263,6 +269,27 @@ TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
        "2行目の固定サイクル G83 の切込み量 Q が穴の深さに対して小さすぎます。\r\n"
        "G83Z-1000.R0Q0.001F100."},
       {"negative dwell", "G4X-1.", "2行目のドウェルの時間が負の値です。\r\nG4X-1."},
+      {"a coordinate past eight digits", "G0X99999999.",
+       "2行目の文字 X の数値が範囲外です。⇒99999999.\r\nG0X99999999.\r\n" + digits},
+      {"one increment past eight digits", "G0Y100000.",
+       "2行目の文字 Y の数値が範囲外です。⇒100000.\r\nG0Y100000.\r\n" + digits},
+      {"nine digits without a point", "G1Z-123456789F100.",
+       "2行目の文字 Z の数値が範囲外です。⇒-123456789\r\nG1Z-123456789F100.\r\n" + digits},
+      {"an arc centre past eight digits", "G2X0I100000.F100.",
+       "2行目の文字 I の数値が範囲外です。⇒100000.\r\nG2X0I100000.F100.\r\n" + digits},
+      {"a dwell past eight digits", "G4X100000.",
+       "2行目の文字 X の数値が範囲外です。⇒100000.\r\nG4X100000.\r\n" + digits},
+      // G92 put the tool at Z0: R1 above it, the bottom at Z5 above R.
+      {"a drill bottom above R", "G81Z5.R1.F100.", bottom("G81", "上", "G81Z5.R1.F100.")},
+      {"a peck bottom above R, incremental", "G91G83Z2.R-1.Q1.F100.",
+       bottom("G83", "上", "G91G83Z2.R-1.Q1.F100.")},
+      {"a high-speed peck bottom above R", "G73Z1.R0Q1.F100.",
+       bottom("G73", "上", "G73Z1.R0Q1.F100.")},
+      {"a tap bottom above R", "G84Z3.R2.F100.", bottom("G84", "上", "G84Z3.R2.F100.")},
+      {"a boring bottom above R", "G76Z3.R2.Q1.F100.", bottom("G76", "上", "G76Z3.R2.Q1.F100.")},
+      // A back boring starts at R, below the bore, and feeds up to Z.
+      {"a back boring bottom below R", "G87Z-5.R-2.Q1.F100.",
+       bottom("G87", "下", "G87Z-5.R-2.Q1.F100.")},
       {"a block of more moves than are held", "G83Z-100.R1.Q0.02F100.K100",
        "2行目でエラーが発生しました。 オーバーフローしました。\r\nG83Z-100.R1.Q0.02F100.K100"},
   };
@@ -293,6 +320,33 @@ TEST_F(GeneralProfileTest, WarningsComeOnceAndTheRunGoesOn) {
   EXPECT_EQ(window.boxes[3].style, kStyleReport);  // no second warning of any kind
   // X1, X0.002, X3: 1 mm + 0.998 mm back + 2.998 mm, and 4 ms of dwell.
   EXPECT_NEAR(seen.last.millimetres, 1 + 0.998 + 2.998, 1e-9);
+}
+
+TEST_F(GeneralProfileTest, AnUnclosedCommentRunsToTheEndOfItsLineWithOneWarning) {
+  Time({"G92X0Y0Z0", "G1X10.F100.(CUT", "(NOTE", "G1X20.(X30."});
+  ASSERT_FALSE(session.Aborted());
+  ASSERT_EQ(window.boxes.size(), 2u);
+  EXPECT_EQ(
+      window.boxes[0].text,
+      "2行目に注記終了文字 ) がありません。行末までを注記として読みます。\r\nG1X10.F100.(CUT");
+  EXPECT_EQ(window.boxes[0].style, kStylePlain);
+  EXPECT_EQ(window.boxes[1].style, kStyleReport);
+  EXPECT_NEAR(seen.last.millimetres, 20, 1e-9);  // X30 is in the comment
+}
+
+TEST_F(GeneralProfileTest, EightDigitsInTheLeastIncrementAreTaken) {
+  // 99999.999 mm is 99999999 increments; so is 99999999 without a point.
+  Time({"G92X0Y0Z0", "G1X99999.999F100000.", "G1X-99999999", "G1Y0.0001", "G4X99999.999"});
+  ASSERT_FALSE(session.Aborted());
+  EXPECT_NEAR(seen.last.millimetres, 99999.999 * 3 + 0.0001, 1e-6);
+  // With calculator-type input 99999.999 is the most, with or without a point.
+  session.settings.General.CalculatorInput = true;
+  window.boxes.clear();
+  Time({"G92X0Y0Z0", "G1X99999.999F100000", "G1X100000"});
+  ASSERT_FALSE(window.boxes.empty());
+  EXPECT_EQ(window.boxes.front().text,
+            "3行目の文字 X の数値が範囲外です。⇒100000\r\nG1X100000\r\n"
+            "数値は最小設定単位で8桁までです。");
 }
 
 TEST_F(GeneralProfileTest, TheReportEndsWithItsAssumptions) {
