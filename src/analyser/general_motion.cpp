@@ -55,6 +55,9 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
   }
   const Position3 from = run.reframed ? run.lineStart : run.pos;
   run.reframed = false;
+  // The first move from the start position: no line has shown it yet.
+  for (std::size_t a = 0; a < 3; ++a)
+    if (moving[a] && run.known[a]) Widen(run, a, from[a], from[a]);
   for (std::size_t a = 0; a < 3; ++a) {
     if (!moving[a]) continue;
     run.pos[a] = target[a];

@@ -451,7 +451,6 @@ void Begin(GeneralRun& run) {
   }
   run.start = run.pos;
   run.startKnown = run.known;
-  WidenToPosition(run);
 }
 
 bool ExecuteProgram(GeneralRun& run) {
@@ -493,11 +492,12 @@ bool ExecuteProgram(GeneralRun& run) {
     Flow flow;
     if (block.skip && run.session.settings.General.BlockSkip) {
       ++run.assumptions.skippedBlocks;
-    } else if (!block.empty && !ExecuteBlock(run, block, flow)) {
-      return false;
+    } else if (!block.empty) {
+      if (!ExecuteBlock(run, block, flow)) return false;
+      // A known axis counts where the line leaves it, moved or not; a G92 first renames it.
+      WidenToPosition(run);
     }
     if (run.tooManySteps) return run.Fault(Fill(m::kOverflow, "n"_h = Decimal(run.lineNumber)));
-    WidenToPosition(run);
     if (run.recordLines) {
       run.callDepth = calls.size();
       const AcceptedLine& line = Accepted(run, text, flow.call || flow.ret);
