@@ -116,7 +116,9 @@ struct GeneralRun {
   // The frame changed in this block: its first move starts, as drawn and in the extents, where
   // the last line left the tool, not where the new frame puts that point.
   bool reframed = false;
-  Position3 arcStart{};
+  // Where the line's move really starts, in the frame in force after the line: a
+  // continuation file's restart goes there.
+  Position3 moveStart{};
   double arcRadius = 0;
   bool statesPlane = false, statesMotion = false, statesFeed = false;
 

@@ -53,7 +53,8 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     delta[a] = target[a] - run.pos[a];
     moves = moves || delta[a] != 0;
   }
-  const Position3 from = run.reframed ? run.lineStart : run.pos;
+  const Position3 before = run.pos;
+  const Position3 from = run.reframed ? run.lineStart : before;
   run.reframed = false;
   // The first move from the start position: no line has shown it yet.
   for (std::size_t a = 0; a < 3; ++a)
@@ -83,6 +84,7 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     run.tooManySteps = true;
     return;
   }
+  if (run.steps.empty()) run.moveStart = before;
   run.steps.push_back({from, run.pos, rapid});
   run.lineMove = kMoveLinear;
 }
@@ -181,7 +183,7 @@ bool ArcMove(GeneralRun& run, const Block& block, bool cw) {
   run.millimetres += length;
   // The arc lies in the frame in force: it is drawn from its own start.
   run.reframed = false;
-  run.arcStart = run.pos;
+  run.moveStart = run.pos;
   for (std::size_t a = 0; a < 3; ++a) Widen(run, a, run.pos[a], run.pos[a]);
   struct {
     bool firstLow = true, firstHigh = true, secondLow = true, secondHigh = true;

@@ -403,10 +403,10 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   a.move = run.lineMove == kMoveArc ? kMoveArc : kMoveNone;
   a.steps = run.steps.empty() ? nullptr : run.steps.data();
   a.stepCount = static_cast<std::uint32_t>(run.steps.size());
-  if (a.move == kMoveArc) a.start = run.arcStart;
+  if (a.move == kMoveArc) a.start = run.moveStart;
   if (a.move != kMoveArc && !run.steps.empty()) {
     a.move = kMoveLinear;
-    a.start = run.steps.front().start;
+    a.start = run.moveStart;  // the steps are drawn from where the last line was listed
   }
   a.feedRate = run.feed;
   a.feedText = run.feedText;

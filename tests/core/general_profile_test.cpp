@@ -491,7 +491,7 @@ TEST_F(GeneralProfileTest, TheExtentsAreThePositionsTheListingShows) {
 }
 
 TEST_F(GeneralProfileTest, AMoveAfterAFrameChangeIsDrawnFromTheLastLinesPosition) {
-  Time({"G10L2P2X5.Y3.", "G90G54G00X0.Y0.Z0.", "G55X1.", "M30"});
+  Time({"G10L2P2X5.Y3.", "G90G54G00X0.Y0.Z0.", "G55X1."});
   ASSERT_FALSE(session.Aborted());
   ASSERT_FALSE(seen.steps.empty());
   // From where line 2 left the tool, as listed, to G55 X1; Y is G55's -3 now.
@@ -499,6 +499,8 @@ TEST_F(GeneralProfileTest, AMoveAfterAFrameChangeIsDrawnFromTheLastLinesPosition
   EXPECT_EQ(seen.steps.back().end, (Position3{1, -3, 0}));
   EXPECT_EQ(seen.last.min, (Position3{0, -3, 0}));
   EXPECT_EQ(seen.last.max, (Position3{1, 0, 0}));
+  // A continuation starting at this line goes to G55 first: its start in G55.
+  EXPECT_EQ(seen.last.start, (Position3{-5, -3, 0}));
 }
 
 TEST_F(GeneralProfileTest, TheStandardProfileLeavesEveryAxisKnown) {
