@@ -31,7 +31,9 @@ bool IsMacroWord(std::string_view w) {
 // A control takes at most eight digits in the least increment for a length.
 bool FitsEightDigits(const GeneralRun& run, const Word& w) {
   double increments = std::fabs(w.number);
-  if (w.point || run.session.settings.General.CalculatorInput)
+  // K without a point may be a cycle's repeat count, whose digits are as written.
+  const bool count = w.letter == 'K' && !w.point;
+  if (w.point || (run.session.settings.General.CalculatorInput && !count))
     increments *= std::pow(10.0, static_cast<double>(run.session.settings.DecimalPointPosition));
   return increments < 99999999.5;
 }

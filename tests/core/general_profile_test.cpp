@@ -347,6 +347,12 @@ TEST_F(GeneralProfileTest, EightDigitsInTheLeastIncrementAreTaken) {
   EXPECT_EQ(window.boxes.front().text,
             "3行目の文字 X の数値が範囲外です。⇒100000\r\nG1X100000\r\n"
             "数値は最小設定単位で8桁までです。");
+  // A repeat count is no length: its own limit speaks.
+  window.boxes.clear();
+  Time({"G92X0Y0Z0", "G81Z-1.R1.F100.K100000"});
+  ASSERT_FALSE(window.boxes.empty());
+  EXPECT_EQ(window.boxes.front().text,
+            "2行目の繰返し回数 K が 0～9999 の範囲外です。⇒100000\r\nG81Z-1.R1.F100.K100000");
 }
 
 TEST_F(GeneralProfileTest, TheReportEndsWithItsAssumptions) {
