@@ -65,6 +65,13 @@ class LineChecks : public AnalysisObserver {
                 std::to_string(line.number) + " axis " + std::to_string(a));
     }
     Require(line.stepCount == 0 || line.steps != nullptr, "steps counted but not given");
+    // A drawn move lies where the listing puts the tool: every axis known, in the extents.
+    for (std::uint32_t k = 0; k < line.stepCount; ++k)
+      for (std::size_t a = 0; a < 3; ++a)
+        for (const Position3* p : {&line.steps[k].start, &line.steps[k].end})
+          Require(line.extentsKnown[a] && line.min[a] <= (*p)[a] && (*p)[a] <= line.max[a],
+                  "a drawn move outside the extents",
+                  std::to_string(line.number) + " axis " + std::to_string(a));
     next_.OnLineAccepted(line);
   }
   void OnRowAdded(const AcceptedLine& line, int row) override { next_.OnRowAdded(line, row); }

@@ -111,6 +111,7 @@ struct GeneralRun {
   bool tooManySteps = false;
   AcceptedLine accepted;
   std::uint8_t lineMove = 0;  // MoveKind of the line
+  std::size_t lineMoves = 0;  // its timed straight moves, drawn or not
   Position3 lineStart{};
   Known3 lineStartKnown{};
   // The frame changed in this block: its first move starts, as drawn and in the extents, where

@@ -80,13 +80,16 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     run.minutes += d / run.feed;
     run.millimetres += d;
   }
-  if (run.steps.size() >= GeneralRun::kMostSteps) {
+  if (run.lineMove == kMoveNone) run.moveStart = before;
+  run.lineMove = kMoveLinear;
+  if (++run.lineMoves > GeneralRun::kMostSteps) {
     run.tooManySteps = true;
     return;
   }
-  if (run.steps.empty()) run.moveStart = before;
+  // Drawn only where every axis is known: an axis nobody knows is not drawn at 0.
+  for (std::size_t a = 0; a < 3; ++a)
+    if (!run.known[a]) return;
   run.steps.push_back({from, run.pos, rapid});
-  run.lineMove = kMoveLinear;
 }
 
 void Dwell(GeneralRun& run, double seconds) {

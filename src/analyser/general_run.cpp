@@ -403,11 +403,9 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   a.move = run.lineMove == kMoveArc ? kMoveArc : kMoveNone;
   a.steps = run.steps.empty() ? nullptr : run.steps.data();
   a.stepCount = static_cast<std::uint32_t>(run.steps.size());
-  if (a.move == kMoveArc) a.start = run.moveStart;
-  if (a.move != kMoveArc && !run.steps.empty()) {
-    a.move = kMoveLinear;
-    a.start = run.moveStart;  // the steps are drawn from where the last line was listed
-  }
+  // Where the tool really starts; the steps are drawn from where the last line was listed.
+  if (run.lineMove != kMoveNone) a.start = run.moveStart;
+  if (a.move != kMoveArc && !run.steps.empty()) a.move = kMoveLinear;
   a.feedRate = run.feed;
   a.feedText = run.feedText;
   a.minutes = run.minutes;
@@ -484,6 +482,7 @@ bool ExecuteProgram(GeneralRun& run) {
     executedAny = executedAny || !block.empty;
     run.steps.clear();
     run.lineMove = kMoveNone;
+    run.lineMoves = 0;
     run.arcRadius = 0;
     run.statesPlane = run.statesMotion = run.statesFeed = false;
     run.lineStart = run.pos;

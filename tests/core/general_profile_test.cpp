@@ -509,6 +509,17 @@ TEST_F(GeneralProfileTest, AMoveAfterAFrameChangeIsDrawnFromTheLastLinesPosition
   EXPECT_EQ(seen.last.start, (Position3{-5, -3, 0}));
 }
 
+TEST_F(GeneralProfileTest, AMoveBesideAnAxisNobodyKnowsIsTimedButNotDrawn) {
+  // Z is unknown: the X move takes its time, but drawing it would put it at some Z.
+  Time({"G92X0Y0", "G00X10.", "G00Z5.", "G00X0."});
+  ASSERT_FALSE(session.Aborted());
+  ASSERT_EQ(seen.steps.size(), 1u);
+  EXPECT_EQ(seen.steps[0].start, (Position3{10, 0, 5}));
+  EXPECT_EQ(seen.steps[0].end, (Position3{0, 0, 5}));
+  EXPECT_NEAR(seen.last.minutes, 20.0 / 3000, 1e-12);
+  EXPECT_EQ(seen.assumptions.unknownMoves, 1);  // the move to Z5
+}
+
 TEST_F(GeneralProfileTest, TheStandardProfileLeavesEveryAxisKnown) {
   session.settings.ReadingProfile = kProfileStandard;
   Time({"%", "O1", "G92X0Y0Z0", "G90G1X1F100", "%"});
