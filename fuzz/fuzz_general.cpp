@@ -65,6 +65,11 @@ class LineChecks : public AnalysisObserver {
                 std::to_string(line.number) + " axis " + std::to_string(a));
     }
     Require(line.stepCount == 0 || line.steps != nullptr, "steps counted but not given");
+    if (line.move == kMoveArc)
+      for (std::size_t a = 0; a < 3; ++a)
+        Require(
+            line.extentsKnown[a] && line.min[a] <= line.start[a] && line.start[a] <= line.max[a],
+            "an arc drawn from outside the extents", std::to_string(line.number));
     // A drawn move lies where the listing puts the tool: every axis known, in the extents.
     for (std::uint32_t k = 0; k < line.stepCount; ++k)
       for (std::size_t a = 0; a < 3; ++a)

@@ -56,9 +56,6 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
   const Position3 before = run.pos;
   const Position3 from = run.reframed ? run.lineStart : before;
   run.reframed = false;
-  // The first move from the start position: no line has shown it yet.
-  for (std::size_t a = 0; a < 3; ++a)
-    if (moving[a] && run.known[a]) Widen(run, a, from[a], from[a]);
   for (std::size_t a = 0; a < 3; ++a) {
     if (!moving[a]) continue;
     run.pos[a] = target[a];
@@ -89,6 +86,8 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
   // Drawn only where every axis is known: an axis nobody knows is not drawn at 0.
   for (std::size_t a = 0; a < 3; ++a)
     if (!run.known[a]) return;
+  // It may start where no line has shown the tool yet: the start position.
+  for (std::size_t a = 0; a < 3; ++a) Widen(run, a, from[a], from[a]);
   run.steps.push_back({from, run.pos, rapid});
 }
 
