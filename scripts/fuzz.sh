@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each for SECONDS (default 60), one after the other, or all at once with FUZZ_PARALLEL=1.
+# each for SECONDS (default 60), one after the other, or all at once with FUZZ_PARALLEL=1;
+# FUZZ_TARGETS="fuzz_general" runs only the targets named.
 # Prints executions per second and coverage; exits non-zero when a target found something.
 #   bash scripts/fuzz.sh 600
 # The build folder is build-fuzz/ (or $KERUMO_FUZZ_DIR); the corpus grows in its corpus/.
@@ -9,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${KERUMO_FUZZ_DIR:-$root/build-fuzz}
-targets=(fuzz_run fuzz_split)
+read -r -a targets <<< "${FUZZ_TARGETS:-fuzz_run fuzz_split fuzz_general}"
 
 # clang and its sanitizer and fuzzer runtimes (Debian packages).
 need=()
@@ -32,18 +33,26 @@ cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
 # Seeds: every program of the project, behind a few sets of control bytes (see the targets).
 mapfile -t programs < <(find "$root/fuzz/seeds" "$root/examples" "$root/tests/golden" -type f \
   -name '*.nc' 2> /dev/null | sort)
+# The general profile's target starts from the programs written in that profile's styles.
+mapfile -t general_programs < <(find "$root/fuzz/seeds" -type f -name 'general_*.nc'
+  find "$root/tests/golden" -path '*/general-*/*' -type f -name '*.nc'
+  find "$root/examples/general" -type f -name '*.nc' 2> /dev/null)
 declare -A prefixes
 prefixes[fuzz_run]='\x00\x00\x00 \x03\x00\x01 \x24\xff\x02 \x58\x01\x05'
 prefixes[fuzz_split]='\x00\x00\x1a\x2a\x88\x13\x02\x00\x00 \x00\x00\x00\x00\x01\x00\x03\x00\x00
   \x00\x00\x40\x2b\x01\x00\x41\x00\x00 \x03\x00\x1a\x29\x05\x00\x09\x00\x00
   \x00\x00\x1a\x2a\x88\x13\x02\x00\x02 \x00\x00\x1a\x2a\x88\x13\x02\x00\x15'
+prefixes[fuzz_general]='\x00\x00\x00\x00\x00\x00 \x00\x00\x00\x00\x00\x09
+  \x03\x00\x01\xe5\x1b\x4b \x00\x01\x05\x01\xf0\x3b'
 for t in "${targets[@]}"; do
   seeds="$dir/seeds/$t"
   rm -rf "$seeds"
   mkdir -p "$seeds" "$dir/corpus/$t" "$dir/artifacts/$t"
   i=0
+  sources=("${programs[@]}")
+  [ "$t" = fuzz_general ] && sources=("${general_programs[@]}")
   for p in ${prefixes[$t]}; do
-    for f in "${programs[@]}"; do
+    for f in "${sources[@]}"; do
       { printf "$p"; cat "$f"; } > "$seeds/$i-$(echo "${f#"$root"/}" | tr / _)"
     done
     i=$((i + 1))

@@ -54,7 +54,8 @@ struct GeneralRun {
   std::vector<std::size_t> lengths;  // in characters
   std::int32_t lineNumber = 0;       // the line being worked on, from 1
   // Warnings given once a run.
-  bool warnedAfterSemicolon = false, warnedMixedNumbers = false, warnedDwellPoint = false;
+  bool warnedAfterSemicolon = false, warnedMixedNumbers = false, warnedDwellPoint = false,
+       warnedOpenComment = false;
   bool seenPointLength = false, seenPlainLength = false;
   std::string programNumberText;
 
@@ -110,8 +111,15 @@ struct GeneralRun {
   bool tooManySteps = false;
   AcceptedLine accepted;
   std::uint8_t lineMove = 0;  // MoveKind of the line
+  std::size_t lineMoves = 0;  // its timed straight moves, drawn or not
   Position3 lineStart{};
   Known3 lineStartKnown{};
+  // The frame changed in this block: its first move starts, as drawn and in the extents, where
+  // the last line left the tool, not where the new frame puts that point.
+  bool reframed = false;
+  // Where the line's move really starts, in the frame in force after the line: a
+  // continuation file's restart goes there.
+  Position3 moveStart{};
   double arcRadius = 0;
   bool statesPlane = false, statesMotion = false, statesFeed = false;
 
@@ -143,6 +151,8 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
             const Known3& moving, bool rapid);
 bool ArcMove(GeneralRun& run, const Block& block, bool cw);
 void Dwell(GeneralRun& run, double seconds);
+// Every known axis at the position the line ends at enters the extents.
+void WidenToPosition(GeneralRun& run);
 void AddMinutes(GeneralRun& run, double minutes);
 
 // Canned cycles: the hole of a block in a cycle mode.

@@ -28,6 +28,16 @@ bool IsMacroWord(std::string_view w) {
   return false;
 }
 
+// A control takes at most eight digits in the least increment for a length.
+bool FitsEightDigits(const GeneralRun& run, const Word& w) {
+  double increments = std::fabs(w.number);
+  // K without a point may be a cycle's repeat count, whose digits are as written.
+  const bool count = w.letter == 'K' && !w.point;
+  if (w.point || (run.session.settings.General.CalculatorInput && !count))
+    increments *= std::pow(10.0, static_cast<double>(run.session.settings.DecimalPointPosition));
+  return increments < 99999999.5;
+}
+
 bool Refuse(GeneralRun& run, const std::string& head, const char* advice = nullptr) {
   return run.Fault(head, advice);
 }
@@ -45,7 +55,14 @@ bool ReadBlock(GeneralRun& run, std::string_view text, Block& block) {
     if (c == ' ' || c == '\t' || c == '%') continue;
     if (c == '(') {
       const std::size_t close = text.find(')', i);
-      if (close == std::string_view::npos) break;  // a comment to the end of the line
+      if (close == std::string_view::npos) {
+        // The control reads the comment to the end of the block.
+        if (!run.warnedOpenComment) {
+          run.warnedOpenComment = true;
+          run.Warn(Fill(m::kNoCommentEnd, "n"_h = n));
+        }
+        break;
+      }
       i = close;
       continue;
     }
@@ -115,6 +132,11 @@ bool ReadBlock(GeneralRun& run, std::string_view text, Block& block) {
       return Refuse(run, Fill(m::kBadValue, "n"_h = n, "c"_h = std::string(1, c),
                               "value"_h = std::string(value)));
     w.point = points == 1;
+    if (std::strchr("XYZIJKRQ", c) && !FitsEightDigits(run, w))
+      return Refuse(run,
+                    Fill(m::kOutOfRange, "n"_h = n, "c"_h = std::string(1, c),
+                         "value"_h = std::string(value)),
+                    m::kOutOfRangeAdvice);
     i = end - 1;
     // A macro call's arguments use every letter: the call is named before any of them.
     if (w.letter == 'G' && (w.number == 65 || w.number == 66 || w.number == 66.1)) {

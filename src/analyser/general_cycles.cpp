@@ -92,6 +92,11 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
   const bool ziKnown = run.cycleInitialKnown;
   const double zr = incremental ? zi + run.cycleR : run.cycleR;
   const double zb = incremental ? zr + run.cycleZ : run.cycleZ;
+  // The tool goes down to R at rapid: a bottom on the wrong side of R is a slip, not a hole.
+  if (run.cycle == 87 ? zb < zr : zb > zr)
+    return run.Fault(
+        Fill(m::kCycleBottom, "n"_h = n, "code"_h = code, "side"_h = run.cycle == 87 ? "下" : "上"),
+        m::kCycleBottomAdvice);
   const bool levelsKnown = incremental ? ziKnown : true;
   const bool back = run.returnToR && run.cycle != 87;
   const double zTop = back ? zr : zi;

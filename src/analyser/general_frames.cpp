@@ -24,6 +24,7 @@ void SelectFrame(GeneralRun& run, int frame) {
   // The tool stays where it is; only its coordinates change.
   for (std::size_t a = 0; a < 3; ++a) run.pos[a] += from[a] - to[a];
   run.frame = frame;
+  run.reframed = true;
   run.frameUsed[static_cast<std::size_t>(frame)] = true;
   run.frameName = frame < 6 ? std::string("G") + std::to_string(54 + frame)
                             : std::string("G54.1 P") + std::to_string(frame - 5);

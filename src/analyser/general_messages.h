@@ -42,6 +42,12 @@ inline constexpr const char* kCycleUnknownLevel =
     "{n}行目の固定サイクル G{code} の初期点 Z が不明です。";
 inline constexpr const char* kCycleUnknownLevelAdvice =
     "固定サイクルの前に Z をアブソで指定して下さい。";
+inline constexpr const char* kCycleBottom =
+    "{n}行目の固定サイクル G{code} の穴底 Z が R 点より{side}にあります。";
+inline constexpr const char* kCycleBottomAdvice =
+    "R 点まで早送りで下りるため、穴底と R 点を確かめて下さい。";
+inline constexpr const char* kOutOfRange = "{n}行目の文字 {c} の数値が範囲外です。⇒{value}";
+inline constexpr const char* kOutOfRangeAdvice = "数値は最小設定単位で8桁までです。";
 inline constexpr const char* kFrameNumber = "{n}行目 {code} の P が範囲外です。⇒P{p}";
 inline constexpr const char* kTooManyRepeats =
     "{n}行目の繰返し回数 {c} が 0～9999 の範囲外です。⇒{value}";
@@ -57,6 +63,8 @@ inline constexpr const char* kMixedNumbers =
     "{n}行目で小数点のある数値とない数値が混在しています。小数点のない数値は{unit}として読みます。";
 inline constexpr const char* kDwellPoint =
     "{n}行目 G04 の P は小数点なしのミリ秒です。P{value} を {value} ミリ秒として読みます。";
+inline constexpr const char* kNoCommentEnd =
+    "{n}行目に注記終了文字 ) がありません。行末までを注記として読みます。";
 inline constexpr const char* kArcNoMove =
     "{n}行目の円弧は R 指定で終点が始点と同じため、移動しません。";
 

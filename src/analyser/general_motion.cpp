@@ -35,6 +35,11 @@ void Widen(GeneralRun& run, std::size_t a, double low, double high) {
 
 void AddMinutes(GeneralRun& run, double minutes) { run.minutes += minutes; }
 
+void WidenToPosition(GeneralRun& run) {
+  for (std::size_t a = 0; a < 3; ++a)
+    if (run.known[a]) Widen(run, a, run.pos[a], run.pos[a]);
+}
+
 void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
             const Known3& moving, bool rapid) {
   bool unknown = false, moves = false;
@@ -48,10 +53,9 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     delta[a] = target[a] - run.pos[a];
     moves = moves || delta[a] != 0;
   }
-  const Position3 from = run.pos;
-  // A frame change or G92 may have moved the start since the last move ended.
-  for (std::size_t a = 0; a < 3; ++a)
-    if (moving[a] && run.known[a]) Widen(run, a, run.pos[a], run.pos[a]);
+  const Position3 before = run.pos;
+  const Position3 from = run.reframed ? run.lineStart : before;
+  run.reframed = false;
   for (std::size_t a = 0; a < 3; ++a) {
     if (!moving[a]) continue;
     run.pos[a] = target[a];
@@ -73,12 +77,18 @@ void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
     run.minutes += d / run.feed;
     run.millimetres += d;
   }
-  if (run.steps.size() >= GeneralRun::kMostSteps) {
+  if (run.lineMove == kMoveNone) run.moveStart = before;
+  run.lineMove = kMoveLinear;
+  if (++run.lineMoves > GeneralRun::kMostSteps) {
     run.tooManySteps = true;
     return;
   }
+  // Drawn only where every axis is known: an axis nobody knows is not drawn at 0.
+  for (std::size_t a = 0; a < 3; ++a)
+    if (!run.known[a]) return;
+  // It may start where no line has shown the tool yet: the start position.
+  for (std::size_t a = 0; a < 3; ++a) Widen(run, a, from[a], from[a]);
   run.steps.push_back({from, run.pos, rapid});
-  run.lineMove = kMoveLinear;
 }
 
 void Dwell(GeneralRun& run, double seconds) {
@@ -173,6 +183,9 @@ bool ArcMove(GeneralRun& run, const Block& block, bool cw) {
   }
   run.minutes += length / run.feed;
   run.millimetres += length;
+  // The arc lies in the frame in force: it is drawn from its own start.
+  run.reframed = false;
+  run.moveStart = run.pos;
   for (std::size_t a = 0; a < 3; ++a) Widen(run, a, run.pos[a], run.pos[a]);
   struct {
     bool firstLow = true, firstHigh = true, secondLow = true, secondHigh = true;

@@ -403,10 +403,9 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   a.move = run.lineMove == kMoveArc ? kMoveArc : kMoveNone;
   a.steps = run.steps.empty() ? nullptr : run.steps.data();
   a.stepCount = static_cast<std::uint32_t>(run.steps.size());
-  if (a.move != kMoveArc && !run.steps.empty()) {
-    a.move = kMoveLinear;
-    a.start = run.steps.front().start;
-  }
+  // Where the tool really starts; the steps are drawn from where the last line was listed.
+  if (run.lineMove != kMoveNone) a.start = run.moveStart;
+  if (a.move != kMoveArc && !run.steps.empty()) a.move = kMoveLinear;
   a.feedRate = run.feed;
   a.feedText = run.feedText;
   a.minutes = run.minutes;
@@ -484,15 +483,19 @@ bool ExecuteProgram(GeneralRun& run) {
     executedAny = executedAny || !block.empty;
     run.steps.clear();
     run.lineMove = kMoveNone;
+    run.lineMoves = 0;
     run.arcRadius = 0;
     run.statesPlane = run.statesMotion = run.statesFeed = false;
     run.lineStart = run.pos;
     run.lineStartKnown = run.known;
+    run.reframed = false;
     Flow flow;
     if (block.skip && run.session.settings.General.BlockSkip) {
       ++run.assumptions.skippedBlocks;
-    } else if (!block.empty && !ExecuteBlock(run, block, flow)) {
-      return false;
+    } else if (!block.empty) {
+      if (!ExecuteBlock(run, block, flow)) return false;
+      // A known axis counts where the line leaves it, moved or not; a G92 first renames it.
+      WidenToPosition(run);
     }
     if (run.tooManySteps) return run.Fault(Fill(m::kOverflow, "n"_h = Decimal(run.lineNumber)));
     if (run.recordLines) {

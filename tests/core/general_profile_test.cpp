@@ -230,6 +230,12 @@ struct RefusalCase {
 
 TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
   const std::string macro = "マクロ・変数は機械の状態で値が決まるため、時間を計算できません。";
+  const std::string digits = "数値は最小設定単位で8桁までです。";
+  const auto bottom = [](const std::string& code, const std::string& side,
+                         const std::string& line) {
+    return "2行目の固定サイクル " + code + " の穴底 Z が R 点より" + side + "にあります。\r\n" +
+           line + "\r\nR 点まで早送りで下りるため、穴底と R 点を確かめて下さい。";
+  };
   const std::vector<RefusalCase> cases = {
       {"variable", "#1=5", "2行目 マクロ・変数は読めません。⇒#\r\n#1=5\r\n" + macro},
       {"IF", "IF[#1GT0]GOTO10",
@@ -263,6 +269,27 @@ TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
        "2行目の固定サイクル G83 の切込み量 Q が穴の深さに対して小さすぎます。\r\n"
        "G83Z-1000.R0Q0.001F100."},
       {"negative dwell", "G4X-1.", "2行目のドウェルの時間が負の値です。\r\nG4X-1."},
+      {"a coordinate past eight digits", "G0X99999999.",
+       "2行目の文字 X の数値が範囲外です。⇒99999999.\r\nG0X99999999.\r\n" + digits},
+      {"one increment past eight digits", "G0Y100000.",
+       "2行目の文字 Y の数値が範囲外です。⇒100000.\r\nG0Y100000.\r\n" + digits},
+      {"nine digits without a point", "G1Z-123456789F100.",
+       "2行目の文字 Z の数値が範囲外です。⇒-123456789\r\nG1Z-123456789F100.\r\n" + digits},
+      {"an arc centre past eight digits", "G2X0I100000.F100.",
+       "2行目の文字 I の数値が範囲外です。⇒100000.\r\nG2X0I100000.F100.\r\n" + digits},
+      {"a dwell past eight digits", "G4X100000.",
+       "2行目の文字 X の数値が範囲外です。⇒100000.\r\nG4X100000.\r\n" + digits},
+      // G92 put the tool at Z0: R1 above it, the bottom at Z5 above R.
+      {"a drill bottom above R", "G81Z5.R1.F100.", bottom("G81", "上", "G81Z5.R1.F100.")},
+      {"a peck bottom above R, incremental", "G91G83Z2.R-1.Q1.F100.",
+       bottom("G83", "上", "G91G83Z2.R-1.Q1.F100.")},
+      {"a high-speed peck bottom above R", "G73Z1.R0Q1.F100.",
+       bottom("G73", "上", "G73Z1.R0Q1.F100.")},
+      {"a tap bottom above R", "G84Z3.R2.F100.", bottom("G84", "上", "G84Z3.R2.F100.")},
+      {"a boring bottom above R", "G76Z3.R2.Q1.F100.", bottom("G76", "上", "G76Z3.R2.Q1.F100.")},
+      // A back boring starts at R, below the bore, and feeds up to Z.
+      {"a back boring bottom below R", "G87Z-5.R-2.Q1.F100.",
+       bottom("G87", "下", "G87Z-5.R-2.Q1.F100.")},
       {"a block of more moves than are held", "G83Z-100.R1.Q0.02F100.K100",
        "2行目でエラーが発生しました。 オーバーフローしました。\r\nG83Z-100.R1.Q0.02F100.K100"},
   };
@@ -293,6 +320,39 @@ TEST_F(GeneralProfileTest, WarningsComeOnceAndTheRunGoesOn) {
   EXPECT_EQ(window.boxes[3].style, kStyleReport);  // no second warning of any kind
   // X1, X0.002, X3: 1 mm + 0.998 mm back + 2.998 mm, and 4 ms of dwell.
   EXPECT_NEAR(seen.last.millimetres, 1 + 0.998 + 2.998, 1e-9);
+}
+
+TEST_F(GeneralProfileTest, AnUnclosedCommentRunsToTheEndOfItsLineWithOneWarning) {
+  Time({"G92X0Y0Z0", "G1X10.F100.(CUT", "(NOTE", "G1X20.(X30."});
+  ASSERT_FALSE(session.Aborted());
+  ASSERT_EQ(window.boxes.size(), 2u);
+  EXPECT_EQ(
+      window.boxes[0].text,
+      "2行目に注記終了文字 ) がありません。行末までを注記として読みます。\r\nG1X10.F100.(CUT");
+  EXPECT_EQ(window.boxes[0].style, kStylePlain);
+  EXPECT_EQ(window.boxes[1].style, kStyleReport);
+  EXPECT_NEAR(seen.last.millimetres, 20, 1e-9);  // X30 is in the comment
+}
+
+TEST_F(GeneralProfileTest, EightDigitsInTheLeastIncrementAreTaken) {
+  // 99999.999 mm is 99999999 increments; so is 99999999 without a point.
+  Time({"G92X0Y0Z0", "G1X99999.999F100000.", "G1X-99999999", "G1Y0.0001", "G4X99999.999"});
+  ASSERT_FALSE(session.Aborted());
+  EXPECT_NEAR(seen.last.millimetres, 99999.999 * 3 + 0.0001, 1e-6);
+  // With calculator-type input 99999.999 is the most, with or without a point.
+  session.settings.General.CalculatorInput = true;
+  window.boxes.clear();
+  Time({"G92X0Y0Z0", "G1X99999.999F100000", "G1X100000"});
+  ASSERT_FALSE(window.boxes.empty());
+  EXPECT_EQ(window.boxes.front().text,
+            "3行目の文字 X の数値が範囲外です。⇒100000\r\nG1X100000\r\n"
+            "数値は最小設定単位で8桁までです。");
+  // A repeat count is no length: its own limit speaks.
+  window.boxes.clear();
+  Time({"G92X0Y0Z0", "G81Z-1.R1.F100.K100000"});
+  ASSERT_FALSE(window.boxes.empty());
+  EXPECT_EQ(window.boxes.front().text,
+            "2行目の繰返し回数 K が 0～9999 の範囲外です。⇒100000\r\nG81Z-1.R1.F100.K100000");
 }
 
 TEST_F(GeneralProfileTest, TheReportEndsWithItsAssumptions) {
@@ -351,6 +411,113 @@ TEST_F(GeneralProfileTest, ACycleHandsOutEveryMoveOfItsHoles) {
   EXPECT_TRUE(seen.steps[3].rapid);  // back to R
   EXPECT_EQ(seen.last.end, (Position3{10, 0, 2}));
   EXPECT_EQ(seen.assumptions.holes, 1);
+}
+
+// The extents hold the positions the listing shows, in the frame in force at each line, and
+// the path of each move between them; a frame change or G92 is no move.
+struct ExtentsCase {
+  const char* name;
+  std::vector<std::string> lines;
+  Position3 min, max;
+  Known3 known;
+  double minutes;
+  bool startAtX1 = false;  // a start position X1 Y0 Z0 given
+};
+
+TEST_F(GeneralProfileTest, TheExtentsAreThePositionsTheListingShows) {
+  const ExtentsCase cases[] = {
+      // Start X1 in G54. G54 X0: 1 -> 0. G55 (offset X5) X0: the tool is at G55 X-5 before
+      // the move, but the listing goes from X0 to X0; 5 mm of rapid are timed all the same.
+      // X 0..1; Y and Z known from the start, never moved: 0. 1 + 5 mm at 3000.
+      {"a frame change with its move",
+       {"G10L2P2X5.", "G90G54G00X0.", "G55X0.", "M30"},
+       {0, 0, 0},
+       {1, 0, 0},
+       {true, true, true},
+       6.0 / 3000,
+       true},
+      // G54 X0 from 0. G54.1 P1 (offset X-10) X0: from G54.1 X10, shown X0 to X0, 10 mm.
+      // G54 X5.: from G54 X-10, shown X0 to X5, 15 mm. X 0..5, 25 mm at 3000.
+      {"G54.1 there and back",
+       {"G10L20P1X-10.", "G90G54G00X0.Y0.Z0.", "G54.1P1X0.", "G54X5.", "M30"},
+       {0, 0, 0},
+       {5, 0, 0},
+       {true, true, true},
+       25.0 / 3000},
+      // A frame change on a line of its own: the listing shows the tool at G55 X-5.
+      {"a frame change alone",
+       {"G10L2P2X5.", "G90G54G00X0.Y0.Z0.", "G55", "G00X0.", "M30"},
+       {-5, 0, 0},
+       {0, 0, 0},
+       {true, true, true},
+       5.0 / 3000},
+      // G92 sets X0 at X10: the listing shows 10, then 0, then 5. Y and Z never move.
+      {"G92 mid-program",
+       {"G92X0Y0Z0", "G00X10.", "G92X0", "G00X5.", "M30"},
+       {0, 0, 0},
+       {10, 0, 0},
+       {true, true, true},
+       15.0 / 3000},
+      // No move at all: the axes G92 states are known from then on.
+      {"a dwell after G92",
+       {"G92X0Y0Z10.", "G04X60.", "M30"},
+       {0, 0, 10},
+       {0, 0, 10},
+       {true, true, true},
+       1},
+      // The start X1 Y0 Z0 renamed before any line shows it: X0 Y0 Z10 only.
+      {"G92 renames the start",
+       {"%", "O1", "G92X0Y0Z10.", "G04X60.", "M30"},
+       {0, 0, 10},
+       {0, 0, 10},
+       {true, true, true},
+       1,
+       true},
+      {"an axis G92 leaves unstated",
+       {"G92X0Z10.", "G04X60.", "M30"},
+       {0, 0, 10},
+       {0, 0, 10},
+       {true, false, true},
+       1},
+  };
+  for (const ExtentsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.settings.General.StartKnown = c.startAtX1;
+    session.settings.General.StartPosition = {1, 0, 0};
+    Time(c.lines);
+    ASSERT_FALSE(session.Aborted());
+    EXPECT_EQ(seen.last.extentsKnown, c.known);
+    for (std::size_t a = 0; a < 3; ++a) {
+      if (!c.known[a]) continue;
+      EXPECT_DOUBLE_EQ(seen.last.min[a], c.min[a]) << a;
+      EXPECT_DOUBLE_EQ(seen.last.max[a], c.max[a]) << a;
+    }
+    EXPECT_NEAR(seen.last.minutes, c.minutes, 1e-12);
+  }
+}
+
+TEST_F(GeneralProfileTest, AMoveAfterAFrameChangeIsDrawnFromTheLastLinesPosition) {
+  Time({"G10L2P2X5.Y3.", "G90G54G00X0.Y0.Z0.", "G55X1."});
+  ASSERT_FALSE(session.Aborted());
+  ASSERT_FALSE(seen.steps.empty());
+  // From where line 2 left the tool, as listed, to G55 X1; Y is G55's -3 now.
+  EXPECT_EQ(seen.steps.back().start, (Position3{0, 0, 0}));
+  EXPECT_EQ(seen.steps.back().end, (Position3{1, -3, 0}));
+  EXPECT_EQ(seen.last.min, (Position3{0, -3, 0}));
+  EXPECT_EQ(seen.last.max, (Position3{1, 0, 0}));
+  // A continuation starting at this line goes to G55 first: its start in G55.
+  EXPECT_EQ(seen.last.start, (Position3{-5, -3, 0}));
+}
+
+TEST_F(GeneralProfileTest, AMoveBesideAnAxisNobodyKnowsIsTimedButNotDrawn) {
+  // Z is unknown: the X move takes its time, but drawing it would put it at some Z.
+  Time({"G92X0Y0", "G00X10.", "G00Z5.", "G00X0."});
+  ASSERT_FALSE(session.Aborted());
+  ASSERT_EQ(seen.steps.size(), 1u);
+  EXPECT_EQ(seen.steps[0].start, (Position3{10, 0, 5}));
+  EXPECT_EQ(seen.steps[0].end, (Position3{0, 0, 5}));
+  EXPECT_NEAR(seen.last.minutes, 20.0 / 3000, 1e-12);
+  EXPECT_EQ(seen.assumptions.unknownMoves, 1);  // the move to Z5
 }
 
 TEST_F(GeneralProfileTest, TheStandardProfileLeavesEveryAxisKnown) {
