@@ -18,6 +18,7 @@ using Known3 = std::array<bool, 3>;
 struct PathStep {
   Position3 start{}, end{};
   bool rapid = false;
+  bool hole = false;  // the feed that reaches a hole's bottom: drawn as a mark where it is a point
 };
 
 // What a continuation file of the general profile must restate before it moves: the modes

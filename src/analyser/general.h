@@ -91,7 +91,8 @@ struct GeneralRun {
   Known3 startKnown{};
   Position3 min{}, max{};
   Known3 extentsKnown{};
-  // Work frames: 0-5 G54-G59, 6-53 G54.1 P1-P48. Offsets in machine coordinates.
+  // Work frames: 0-5 G54-G59, 6-53 G54.1 P1-P48. Offsets in machine coordinates. A frame is
+  // used once a move or G92 is made in it: one only selected is not reported.
   std::array<Position3, 54> frameOffset{};
   std::array<bool, 54> frameSet{}, frameUsed{};
   int frame = 0;
@@ -145,6 +146,9 @@ Position3 MachineToWork(const GeneralRun& run, const Position3& machine);
 bool SetFrameData(GeneralRun& run, const Block& block);  // G10
 void SelectFrame(GeneralRun& run, int frame);
 void SetPosition(GeneralRun& run, const Block& block);  // G92
+inline void MarkFrameUsed(GeneralRun& run) {
+  run.frameUsed[static_cast<std::size_t>(run.frame)] = true;
+}
 
 // Motion. A move to `target` on the axes of `moving`; its start and end known or not.
 void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,

@@ -28,6 +28,13 @@ void MoveZ(GeneralRun& run, double z, bool known, bool rapid) {
   MoveTo(run, target, targetKnown, {false, false, true}, rapid);
 }
 
+// The feed to the bottom of a hole, marked for the picture when it is drawn.
+void MoveToBottom(GeneralRun& run, double z, bool known) {
+  const std::size_t drawn = run.steps.size();
+  MoveZ(run, z, known, false);
+  if (run.steps.size() > drawn) run.steps.back().hole = true;
+}
+
 // The oriented stop's shift of a boring cycle, taken along +X.
 void ShiftX(GeneralRun& run, double by) {
   Position3 target = run.pos;
@@ -128,7 +135,7 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
         ShiftX(run, q);
         MoveZ(run, zr, levelsKnown, true);
         ShiftX(run, -q);
-        MoveZ(run, zb, levelsKnown, false);
+        MoveToBottom(run, zb, levelsKnown);
         ShiftX(run, q);
         MoveZ(run, zi, ziKnown, true);
         ShiftX(run, -q);
@@ -143,7 +150,10 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
         for (bool firstPeck = true; z > zb; firstPeck = false) {
           const double next = std::max(z - q, zb);
           if (!firstPeck) MoveZ(run, z + g.PeckReturn, levelsKnown, true);
-          MoveZ(run, next, levelsKnown, false);
+          if (next == zb)
+            MoveToBottom(run, next, levelsKnown);
+          else
+            MoveZ(run, next, levelsKnown, false);
           z = next;
         }
         MoveZ(run, zTop, zTopKnown, true);
@@ -157,7 +167,10 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
             MoveZ(run, zr, levelsKnown, true);
             MoveZ(run, z + g.PeckClearance, levelsKnown, true);
           }
-          MoveZ(run, next, levelsKnown, false);
+          if (next == zb)
+            MoveToBottom(run, next, levelsKnown);
+          else
+            MoveZ(run, next, levelsKnown, false);
           z = next;
         }
         MoveZ(run, zTop, zTopKnown, true);
@@ -167,24 +180,29 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
       case 84:
       case 85:
       case 89:
-        MoveZ(run, zb, levelsKnown, false);
+        MoveToBottom(run, zb, levelsKnown);
         if (run.cycle != 85) Dwell(run, run.cycleP);
         MoveZ(run, zr, levelsKnown, false);  // out at the feed, the spindle reversed for a tap
         MoveZ(run, zTop, zTopKnown, true);
         break;
       case 76:
-        MoveZ(run, zb, levelsKnown, false);
+        MoveToBottom(run, zb, levelsKnown);
         Dwell(run, run.cycleP);
         ShiftX(run, q);
         MoveZ(run, zTop, zTopKnown, true);
         ShiftX(run, -q);
         break;
       default:  // 81, 82, 86
-        MoveZ(run, zb, levelsKnown, false);
+        MoveToBottom(run, zb, levelsKnown);
         if (run.cycle == 82) Dwell(run, run.cycleP);
         MoveZ(run, zTop, zTopKnown, true);
         break;
     }
+    // Stopped at once: the remaining holes would only count past the cap.
+    if (run.tooManySteps)
+      return run.Fault(Fill(m::kTooManyMoves, "n"_h = n, "code"_h = code,
+                            "most"_h = Decimal(static_cast<long long>(GeneralRun::kMostSteps))),
+                       m::kTooManyMovesAdvice);
   }
   return true;
 }

@@ -25,7 +25,6 @@ void SelectFrame(GeneralRun& run, int frame) {
   for (std::size_t a = 0; a < 3; ++a) run.pos[a] += from[a] - to[a];
   run.frame = frame;
   run.reframed = true;
-  run.frameUsed[static_cast<std::size_t>(frame)] = true;
   run.frameName = frame < 6 ? std::string("G") + std::to_string(54 + frame)
                             : std::string("G54.1 P") + std::to_string(frame - 5);
 }
@@ -65,6 +64,7 @@ bool SetFrameData(GeneralRun& run, const Block& block) {
 
 void SetPosition(GeneralRun& run, const Block& block) {
   run.positionSet = true;
+  MarkFrameUsed(run);
   for (const Word& w : block.words) {
     if (w.letter < 'X' || w.letter > 'Z') continue;
     const auto a = static_cast<std::size_t>(w.letter - 'X');

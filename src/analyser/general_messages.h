@@ -53,6 +53,14 @@ inline constexpr const char* kTooManyRepeats =
     "{n}行目の繰返し回数 {c} が 0～9999 の範囲外です。⇒{value}";
 inline constexpr const char* kTooManyPecks =
     "{n}行目の固定サイクル G{code} の切込み量 Q が穴の深さに対して小さすぎます。";
+inline constexpr const char* kTooManyMoves =
+    "{n}行目の固定サイクル G{code} の移動が多すぎます(1ブロック {most} 回まで)。";
+inline constexpr const char* kTooManyMovesAdvice =
+    "切込み量 Q が穴の深さに対して小さすぎるか、繰返し回数 K・L が多すぎます。";
+inline constexpr const char* kExternalCall =
+    "{n}行目 M198(ファイルの外のプログラムの呼び出し)は読めません。";
+inline constexpr const char* kExternalCallAdvice =
+    "呼ぶプログラムを同じファイルに入れ、M98 で呼んで下さい。";
 inline constexpr const char* kNegativeDwell = "{n}行目のドウェルの時間が負の値です。";
 inline constexpr const char* kOverflow = "{n}行目でエラーが発生しました。 オーバーフローしました。";
 

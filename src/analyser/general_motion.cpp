@@ -42,6 +42,7 @@ void WidenToPosition(GeneralRun& run) {
 
 void MoveTo(GeneralRun& run, const Position3& target, const Known3& targetKnown,
             const Known3& moving, bool rapid) {
+  MarkFrameUsed(run);
   bool unknown = false, moves = false;
   Position3 delta{};
   for (std::size_t a = 0; a < 3; ++a) {
@@ -101,6 +102,7 @@ bool ArcMove(GeneralRun& run, const Block& block, bool cw) {
   static constexpr int kAxes[4][3] = {{0, 1, 2}, {0, 1, 2}, {2, 0, 1}, {1, 2, 0}};
   const int first = kAxes[run.plane][0], second = kAxes[run.plane][1], normal = kAxes[run.plane][2];
   const std::string n = Decimal(run.lineNumber);
+  MarkFrameUsed(run);
   Position3 target = run.pos;
   Known3 targetKnown = run.known;
   const Word* centre[3] = {};

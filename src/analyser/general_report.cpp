@@ -39,6 +39,7 @@ std::string AssumptionsText(const Assumptions& a) {
            ? std::string("mm(電卓型入力)")
            : std::string("最小設定単位(小数点位置 ") + Decimal(a.decimalPointPosition) + ")";
   t += "\r\nワーク座標系";
+  if (a.frames.empty()) t += " なし";  // the tool never moved
   for (const FrameUse& f : a.frames)
     t += std::string(" ") + f.name +
          (f.setInProgram ? "(プログラムで設定)" : "(設定なし: オフセット0)");

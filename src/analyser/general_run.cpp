@@ -373,6 +373,8 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
         flow.target = DecodeCall(pv, lv, l != nullptr);
         break;
       }
+      case 198:  // a program from outside the file: its time cannot be known
+        return run.Fault(Fill(m::kExternalCall, "n"_h = n), m::kExternalCallAdvice);
       case 99:
         if (p) return run.Fault(Fill(m::kReturnJump, "n"_h = n));
         flow.ret = true;
@@ -441,7 +443,6 @@ void Begin(GeneralRun& run) {
   run.motion = kMotionNone;
   run.plane = kPlaneXy;
   run.frame = 0;
-  run.frameUsed[0] = true;  // G54 is in force at power-on
   const bool machine = g.StartKnown || g.ReferenceKnown;
   run.machineKnown = {machine, machine, machine};
   if (g.StartKnown) {

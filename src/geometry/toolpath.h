@@ -12,6 +12,8 @@
 //   last point and the extents stay exact; detail in between is what the budget allows.
 //   The point of an arc piece whose vertex the next halving drops is owed, not worked out:
 //   at most Budget::owedArcs arcs owe points at once (144 bytes an arc, 12 a point owed);
+// - a canned cycle's hole is its move to the bottom, marked: nothing is kept for it besides,
+//   so at the level of detail the hole marks go with the moves;
 // - the split index holds one entry per whole minute of machining time at most (and never
 //   more entries than lines), independent of both budgets, so split points stay exact.
 // With the default budgets the collector holds at most about 28 MB plus 40 bytes a minute.
@@ -46,6 +48,7 @@ struct ToolpathMove {
   double minutes = 0;     // machining time after this move's line
   std::int32_t line = 0;  // line number in the program
   MoveType type = MoveType::Feed;
+  bool hole = false;  // the feed to a canned cycle's hole bottom (general profile)
 
   // Arcs only. Plane axes as the analyser takes them: 0 X, 1 Y, 2 Z.
   std::uint8_t plane = 0;  // 1 G17, 2 G18, 3 G19

@@ -156,6 +156,7 @@ void ToolpathCollector::OnGeneralLine(const AcceptedLine& line) {
       m.minutes = minutes_;
       m.line = lines_;
       m.type = line.steps[k].rapid ? MoveType::Rapid : MoveType::Feed;
+      m.hole = line.steps[k].hole;
       AddMove(m);
     }
   } else if (line.move != kMoveNone) {

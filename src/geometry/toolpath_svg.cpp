@@ -136,6 +136,32 @@ void PutMovePath(SvgText& d, ToolpathView view, const ToolpathMove& m) {
     d.PutPoint(" L ", view, ArcPointAt(m, frame, static_cast<double>(i) / pieces));
 }
 
+// A hole seen along its axis is a path of no length, which a renderer does not draw: it gets
+// a dot of its own. None are written when no hole is a point in the view.
+void PutHoles(SvgText& out, ToolpathView view, const std::vector<ToolpathMove>& moves, double r) {
+  bool open = false;
+  for (const ToolpathMove& m : moves) {
+    if (!m.hole) [[likely]]
+      continue;
+    const ViewPoint a = Project(view, m.start), b = Project(view, m.end);
+    if (a.h != b.h || a.v != b.v) continue;
+    if (!open) {
+      out.Put("<g class=\"holes\" fill=\"#1f4fbf\">\n");
+      open = true;
+    }
+    out.Put("<circle class=\"hole\" data-line=\"");
+    out.PutInteger(m.line);
+    out.Put("\" cx=\"");
+    out.PutNumber(b.h);
+    out.Put("\" cy=\"");
+    out.PutNumber(-b.v);
+    out.Put("\" r=\"");
+    out.PutNumber(r);
+    out.Put("\"/>\n");
+  }
+  if (open) out.Put("</g>\n");
+}
+
 const char* MoveClass(bool rapid) { return rapid ? "rapid" : "feed"; }
 
 Point3 Corner(const Box3& box, int bits) {
@@ -300,6 +326,7 @@ std::optional<std::string> ToolpathSvgText(const ToolpathCollector& collector, T
     }
   }
   out.Put("</g>\n");
+  if (collector.FullResolution()) PutHoles(out, view, collector.Moves(), 0.004 * larger);
 
   out.Put("<g class=\"splits\" font-size=\"");
   out.PutNumber(0.035 * larger);

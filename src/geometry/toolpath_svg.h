@@ -11,8 +11,11 @@
 // three decimals, page y = - the view's vertical axis. An arc lying in the view's plane is
 // drawn with A commands of at most half a turn each (so the large-arc flag is always 0;
 // sweep flag 1 for G2); elsewhere arcs are polylines of pieces of at most 5 degrees. The
-// extents box is the path of class "extents"; each split marker is a <g class="split"> with
-// a circle at the point where the file starts and a text "program minutes分".
+// extents box is the path of class "extents". A canned cycle's hole that the view sees as a
+// point is also a <circle class="hole"> (data-line) in a group "holes" after the toolpath, at
+// full resolution only; the group is left out when there is none. Each split marker is a
+// <g class="split"> with a circle at the point where the file starts and a text
+// "program minutes分".
 #pragma once
 
 #include <cstdint>

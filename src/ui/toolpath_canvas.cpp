@@ -190,8 +190,13 @@ const ToolpathCanvas::Paths& ToolpathCanvas::ViewPaths() {
   cached = std::make_unique<Paths>();
   Paths& paths = *cached;
   if (collector_->FullResolution()) {
-    for (const ToolpathMove& m : collector_->Moves())
+    for (const ToolpathMove& m : collector_->Moves()) {
       AddMove(m.IsRapid() ? paths.rapid : paths.feed, view_, m);
+      if (m.hole) [[unlikely]] {
+        const QPointF end = PagePoint(view_, m.end);
+        if (Near(PagePoint(view_, m.start), end)) paths.holes.push_back(end);
+      }
+    }
   } else {
     QPointF from = PagePoint(view_, collector_->LodStart());
     for (const LodVertex& v : collector_->LodVertices()) {
@@ -495,6 +500,7 @@ void ToolpathCanvas::paintEvent(QPaintEvent*) {
   if (paths.elements < imageFrom_) {
     DrawExtents(p);
     DrawMoves(p, paths.feed, paths.rapid, scale_, offset_);
+    DrawHoles(p, paths.holes);
   } else {
     if (picture_.image.isNull() || picture_.generation != generation_ || picture_.view != view_) {
       // The first picture of a view is painted at once, after any image under way (which
@@ -512,6 +518,7 @@ void ToolpathCanvas::paintEvent(QPaintEvent*) {
                               offset_.y() - picture_.offset.y() * ratio));
     p.drawImage(QPointF(0, 0), picture_.image);
     p.resetTransform();
+    DrawHoles(p, paths.holes);
     if (!PictureIsCurrent()) StartImage();
   }
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -531,6 +538,19 @@ void ToolpathCanvas::paintEvent(QPaintEvent*) {
   DrawMarkers(p);
   DrawAxes(p);
   lastPaintMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Dots of a few pixels whatever the zoom, in the feed's colour.
+void ToolpathCanvas::DrawHoles(QPainter& p, const std::vector<QPointF>& holes) const {
+  if (holes.empty()) return;
+  const QRectF shown = QRectF(rect()).adjusted(-4, -4, 4, 4);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kFeed);
+  for (const QPointF& page : holes) {
+    const QPointF at = PageToPixel(page);
+    if (shown.contains(at)) p.drawEllipse(at, 3.0, 3.0);
+  }
+  p.setBrush(Qt::NoBrush);
 }
 
 void ToolpathCanvas::DrawExtents(QPainter& p) const {

@@ -98,6 +98,8 @@ class ToolpathCanvas : public QWidget {
   struct Paths {
     QPainterPath feed, rapid;
     int elements = 0;
+    // Page points of the holes the view sees as points: a path of no length shows nothing.
+    std::vector<QPointF> holes;
   };
   // The moves painted into an image at one mapping.
   struct Picture {
@@ -116,6 +118,7 @@ class ToolpathCanvas : public QWidget {
   void BuildPartial();
   QRectF ExtentsPage() const;
   void DrawExtents(QPainter& p) const;
+  void DrawHoles(QPainter& p, const std::vector<QPointF>& holes) const;
   static QFont MarkerFont();
   static QString MarkerLabel(const SplitMarker& m);
   void DrawMarkers(QPainter& p) const;

@@ -979,7 +979,7 @@ TEST_F(CliTest, TheGeneralProfilesCsvHasTheAssumptionsAtItsEnd) {
                        "rapid_rates_x,rapid_rates_y,rapid_rates_z\r\n" +
                        p +
                        ",ok,1,2,4,不明,不明,不明,0.000,0.000,-1.000,0.000,0.000,5.000,,"
-                       "G54 G55,G54,1,1,1,0.000,0,0,0,general,least-increment,3,,,,,,,0.600,0.250,"
+                       "G55,,1,1,1,0.000,0,0,0,general,least-increment,3,,,,,,,0.600,0.250,"
                        "0.000,0.000,false,3000,3000,3000\r\n" +
                        bad + ",failed,,,,,,,,,,,,,1行目 マクロ・変数は読めません。⇒#" +
                        std::string(26, ',') + "\r\n");

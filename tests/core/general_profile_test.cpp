@@ -291,7 +291,12 @@ TEST_F(GeneralProfileTest, EachRefusalNamesTheLineAndWhatCannotBeRead) {
       {"a back boring bottom below R", "G87Z-5.R-2.Q1.F100.",
        bottom("G87", "下", "G87Z-5.R-2.Q1.F100.")},
       {"a block of more moves than are held", "G83Z-100.R1.Q0.02F100.K100",
-       "2行目でエラーが発生しました。 オーバーフローしました。\r\nG83Z-100.R1.Q0.02F100.K100"},
+       "2行目の固定サイクル G83 の移動が多すぎます(1ブロック 1048576 回まで)。\r\n"
+       "G83Z-100.R1.Q0.02F100.K100\r\n"
+       "切込み量 Q が穴の深さに対して小さすぎるか、繰返し回数 K・L が多すぎます。"},
+      {"a call to a program outside the file", "M198P1",
+       "2行目 M198(ファイルの外のプログラムの呼び出し)は読めません。\r\nM198P1\r\n"
+       "呼ぶプログラムを同じファイルに入れ、M98 で呼んで下さい。"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,6 +416,57 @@ TEST_F(GeneralProfileTest, ACycleHandsOutEveryMoveOfItsHoles) {
   EXPECT_TRUE(seen.steps[3].rapid);  // back to R
   EXPECT_EQ(seen.last.end, (Position3{10, 0, 2}));
   EXPECT_EQ(seen.assumptions.holes, 1);
+}
+
+// Each hole has one move marked for the picture: the feed that reaches its bottom, whatever
+// the way there (pecks, a back boring feeding up).
+TEST_F(GeneralProfileTest, EachHolesFeedToItsBottomIsMarked) {
+  struct HoleCase {
+    const char* cycle;
+    double bottom;
+  };
+  for (const HoleCase& c :
+       {HoleCase{"G81Z-5.R2.", -5}, HoleCase{"G82Z-5.R2.P100", -5}, HoleCase{"G83Z-5.R2.Q2.", -5},
+        HoleCase{"G73Z-5.R2.Q1.5", -5}, HoleCase{"G84Z-5.R2.", -5}, HoleCase{"G85Z-5.R2.", -5},
+        HoleCase{"G76Z-5.R2.Q0.5", -5}, HoleCase{"G87Z-1.R-6.Q0.5", -1}}) {
+    SCOPED_TRACE(c.cycle);
+    seen.steps.clear();
+    Time({"G92X0Y0Z10.", std::string("G98") + c.cycle + "X10.F100.", "X20.Y5.", "G80"});
+    ASSERT_FALSE(session.Aborted()) << FirstBox();
+    std::vector<PathStep> marked;
+    for (const PathStep& step : seen.steps)
+      if (step.hole) marked.push_back(step);
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(marked[0].end, (Position3{10, 0, c.bottom}));
+    EXPECT_EQ(marked[1].end, (Position3{20, 5, c.bottom}));
+    EXPECT_FALSE(marked[0].rapid);
+  }
+}
+
+// The frames reported are those the tool moved in or G92 set a position in, not one only
+// selected on the way to another.
+TEST_F(GeneralProfileTest, TheReportNamesTheFramesThatWereInUse) {
+  struct FramesCase {
+    std::vector<std::string> program;
+    const char* frames;
+  };
+  const FramesCase cases[] = {
+      {{"G54.1P5", "G0X0Y0Z5."}, "ワーク座標系 G54.1 P5(設定なし: オフセット0)"},
+      {{"G55", "G56G0X0"}, "ワーク座標系 G56(設定なし: オフセット0)"},
+      {{"G0X0", "G10L2P2X5.", "G55", "G92X0", "G57"},
+       "ワーク座標系 G54(設定なし: オフセット0) G55(プログラムで設定)"},
+      {{"G55G2X0Y0R1.F100.", "G54"}, "ワーク座標系 G55(設定なし: オフセット0)"},
+      {{"G55", "G4P100"}, "ワーク座標系 なし"},
+  };
+  for (const FramesCase& c : cases) {
+    SCOPED_TRACE(c.frames);
+    window.boxes.clear();
+    Time(c.program);
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_NE(window.boxes.back().text.find(std::string("\r\n") + c.frames + "\r\n"),
+              std::string::npos)
+        << window.boxes.back().text;
+  }
 }
 
 // The extents hold the positions the listing shows, in the frame in force at each line, and

@@ -358,6 +358,28 @@ TEST_F(ToolpathTest, NoSplitMarkersWithoutASplitPlan) {
   }
 }
 
+// A hole seen along its axis is a path of no length, which draws nothing: it gets a dot.
+TEST_F(ToolpathTest, EachDrilledHoleIsADotWhereTheViewSeesAPoint) {
+  session.settings.ReadingProfile = kProfileGeneral;
+  const std::vector<std::string> drill = {
+      "G90G54G0X0Y0Z10.", "G83G99X10.Y0Z-5.R2.Q2.F100.", "X20.Y5.", "G80", "G1Z-1.F100.", "M30"};
+  const std::vector<Attributes> holes = Elements(Plot(drill, ToolpathView::Xy), "circle");
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_EQ(holes[0].at("class"), "hole");
+  EXPECT_EQ(holes[0].at("data-line"), "2");
+  EXPECT_EQ(holes[0].at("cx"), "10.000");
+  EXPECT_EQ(holes[0].at("cy"), "0.000");
+  EXPECT_EQ(holes[1].at("data-line"), "3");
+  EXPECT_EQ(holes[1].at("cx"), "20.000");
+  EXPECT_EQ(holes[1].at("cy"), "-5.000");
+  // From the side a hole is a line of its own.
+  for (ToolpathView view : {ToolpathView::Zx, ToolpathView::Iso}) {
+    const std::string side = Plot(drill, view);
+    EXPECT_TRUE(Elements(side, "circle").empty()) << ToolpathViewName(view);
+    EXPECT_EQ(side.find("holes"), std::string::npos);
+  }
+}
+
 TEST_F(ToolpathTest, FailedRunWritesNothing) {
   SetProgram({"%", "O1", "X10.", "%"});
   std::ostringstream svg;

@@ -48,9 +48,11 @@ struct Opened {
   ToolpathWindow* window = nullptr;
 
   // `selectLine`: the grid's row of that line is chosen before the window is asked for.
-  explicit Opened(int rowsPerPage = 15000, int selectLine = 0, const char* text = kProgram) {
+  explicit Opened(int rowsPerPage = 15000, int selectLine = 0, const char* text = kProgram,
+                  std::uint8_t profile = kProfileStandard) {
     program = h.File(QStringLiteral("tp.nc"), text);
     h.session().settings.AbsoRowLimit = rowsPerPage;
+    h.session().settings.ReadingProfile = profile;
     h.dialogs.paths = {program};
     h.form1->command(1)->click();
     h.form1->text2(0)->setText(QStringLiteral("1"));
@@ -398,6 +400,41 @@ class ToolpathTest : public QObject {
 
   // With no thread to be had, the image is painted on the UI thread instead of ending the
   // program.
+  void eachDrilledHoleIsADotInThePlaneView() {
+    // Three drilled holes, seen from above as points: a path of no length shows nothing.
+    Opened o(15000, 0,
+             "G90G54G0X0Y0Z10.\r\n"
+             "G81G98X10.Y10.Z-5.R2.F100.\r\n"
+             "X30.\r\n"
+             "X30.Y30.\r\n"
+             "G80\r\n"
+             "M30\r\n",
+             kProfileGeneral);
+    QVERIFY(o.window);
+    ToolpathCanvas* canvas = o.window->canvas();
+    // A pixel of the feed's colour at the point or next to it.
+    const auto feedAt = [&](const QImage& image, const Point3& p) {
+      const QPoint at = canvas->ToPixel(p).toPoint() * image.devicePixelRatio();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const QRgb c = image.pixel(at + QPoint(dx, dy));
+          if (qBlue(c) > 150 && qRed(c) < 100) return true;
+        }
+      return false;
+    };
+    for (bool viaImage : {false, true}) {
+      canvas->SetImageFrom(viaImage ? 0 : 1000000);
+      canvas->Fit();
+      canvas->repaint();
+      QTRY_VERIFY(canvas->PictureIsCurrent());
+      const QImage image = canvas->grab().toImage();
+      QVERIFY(feedAt(image, {10, 10, 0}));
+      QVERIFY(feedAt(image, {30, 10, 0}));
+      QVERIFY(feedAt(image, {30, 30, 0}));
+      QVERIFY(!feedAt(image, {20, 20, 0}));
+    }
+  }
+
   void anImageWithoutAThreadIsPaintedAtOnce() {
     Opened o;
     QVERIFY(o.window);
