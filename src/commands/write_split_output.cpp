@@ -303,8 +303,10 @@ class SplitFileLines {
     // The distance, motion and feed in force, for the first line where it does not state
     // them itself. A call, which is not copied, gets those after it in a line of their own
     // for its subprogram; so does a canned cycle's first block, as a motion code in its block
-    // could cancel the cycle.
-    const bool apart = !copied || a_.restart->cycle;
+    // could cancel the cycle, and a skippable block, as skipping it must not skip them.
+    const std::string_view text = a_.text;
+    const std::size_t begin = text.find_first_not_of(" \t%");
+    const bool apart = !copied || a_.restart->cycle || (begin != text.npos && text[begin] == '/');
     const AcceptedLine& m = copied ? b : a_;
     std::string modes;
     if (m.distance == kDistanceIncremental && (apart || !a_.restart->statesDistance))
@@ -330,13 +332,27 @@ class SplitFileLines {
     if (apart) {
       line_ = a_.text;
     } else {
-      line_ = modes;
-      line_ += a_.text;
+      // After a sequence number, which leads the block; the feed before a comment or ";",
+      // after which the control reads nothing.
+      std::size_t lead = 0;
+      if (begin != text.npos && (text[begin] == 'N' || text[begin] == 'n')) {
+        lead = text.find_first_not_of("0123456789", begin + 1);
+        lead = lead == text.npos ? text.size() : text.find_first_not_of(" \t", lead);
+        if (lead == text.npos) lead = text.size();
+      }
+      std::size_t end = text.find_first_of("(;", lead);
+      if (end == text.npos) end = text.size();
+      line_ = text.substr(0, lead);
+      if (!line_.empty() && line_.back() != ' ' && line_.back() != '\t' && !modes.empty())
+        line_ += ' ';
+      line_ += modes;
+      line_ += text.substr(lead, end - lead);
       if (feed) {
         line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
         line_ += m.feedText;
       }
-      if (line_.size() != a_.text.size())
+      line_ += text.substr(end);
+      if (line_.size() != text.size())
         log += Fill(kLogRestartModes, "n"_h = std::to_string(writer_.generated_ + 1),
                     "line"_h = Decimal(a_.number));
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "analyser/observer.h"
@@ -83,7 +84,8 @@ class GeneralSplitTest : public SessionFixture {
       const std::size_t count = std::stoul(entry.substr(entry.rfind("mm　") + 5));
       if (file > 0) {
         SCOPED_TRACE("file " + std::to_string(file + 1));
-        // The log names the generated lines; the first copied line comes next.
+        // The log names the generated lines; the first copied line comes next, and the
+        // copied texts after it line up only if that is so.
         const std::size_t from = std::stoul(entry.substr(entry.find("～") + 3));
         session.boxes.Text1[0] = (out / ("O" + std::to_string(5000 + file) + ".nc")).string();
         RunTimeCommand(session);
@@ -92,7 +94,6 @@ class GeneralSplitTest : public SessionFixture {
         const std::vector<Lines::Line>& read = reader.lines;
         EXPECT_LE(from + count, read.size());
         if (from + count > read.size()) break;
-        EXPECT_NE(read[from].text.find(whole[first].text), std::string::npos) << read[from].text;
         for (std::size_t i = 0; i < count; ++i) {
           SCOPED_TRACE(whole[first + i].text);
           if (i > 0) {
@@ -305,29 +306,39 @@ TEST_P(RestartBlockTest, RestatesTheStateInForceWhenThePreviousFileEnded) {
 }
 
 // The block for "X150." as the previous file's last line, then `first`.
-std::vector<std::string> Restart(const std::string& first, const std::string& coolant = "M07",
-                                 const std::string& safety = "G17 G21 G40 G49 G80 G90 G99") {
-  return {safety,      "G91 G28 Z0.",   "T1 M06", "G90 G54 G00 X150.000 Y0.000",
-          "S1000 M03", "G43 Z4.000 H1", coolant,  "G01 Z-1.000 F30",
-          first};
+std::vector<std::string> Restart(std::initializer_list<std::string> first) {
+  std::vector<std::string> lines = {"G17 G21 G40 G49 G80 G90 G99",
+                                    "G91 G28 Z0.",
+                                    "T1 M06",
+                                    "G90 G54 G00 X150.000 Y0.000",
+                                    "S1000 M03",
+                                    "G43 Z4.000 H1",
+                                    "M07",
+                                    "G01 Z-1.000 F30"};
+  lines.insert(lines.end(), first);
+  return lines;
 }
 
 const RestartCase kRestarts[] = {
     {"a tool change: the old tool with its offset, then the change", "T2 M06",
-     Restart("G01 T2 M06 F100.")},
-    {"a spindle stop: the spindle runs for the plunge", "M05", Restart("G01 M05 F100.")},
-    {"a coolant stop: the coolant is on for the plunge", "M09", Restart("G01 M09 F100.")},
-    {"spindle and coolant stop", "M05 M09", Restart("G01 M05 M09 F100.")},
-    {"flood coolant added to mist", "M08", Restart("G01 M08 F100.")},
-    {"a new spindle speed", "S800", Restart("G01 S800 F100.")},
-    {"the length offset cancelled", "G49", Restart("G01 G49 F100.")},
-    {"the return level changed", "G98", Restart("G01 G98 F100.")},
-    {"another frame", "G55", Restart("G01 G55 F100.")},
-    {"another plane", "G18", Restart("G01 G18 F100.")},
-    {"a move in G91 that states it: no second G91", "G91 Y5.", Restart("G01 G91 Y5. F100.")},
-    {"cutter compensation started", "G41 D1 Y5.", Restart("G01 G41 D1 Y5. F100.")},
-    {"a new feed", "Y5. F50.", Restart("G01 Y5. F50.")},
-    {"a rapid away: nothing changes (the control case)", "G00 Z50.", Restart("G00 Z50. F100.")},
+     Restart({"G01 T2 M06 F100."})},
+    {"a spindle stop: the spindle runs for the plunge", "M05", Restart({"G01 M05 F100."})},
+    {"a coolant stop: the coolant is on for the plunge", "M09", Restart({"G01 M09 F100."})},
+    {"spindle and coolant stop", "M05 M09", Restart({"G01 M05 M09 F100."})},
+    {"flood coolant added to mist", "M08", Restart({"G01 M08 F100."})},
+    {"a new spindle speed", "S800", Restart({"G01 S800 F100."})},
+    {"the length offset cancelled", "G49", Restart({"G01 G49 F100."})},
+    {"the return level changed", "G98", Restart({"G01 G98 F100."})},
+    {"another frame", "G55", Restart({"G01 G55 F100."})},
+    {"another plane", "G18", Restart({"G01 G18 F100."})},
+    {"a move in G91 that states it: no second G91", "G91 Y5.", Restart({"G01 G91 Y5. F100."})},
+    {"cutter compensation started", "G41 D1 Y5.", Restart({"G01 G41 D1 Y5. F100."})},
+    {"a new feed", "Y5. F50.", Restart({"G01 Y5. F50."})},
+    {"a sequence number stays first", "N20 Y5.", Restart({"N20 G01 Y5. F100."})},
+    {"the feed goes before the block's end", "Y5.;(side)", Restart({"G01 Y5. F100.;(side)"})},
+    {"a skippable block: the modes in a line of their own", "/ Y5.",
+     Restart({"G01 F100.", "/ Y5."})},
+    {"a rapid away: nothing changes (the control case)", "G00 Z50.", Restart({"G00 Z50. F100."})},
 };
 INSTANTIATE_TEST_SUITE_P(General, RestartBlockTest, ::testing::ValuesIn(kRestarts));
 
