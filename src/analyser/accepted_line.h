@@ -21,6 +21,9 @@ struct PathStep {
   bool hole = false;  // the feed that reaches a hole's bottom: drawn as a mark where it is a point
 };
 
+inline constexpr std::uint8_t kCoolantMist = 1;   // M07
+inline constexpr std::uint8_t kCoolantFlood = 2;  // M08
+
 // What a continuation file of the general profile must restate before it moves: the modes
 // and the machine state in force after the line. The standard profile has none.
 struct RestartState {
@@ -33,6 +36,9 @@ struct RestartState {
   bool cycle = false;
   // G92 has set the position: a continuation could not restate it where it was set.
   bool positionSet = false;
+  // The line states G90 or G91 itself.
+  bool statesDistance = false;
+  bool returnToR = false;  // G99, not G98
   std::uint8_t plane = kPlaneXy;
   std::string_view frame;         // "G54", "G54.1 P3"
   std::string_view tool;          // the T word of the last tool change, empty when none
@@ -40,7 +46,7 @@ struct RestartState {
   std::uint8_t spindleTurn = 0;   // 3 or 4 while the spindle runs, else 0
   std::string_view lengthOffset;  // the H word's value text while G43 is in force
   bool lengthOffsetPlus = true;   // G43, not G44
-  bool coolant = false;
+  std::uint8_t coolant = 0;       // kCoolantMist | kCoolantFlood while on
 };
 
 struct AcceptedLine {

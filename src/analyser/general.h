@@ -75,7 +75,7 @@ struct GeneralRun {
   std::string toolText, toolLoadedText;  // the last T word, the one M06 loaded
   std::string spindleText;
   std::uint8_t spindleTurn = 0;
-  bool coolant = false;
+  std::uint8_t coolant = 0;  // kCoolantMist | kCoolantFlood
   std::string frameName = "G54";
   std::size_t callDepth = 0;
   bool positionSet = false;  // a G92 was read
@@ -122,7 +122,7 @@ struct GeneralRun {
   // continuation file's restart goes there.
   Position3 moveStart{};
   double arcRadius = 0;
-  bool statesPlane = false, statesMotion = false, statesFeed = false;
+  bool statesPlane = false, statesMotion = false, statesFeed = false, statesDistance = false;
 
   std::string LineShown() const;
   // The fault of the current line: its text filled, the line, the advice. Always false.

@@ -205,6 +205,7 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
           run.statesPlane = true;
         } else if (gc == 90 || gc == 91) {
           run.distance = gc == 90 ? kDistanceAbsolute : kDistanceIncremental;
+          run.statesDistance = true;
         } else if (gc >= 54 && gc <= 59) {
           frame = gc;
         } else if (gc == 40 || gc == 41 || gc == 42) {
@@ -345,11 +346,13 @@ bool ExecuteBlock(GeneralRun& run, const Block& block, Flow& flow) {
         run.spindleTurn = 0;
         break;
       case 7:
+        run.coolant |= kCoolantMist;
+        break;
       case 8:
-        run.coolant = true;
+        run.coolant |= kCoolantFlood;
         break;
       case 9:
-        run.coolant = false;
+        run.coolant = 0;
         break;
       case 3:
       case 4:
@@ -425,6 +428,8 @@ const AcceptedLine& Accepted(GeneralRun& run, std::string_view text, bool notCop
   r.notCopied = notCopied;
   r.cycle = run.cycle != 0;
   r.positionSet = run.positionSet;
+  r.statesDistance = run.statesDistance;
+  r.returnToR = run.returnToR;
   r.plane = run.plane;
   r.frame = run.frameName;
   r.tool = run.toolLoadedText;
@@ -486,7 +491,7 @@ bool ExecuteProgram(GeneralRun& run) {
     run.lineMove = kMoveNone;
     run.lineMoves = 0;
     run.arcRadius = 0;
-    run.statesPlane = run.statesMotion = run.statesFeed = false;
+    run.statesPlane = run.statesMotion = run.statesFeed = run.statesDistance = false;
     run.lineStart = run.pos;
     run.lineStartKnown = run.known;
     run.reframed = false;

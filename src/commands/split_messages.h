@@ -41,6 +41,9 @@ inline constexpr const char* kPositionSetSplit =
     "{n}行目で分割できません。G92 で座標系を設定したプログラムは、再開ブロックで同じ位置に"
     "戻せないため汎用の読み方では分割できません。";
 inline constexpr const char* kLogRestart = "\r\n　再開ブロック {first}～{last}行目を生成";
+// After kLogRestart, when the first copied line (line {line} of the program) was given the
+// modes in force that it does not state itself; it is line {n} of the file.
+inline constexpr const char* kLogRestartModes = "、{n}行目は元の{line}行目にモーダル指令を追加";
 // The last file passed its split time at line {n} and cut on with no place to end it.
 inline constexpr const char* kLogNoSplitPoint =
     "\r\n　{n}行目で分割時間を過ぎましたが、その後に分割できるブロック（固定サイクル・工具径補正・"

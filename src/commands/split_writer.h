@@ -61,6 +61,8 @@ class SplitWriter : public LineConsumer {
   // The general profile: lines of the file being written that were not copied (only a
   // continuation's opening counts them).
   std::int64_t generated_ = 0;
+  // The general profile: the first file starts with the program's own "%".
+  bool tapeStart_ = false;
 };
 
 // The split writer of the general profile, chosen once a run: each continuation file starts

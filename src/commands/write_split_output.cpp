@@ -53,8 +53,10 @@ std::string WholePart(std::string_view value) {
 
 class SplitFileLines {
  public:
-  SplitFileLines(SplitWriter& writer, const AcceptedLine& line)
-      : writer_(writer), s_(writer.s_), f_(writer.file_), a_(line) {}
+  // `before`: the line the previous file ended with, whose state a continuation restates.
+  SplitFileLines(SplitWriter& writer, const AcceptedLine& line,
+                 const AcceptedLine* before = nullptr)
+      : writer_(writer), s_(writer.s_), f_(writer.file_), a_(line), before_(before) {}
 
   bool Line() {
     const int k = f_.index;
@@ -78,7 +80,10 @@ class SplitFileLines {
     const bool copied = !a_.restart->notCopied;
     if (f_.open) return !copied || Write(a_.text);
     if (!StartFile(k)) return false;
-    if (k == 1) return !copied || Write(a_.text);
+    if (k == 1) {
+      writer_.tapeStart_ = a_.text == "%";
+      return !copied || Write(a_.text);
+    }
     return Restart(k, copied);
   }
 
@@ -250,11 +255,13 @@ class SplitFileLines {
   }
 
   // The general profile's lines in front of the first line of file k (k >= 2): "%", the O
-  // line, the header, then a restart block that restates what the control needs to carry
-  // on safely, and the plunge; then that line with the modes it does not state itself.
+  // line, the header, then a restart block that restates the state in force after the
+  // previous file's last line, and the plunge; then that line with the modes it does not
+  // state itself. Whatever the line changes, it changes as it did in the original.
   bool Restart(int k, bool copied) {
     const Settings& set = s_.settings;
-    const RestartState& r = *a_.restart;
+    const AcceptedLine& b = before_ ? *before_ : a_;
+    const RestartState& r = *b.restart;
     writer_.generated_ = 0;
     Put({"%"});
     if (!Break()) return false;
@@ -263,9 +270,9 @@ class SplitFileLines {
     if (!Break()) return false;
     const std::int64_t first = writer_.generated_ + 1;
     static constexpr const char* kPlanes[4] = {"G17", "G17", "G18", "G19"};
-    const Position3& p = a_.start;
+    const Position3& p = before_ ? b.end : a_.start;
     const double clearance = p[kAxisZ] + set.CutDepth;
-    Put({kPlanes[r.plane < 4 ? r.plane : 1], " G21 G40 G49 G80 G90"});
+    Put({kPlanes[r.plane < 4 ? r.plane : 1], " G21 G40 G49 G80 G90 ", r.returnToR ? "G99" : "G98"});
     if (!Break()) return false;
     Put({Retract()});
     if (!Break()) return false;
@@ -286,32 +293,70 @@ class SplitFileLines {
     else
       Put({"G00 Z", Millimetres(clearance)});
     if (!Break()) return false;
-    if (r.coolant) {
-      Put({"M08"});
+    if (r.coolant != 0) {
+      Put({(r.coolant & kCoolantMist) != 0 ? "M07" : "",
+           r.coolant == (kCoolantMist | kCoolantFlood) ? " " : "",
+           (r.coolant & kCoolantFlood) != 0 ? "M08" : ""});
       if (!Break()) return false;
     }
     Put({"G01 Z", Millimetres(p[kAxisZ]), " F", Decimal(set.PlungeFeed)});
-    if (!Break()) return false;
-    s_.Log() += Fill(kLogRestart, "first"_h = std::to_string(first),
-                     "last"_h = std::to_string(writer_.generated_));
-    // The first line gets the distance, motion and feed that it does not state itself. A
-    // call, which is not copied, gets them in a line of their own for its subprogram; so does
-    // a canned cycle's first block, as a motion code in its block could cancel the cycle.
-    const bool apart = !copied || r.cycle;
-    if (a_.distance == kDistanceIncremental) line_ += "G91 ";
+    // The distance, motion and feed in force, for the first line where it does not state
+    // them itself. A call, which is not copied, gets those after it in a line of their own
+    // for its subprogram; so does a canned cycle's first block, as a motion code in its block
+    // could cancel the cycle, and a skippable block, as skipping it must not skip them.
+    const std::string_view text = a_.text;
+    const std::size_t begin = text.find_first_not_of(" \t%");
+    const bool apart = !copied || a_.restart->cycle || (begin != text.npos && text[begin] == '/');
+    const AcceptedLine& m = copied ? b : a_;
+    std::string modes;
+    if (m.distance == kDistanceIncremental && (apart || !a_.restart->statesDistance))
+      modes += "G91 ";
     static constexpr const char* kMotions[4] = {"G00 ", "G01 ", "G02 ", "G03 "};
-    if (a_.motion < kMotionNone && (!a_.statesMotion || apart)) line_ += kMotions[a_.motion];
-    if (!apart) line_ += a_.text;
-    if (a_.feedRate > 0 && (!a_.statesFeed || apart)) {
-      line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
-      line_ += a_.feedText;
+    if (m.motion < kMotionNone && (apart || !a_.statesMotion)) modes += kMotions[m.motion];
+    const bool feed = m.feedRate > 0 && (apart || !a_.statesFeed);
+    if (apart) {
+      if (feed) modes += std::string("F") + std::string(m.feedText);
+      if (!modes.empty() && modes.back() == ' ') modes.pop_back();
+      if (!modes.empty()) {
+        if (!Break()) return false;
+        line_ = modes;
+      }
+    }
+    if (!Break()) return false;
+    std::string log = Fill(kLogRestart, "first"_h = std::to_string(first),
+                           "last"_h = std::to_string(writer_.generated_));
+    if (!copied) {
+      s_.Log() += log;
+      return true;
     }
     if (apart) {
-      if (!line_.empty() && line_.back() == ' ') line_.pop_back();
-      if (!line_.empty() && !Break()) return false;
-      if (!copied) return true;
       line_ = a_.text;
+    } else {
+      // After a sequence number, which leads the block; the feed before a comment or ";",
+      // after which the control reads nothing.
+      std::size_t lead = 0;
+      if (begin != text.npos && (text[begin] == 'N' || text[begin] == 'n')) {
+        lead = text.find_first_not_of("0123456789", begin + 1);
+        lead = lead == text.npos ? text.size() : text.find_first_not_of(" \t", lead);
+        if (lead == text.npos) lead = text.size();
+      }
+      std::size_t end = text.find_first_of("(;", lead);
+      if (end == text.npos) end = text.size();
+      line_ = text.substr(0, lead);
+      if (!line_.empty() && line_.back() != ' ' && line_.back() != '\t' && !modes.empty())
+        line_ += ' ';
+      line_ += modes;
+      line_ += text.substr(lead, end - lead);
+      if (feed) {
+        line_ += line_.empty() || line_.back() == ' ' ? "F" : " F";
+        line_ += m.feedText;
+      }
+      line_ += text.substr(end);
+      if (line_.size() != text.size())
+        log += Fill(kLogRestartModes, "n"_h = std::to_string(writer_.generated_ + 1),
+                    "line"_h = Decimal(a_.number));
     }
+    s_.Log() += log;
     return Break();
   }
 
@@ -375,6 +420,7 @@ class SplitFileLines {
   Session& s_;
   SplitFile& f_;
   const AcceptedLine& a_;
+  const AcceptedLine* before_;
   std::string line_;         // the line being built
   bool copied_ = false;      // a header or footer line written already, but for its end
   bool unwritable_ = false;  // a value in it has no finite form
@@ -433,17 +479,18 @@ bool GeneralSplitWriter::OnLine(const AcceptedLine& line) {
       return true;
     }
     if (!SplitFileLines(*this, endsAfter_->line).EndRestartFile()) return false;
-    endsAfter_.reset();
     rule_.Confirm();
     if (resumesAt_) {
-      if (!SplitFileLines(*this, resumesAt_->line).RestartLine()) return false;
+      if (!SplitFileLines(*this, resumesAt_->line, &endsAfter_->line).RestartLine()) return false;
+      endsAfter_.reset();
       // Its text is in the file now, with the restart block.
       resumesAt_->restart.notCopied = true;
       if (!WriteHeld()) return false;
     }
   }
-  SplitFileLines lines(*this, line);
+  SplitFileLines lines(*this, line, endsAfter_ ? &endsAfter_->line : nullptr);
   if (!lines.RestartLine()) return false;
+  endsAfter_.reset();
   if (!rule_.Ends(line.number, line.minutes, line.millimetres, line.restart->canEnd)) return true;
   if (line.restart->positionSet) return lines.RefusePositionSet();
   endsAfter_.emplace(line);
@@ -461,7 +508,7 @@ bool GeneralSplitWriter::OnLastLine(const AcceptedLine& line) {
 bool SplitWriter::OnLastLine(const AcceptedLine& line) {
   // The general profile reads no further than the end of the main program: a last file
   // that started with its own "%" ends with one too.
-  if (file_.open && line.restart && file_.index > 1 && line.text != "%") {
+  if (file_.open && line.restart && (file_.index > 1 || tapeStart_) && line.text != "%") {
     std::string error;
     if (!s_.files.Output(file_.number)->WriteLine("%", error))
       return s_.AbortWith(WithPath(kOutputWriteFailed, file_.path, error));

@@ -684,7 +684,7 @@ TEST_F(GeneralProfileTest, EachContinuationFileCarriesOnFromItsRestartBlock) {
   EXPECT_EQ(createdFiles.text,
             "作成ファイル\r\n　" + dir.string() +
                 "/out/O7000.nc　加工時間 4分　切削距離長 412mm　9行\r\n　" + dir.string() +
-                "/out/O7001.nc\r\n　再開ブロック 3～10行目を生成　加工時間 2分　切削距離長 200mm"
+                "/out/O7001.nc\r\n　再開ブロック 3～11行目を生成　加工時間 2分　切削距離長 200mm"
                 "　6行");
 
   // The copied lines of the original from the one after the end of the first file.
