@@ -32,6 +32,8 @@ struct RestartState {
   bool canEnd = false;
   // The line is a call or a return: a split file holds the subprogram's lines in its place.
   bool notCopied = false;
+  // ... and it has words besides the call or return, which a split file would lose.
+  bool callWithOthers = false;
   // A canned cycle is in force after the line.
   bool cycle = false;
   // G92 has set the position: a continuation could not restate it where it was set.

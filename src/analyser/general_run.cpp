@@ -104,6 +104,16 @@ bool Known(int code) {
 bool IsCycle(int g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 87) || g == 89; }
 
 // What a block asks of the program's flow.
+// Whether a call's or return's block holds more than M98/M99 and its N, O, P and L.
+bool HasWordsBesidesCall(const Block& block) {
+  for (const Word& w : block.words) {
+    if (w.letter == 'N' || w.letter == 'O' || w.letter == 'P' || w.letter == 'L') continue;
+    if (w.letter == 'M' && (w.number == 98 || w.number == 99)) continue;
+    return true;
+  }
+  return false;
+}
+
 struct Flow {
   bool end = false;
   bool call = false;
@@ -507,6 +517,7 @@ bool ExecuteProgram(GeneralRun& run) {
     if (run.recordLines) {
       run.callDepth = calls.size();
       const AcceptedLine& line = Accepted(run, text, flow.call || flow.ret);
+      run.restart.callWithOthers = (flow.call || flow.ret) && HasWordsBesidesCall(block);
       // The program's own end is never a file's end: the last file keeps it and what follows.
       if (flow.end || flow.ret) run.restart.canEnd = false;
       if (run.observer) run.observer->OnLineAccepted(line);

@@ -40,6 +40,9 @@ inline constexpr const char* kSummary = "　加工時間 {minutes}分　切削�
 inline constexpr const char* kPositionSetSplit =
     "{n}行目で分割できません。G92 で座標系を設定したプログラムは、再開ブロックで同じ位置に"
     "戻せないため汎用の読み方では分割できません。";
+inline constexpr const char* kCallWithOthersSplit =
+    "{n}行目で分割できません。M98・M99 と同じブロックにある他の指令は分割したファイルに書けない"
+    "ため、M98・M99 を別のブロックにして下さい。";
 inline constexpr const char* kLogRestart = "\r\n　再開ブロック {first}～{last}行目を生成";
 // After kLogRestart, when the first copied line (line {line} of the program) was given the
 // modes in force that it does not state itself; it is line {n} of the file.

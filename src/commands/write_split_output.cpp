@@ -95,6 +95,11 @@ class SplitFileLines {
     return s_.AbortWith(Fill(kPositionSetSplit, "n"_h = N()) + kCrLf + LineShown());
   }
 
+  // The line calls or returns beside other words: its file would hold the call's lines only.
+  bool RefuseCallWithOthers() {
+    return s_.AbortWith(Fill(kCallWithOthersSplit, "n"_h = N()) + kCrLf + LineShown());
+  }
+
   // The retract to the reference point in Z and the footer after this line; the next call
   // starts the next file.
   bool EndRestartFile() {
@@ -469,6 +474,7 @@ bool GeneralSplitWriter::WriteHeld() {
 bool GeneralSplitWriter::OnLine(const AcceptedLine& line) {
   // A line of the standard profile has no restart state: written as the standard writes it.
   if (!line.restart) return SplitFileLines(*this, line).Line();
+  if (line.restart->callWithOthers) return SplitFileLines(*this, line).RefuseCallWithOthers();
   if (rule_.Waiting()) {
     if (!rule_.Confirms(line.millimetres)) {
       // Nothing cut since the end: held until something is, or the program ends.

@@ -731,5 +731,43 @@ TEST_F(GeneralProfileTest, AProgramThatSetsItsPositionWithG92IsNotSplit) {
   EXPECT_FALSE(std::filesystem::exists(dir / "O5000.nc"));
 }
 
+// A split file holds a subprogram's lines in place of its call: words beside the call would
+// be lost, so such a program is not split; a call alone, numbered or repeated, is.
+TEST_F(GeneralProfileTest, ACallBesideOtherWordsIsNotSplit) {
+  struct Case {
+    const char* call;
+    const char* subprogramEnd;
+    const char* refusal;  // the line that is refused, or none
+  } const cases[] = {
+      {"M98 P8001", "M99", nullptr},          {"N20 M98 P8001 L2", "M99", nullptr},
+      {"M05 M98 P8001", "M99", "7行目"},      {"G00 X5. M98 P8001", "M99", "7行目"},
+      {"M98 P8001", "G00 Z5. M99", "15行目"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    SetProgram({"%", "O8000", "G90 G54 G00 X0. Y0. S1000 M03", "G43 Z10. H01", "G01 Z-1. F100.",
+                "X50.", c.call, "Y50.", "X0.", "Y0.", "G00 Z10.", "M30", "O8001", "G01 Y10.",
+                c.subprogramEnd, "%"});
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directories(dir / "out");
+    session.boxes.Text1[3] = dir.string() + "/out/";
+    session.boxes.Text2[0] = "5";
+    session.boxes.Text2[10].clear();
+    window.boxes.clear();
+    RunSplitCommand(session);
+    if (!c.refusal) {
+      EXPECT_FALSE(session.Aborted()) << (window.boxes.empty() ? "" : window.boxes.back().text);
+      continue;
+    }
+    EXPECT_TRUE(session.Aborted());
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_EQ(window.boxes.back().text.substr(0, window.boxes.back().text.find("\r\n")),
+              std::string(c.refusal).append(
+                  "で分割できません。M98・M99 と同じブロックにある他の指令は分割したファイルに"
+                  "書けないため、M98・M99 を別のブロックにして下さい。"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+  }
+}
+
 }  // namespace
 }  // namespace kerumo::test
