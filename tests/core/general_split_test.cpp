@@ -87,7 +87,8 @@ class GeneralSplitTest : public SessionFixture {
         // The log names the generated lines; the first copied line comes next, and the
         // copied texts after it line up only if that is so.
         const std::size_t from = std::stoul(entry.substr(entry.find("～") + 3));
-        session.boxes.Text1[0] = (out / ("O" + std::to_string(5000 + file) + ".nc")).string();
+        session.boxes.Text1[0] =
+            (out / (std::string("O").append(std::to_string(5000 + file)).append(".nc"))).string();
         RunTimeCommand(session);
         EXPECT_FALSE(session.Aborted());
         if (session.Aborted()) break;
@@ -204,7 +205,8 @@ TEST_P(LastFileTest, EndsWithTheProgramsOwnEndAndNoRetract) {
   const std::size_t files = static_cast<std::size_t>(std::count_if(
       log.begin(), log.end(), [](const std::string& l) { return l.find(".nc") != l.npos; }));
   ASSERT_GE(files, 2u);
-  const std::vector<std::string> last = File("O" + std::to_string(5000 + files - 1) + ".nc");
+  const std::vector<std::string> last =
+      File(std::string("O").append(std::to_string(5000 + files - 1)).append(".nc"));
   ASSERT_GE(last.size(), 2u);
   EXPECT_EQ(last[last.size() - 2], "G01 M30 F50.");
   EXPECT_EQ(last.back(), "%");
