@@ -102,12 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kerumo::fuzz;
   const Controls c(data, size, 6);
   const std::string_view program(reinterpret_cast<const char*>(data) + c.Used(), size - c.Used());
-  static constexpr std::size_t kPieces[8] = {1 << 16, 1, 2, 3, 7, 254, 255, 4096};
 
   FuzzMainWindow window(c[1]);
   FuzzCreatedFilesWindow createdFiles;
   FuzzListingWindow listing;
-  ProgramOnlyFileSystem files(program, kPieces[c[2] & 7]);
+  ProgramOnlyFileSystem files(program, kReadPieces[c[2] & 7]);
   // A small budget, so that the level of detail takes over on longer programs.
   ToolpathCollector toolpath(ToolpathCollector::Budget{64, 256});
   LineChecks checks(toolpath);
@@ -123,14 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PerturbGeneral(s.settings.General, c[3], c[4], c[5]);
   s.boxes.Text1[0] = kProgramPath;
 
-  std::size_t before = window.boxes.size();
-  RunTimeCommand(s);
-  CheckAfterCommand(s, window, before);
-  CheckLastBox(window, s, "加工時間の計算ができませんでした。");
-
-  before = window.boxes.size();
-  RunListingCommand(s);
-  CheckAfterCommand(s, window, before);
-  CheckLastBox(window, s, "アブソ座標の表示は中断されました。");
+  TimeThenListing(s, window);
   return 0;
 }

@@ -11,12 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kerumo::fuzz;
   const Controls c(data, size, 3);
   const std::string_view program(reinterpret_cast<const char*>(data) + c.Used(), size - c.Used());
-  static constexpr std::size_t kPieces[8] = {1 << 16, 1, 2, 3, 7, 254, 255, 4096};
 
   FuzzMainWindow window(c[1]);
   FuzzCreatedFilesWindow createdFiles;
   FuzzListingWindow listing;
-  ProgramOnlyFileSystem files(program, kPieces[c[2] & 7]);
+  ProgramOnlyFileSystem files(program, kReadPieces[c[2] & 7]);
   Session s;
   s.window = &window;
   s.createdFiles = &createdFiles;
@@ -26,15 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PerturbSettings(s, c[0], c[2] >> 3);
   s.boxes.Text1[0] = kProgramPath;
 
-  std::size_t before = window.boxes.size();
-  RunTimeCommand(s);
-  CheckAfterCommand(s, window, before);
-  CheckLastBox(window, s, "加工時間の計算ができませんでした。");
-
-  // The listing runs after it in the same session: answers given so far still hold.
-  before = window.boxes.size();
-  RunListingCommand(s);
-  CheckAfterCommand(s, window, before);
-  CheckLastBox(window, s, "アブソ座標の表示は中断されました。");
+  TimeThenListing(s, window);
   return 0;
 }

@@ -10,12 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "commands/commands.h"
 #include "fuzz_common.h"
 #include "platform/files.h"
 
 namespace kerumo::fuzz {
 
 inline constexpr const char* kProgramPath = "/fuzz/program.nc";
+// The sizes the program is read in, one chosen by a control byte.
+inline constexpr std::size_t kReadPieces[8] = {1 << 16, 1, 2, 3, 7, 254, 255, 4096};
 
 // Hands out the program in pieces of `piece` bytes, so that line ends and double-byte
 // characters fall across the reader's refills.
@@ -99,6 +102,20 @@ inline void CheckLastBox(const FuzzMainWindow& w, const Session& s, const char* 
             last.text);
   else
     Require(last.style == kStyleReport, "success not closed by the report", last.text);
+}
+
+// The time command, then the listing in the same session (answers given so far still hold),
+// each checked as it ends.
+inline void TimeThenListing(Session& s, const FuzzMainWindow& window) {
+  std::size_t before = window.boxes.size();
+  RunTimeCommand(s);
+  CheckAfterCommand(s, window, before);
+  CheckLastBox(window, s, "加工時間の計算ができませんでした。");
+
+  before = window.boxes.size();
+  RunListingCommand(s);
+  CheckAfterCommand(s, window, before);
+  CheckLastBox(window, s, "アブソ座標の表示は中断されました。");
 }
 
 }  // namespace kerumo::fuzz

@@ -145,25 +145,16 @@ bool CycleBlock(GeneralRun& run, const Block& block) {
         break;
     }
     switch (run.cycle) {
-      case 73: {
-        double z = zr;
-        for (bool firstPeck = true; z > zb; firstPeck = false) {
-          const double next = std::max(z - q, zb);
-          if (!firstPeck) MoveZ(run, z + g.PeckReturn, levelsKnown, true);
-          if (next == zb)
-            MoveToBottom(run, next, levelsKnown);
-          else
-            MoveZ(run, next, levelsKnown, false);
-          z = next;
-        }
-        MoveZ(run, zTop, zTopKnown, true);
-        break;
-      }
+      case 73:
       case 83: {
+        // Pecks: G73 backs off by the return amount, G83 goes out to R and back down to the
+        // clearance above the last depth.
         double z = zr;
         for (bool firstPeck = true; z > zb; firstPeck = false) {
           const double next = std::max(z - q, zb);
-          if (!firstPeck) {
+          if (!firstPeck && run.cycle == 73) {
+            MoveZ(run, z + g.PeckReturn, levelsKnown, true);
+          } else if (!firstPeck) {
             MoveZ(run, zr, levelsKnown, true);
             MoveZ(run, z + g.PeckClearance, levelsKnown, true);
           }

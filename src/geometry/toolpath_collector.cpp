@@ -19,6 +19,12 @@ double Length(const Point3& a, const Point3& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// An equal share of an arc's length for each of its pieces.
+double PieceLength(const ToolpathMove& arc, int pieces) {
+  const double flat = arc.radius * arc.sweep;
+  return std::sqrt(flat * flat + arc.rise * arc.rise) / pieces;
+}
+
 // Grows a vector that must never hold more than `most` elements without doubling past it.
 template <typename T>
 void MakeRoom(std::vector<T>& v, std::size_t most) {
@@ -309,8 +315,7 @@ void ToolpathCollector::LayKeptMoves() {
       continue;
     }
     const int pieces = ArcPieces(m, kLodArcStep);
-    const double flat = m.radius * m.sweep;
-    const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+    const double share = PieceLength(m, pieces);
     ArcFrame frame;
     bool framed = false;
     owing_ = false;
@@ -352,8 +357,7 @@ void ToolpathCollector::AppendLod(const ToolpathMove& m) {
   // Only the pieces that end a vertex are worked out; the others just count, each with an
   // equal share of the arc's length.
   const int pieces = ArcPieces(m, kLodArcStep);
-  const double flat = m.radius * m.sweep;
-  const double share = std::sqrt(flat * flat + m.rise * m.rise) / pieces;
+  const double share = PieceLength(m, pieces);
   ArcFrame frame;
   bool framed = false;
   owing_ = false;
