@@ -27,9 +27,12 @@ void Grid::setRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == rows_) return;
   cells_.SetRows(rows);
+  const int before = rows_;
   rows_ = rows;
   if (currentRow_ >= rows_) currentRow_ = currentColumn_ = -1;
-  Changed();
+  // The scroll bars follow; the cells are painted again only where rows came or went in view.
+  RowsChanged(std::min(before, rows), std::max(before, rows));
+  QueueLayout();
 }
 
 void Grid::setColumnCount(int columns) {
@@ -67,7 +70,7 @@ void Grid::setText(int row, int column, std::string_view utf8) {
   if (row < 0 || column < 0 || column >= columns_) return;
   if (row >= rows_) setRowCount(row + 1);
   cells_.SetCell(row, column, utf8);
-  Repaint();
+  RowsChanged(row, row + 1);
 }
 
 void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
@@ -84,7 +87,7 @@ void Grid::setRowText(int row, std::span<const std::string_view> utf8) {
     for (const std::string& cell : rest) cells.emplace_back(cell);
     cells_.WriteRow(row, cells);
   }
-  Repaint();
+  RowsChanged(row, row + 1);
 }
 
 void Grid::setRowText(int row, std::string_view utf8, std::span<const std::uint32_t> ends) {
@@ -98,7 +101,7 @@ void Grid::setRowText(int row, std::string_view utf8, std::span<const std::uint3
   }
   if (row >= rows_) setRowCount(row + 1);
   cells_.WriteRow(row, utf8, ends);
-  Repaint();
+  RowsChanged(row, row + 1);
 }
 
 int Grid::columnWidth(int column) const {
@@ -188,13 +191,22 @@ void Grid::Repaint() {
 
 void Grid::Changed() {
   Repaint();
+  QueueLayout();
+}
+
+void Grid::RowsChanged(int first, int end) {
+  if (first < fixedRows_ || (end > shownTop_ && first < shownEnd_)) Repaint();
+}
+
+void Grid::QueueLayout() {
   if (layoutPending_) return;
   layoutPending_ = true;
-  // During a run the scroll bars wait for the event loop; the rows are painted anyway.
+  // During a run the scroll bars wait for the event loop; the rows are painted anyway. New
+  // ranges alone change no cell in view (a clamped position scrolls, and paints so).
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (layoutPending_) updateScrollBars();
+        if (layoutPending_) SetScrollRanges();
       },
       Qt::QueuedConnection);
 }
@@ -217,7 +229,7 @@ int Grid::FittingLastColumns() const {
   return std::max(1, count);
 }
 
-void Grid::updateScrollBars() {
+void Grid::SetScrollRanges() {
   layoutPending_ = false;
   const int scrollingRows = std::max(0, rows_ - fixedRows_);
   const int visibleRows = FullyVisibleRows();
@@ -228,6 +240,10 @@ void Grid::updateScrollBars() {
   horizontalScrollBar()->setRange(0, std::max(0, scrollingColumns - FittingLastColumns()));
   horizontalScrollBar()->setPageStep(1);
   horizontalScrollBar()->setSingleStep(1);
+}
+
+void Grid::updateScrollBars() {
+  SetScrollRanges();
   Repaint();
 }
 
@@ -315,6 +331,8 @@ void Grid::paintEvent(QPaintEvent*) {
   painted_.start();
   QPainter p(viewport());
   const int h = rowHeight();
+  shownTop_ = topRow();
+  shownEnd_ = shownTop_ + std::max(0, viewport()->height() - fixedRows_ * h + h - 1) / h;
   const auto columns = ColumnsInView(viewport()->width());
   const auto rows = RowsInView(viewport()->height());
   for (const auto& [r, top] : rows)

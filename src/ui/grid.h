@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,11 @@ class Grid : public QAbstractScrollArea {
  private:
   void Repaint();
   void Changed();
+  // A change to rows [first, end): painted only where the last paint showed any of them.
+  void RowsChanged(int first, int end);
+  // The scroll bars made anew once the event loop runs.
+  void QueueLayout();
+  void SetScrollRanges();
   int FullyVisibleRows() const;
   int FittingLastColumns() const;
   void EnsureVisible(int row, int column);
@@ -103,6 +109,10 @@ class Grid : public QAbstractScrollArea {
   bool paintDeferred_ = false;
   unsigned deferredChanges_ = 0;
   QElapsedTimer painted_;  // since the last paint
+  // The scrolling rows the last paint covered, in view or in the free space below the last
+  // row; everything counts as shown until a paint says otherwise.
+  int shownTop_ = 0;
+  int shownEnd_ = std::numeric_limits<int>::max();
   static constexpr int kPaintIntervalMs = 50;
 };
 

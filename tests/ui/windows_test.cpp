@@ -48,6 +48,27 @@ void FillListing(Form4& f, int lines) {
   }
 }
 
+// A grid that counts its paints.
+class CountingGrid : public Grid {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    Grid::paintEvent(event);
+  }
+};
+
+// Paints that were asked for, after the grid's interval between two paints.
+int PaintsAfterInterval(CountingGrid& g) {
+  QTest::qWait(120);
+  QCoreApplication::processEvents();
+  const int paints = g.paints;
+  g.paints = 0;
+  return paints;
+}
+
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -304,6 +325,49 @@ class WindowsTest : public QObject {
       for (std::size_t c = 0; c < columns; ++c)
         QCOMPARE(g.text(row, int(c)).toStdString(), model[std::size_t(row)][c]);
     }
+  }
+  // Rows written or added where the grid shows none of them cost no paint (a listing writes
+  // a page of rows below the view); a row in view, the rows coming into the free space below
+  // the last, a cut back and a scroll still show at once.
+  void onlyChangesInViewArePainted() {
+    CountingGrid g;
+    g.setColumnCount(3);
+    g.setFixedRows(1);
+    g.resize(300, 10 * g.rowHeight() + g.rowHeight() / 2);  // the last row half in view
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const auto row = [&](int r) {
+      const std::string text = "G01X" + std::to_string(r);
+      const std::uint32_t ends[] = {1, std::uint32_t(text.size()), std::uint32_t(text.size())};
+      g.setRowText(r, text, ends);
+    };
+    for (int r = 0; r < 3; ++r) row(r);
+    PaintsAfterInterval(g);
+    row(3);  // into the free space below the last row
+    QCOMPARE(PaintsAfterInterval(g), 1);
+    g.setRowCount(40);
+    QVERIFY(PaintsAfterInterval(g) > 0);
+    for (int r = 40; r < 400; ++r) row(r);  // all below the view
+    for (int r = 20; r < 30; ++r) g.setText(r, 1, std::string_view("X1."));
+    g.setRowCount(500);
+    QCOMPARE(PaintsAfterInterval(g), 0);
+    g.setText(0, 1, std::string_view("データ"));  // the fixed row
+    QCOMPARE(PaintsAfterInterval(g), 1);
+    row(2);
+    QCOMPARE(PaintsAfterInterval(g), 1);
+    row(10);
+    QCOMPARE(PaintsAfterInterval(g), 1);
+    g.setRowCount(5);  // a new page: rows in view go
+    QVERIFY(PaintsAfterInterval(g) > 0);
+    g.setRowCount(500);
+    g.updateScrollBars();
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    PaintsAfterInterval(g);
+    row(499);  // scrolled to the end: the last row is in view
+    QCOMPARE(PaintsAfterInterval(g), 1);
+    row(10);
+    QCOMPARE(PaintsAfterInterval(g), 0);
+    QCOMPARE(g.text(499, 1), S("01X499"));
   }
 };
 
