@@ -360,8 +360,10 @@ compiler=$(c++ --version | head -1)
   printf '%s\n' "${mem_rows[@]}"
   echo
   echo "Instructions a line (valgrind --tool=callgrind, bench/callgrind.sh): each command on the"
-  echo "programs of 10 thousand and 100 thousand lines, the difference of the two totals over the"
-  echo "90 thousand lines between them, start-up taken out.${KERUMO_BENCH_BEFORE:+ Before: ${KERUMO_BENCH_BEFORE_LABEL:-the build in $KERUMO_BENCH_BEFORE}.}"
+  echo "1M-line bench program with start-up taken out (the difference of the 1M and 10k programs'"
+  echo "totals over the 990 thousand lines between them), the figure the targets are held to; beside"
+  echo "it the same over 10k -> 100k lines, which for plot holds the one-off switch to the level of"
+  echo "detail. The window rows: Form1 offscreen (bench/window_bench), a warm-up and a timed run.${KERUMO_BENCH_BEFORE:+ Before: ${KERUMO_BENCH_BEFORE_LABEL:-the build in $KERUMO_BENCH_BEFORE}.}"
   echo
   echo "$instructions_table"
 } > "$results.tmp"
