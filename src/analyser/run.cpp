@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "analyser/run.h"
 
+#include <cstring>
+
 #include "analyser/messages.h"
 #include "platform/files.h"
 
@@ -28,6 +30,9 @@ void Run::PrepareTables() {
   commentEnd = t.Symbol(kSymCommentEnd);
   headTailRule = session.settings.HeadTailCharOption != 0;
   programNumberRule = session.settings.ProgramNumberCharOption != 0;
+  const std::uint8_t on[2] = {headTailRule ? std::uint8_t{0xFF} : std::uint8_t{0},
+                              programNumberRule ? std::uint8_t{0xFF} : std::uint8_t{0}};
+  std::memcpy(&rulesOn, on, sizeof rulesOn);
   for (int c = 0; c < 256; ++c) {
     std::uint8_t kind = kScanOther;
     if (c == '\r' || c == '\n')

@@ -59,6 +59,8 @@ struct Run {
   char headChar = 0, programChar = 0, commentStart = 0, commentEnd = 0;
   // The head/tail and program-number rules are on.
   bool headTailRule = false, programNumberRule = false;
+  // All ones over the bytes of the counts (HeadTailCharCount, ProgramNumberSeen) whose rule is on.
+  std::uint16_t rulesOn = 0;
   // The open word's letter inside a comment, and the letter whose word is the program
   // number while that rule is on; -1 when never met.
   int commentLetter = -1, programLetter = -1;

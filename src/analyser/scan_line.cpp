@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <cstddef>
+#include <cstring>
+
 #include "analyser/messages.h"
 #include "analyser/run.h"
 #include "platform/files.h"
@@ -123,8 +126,12 @@ bool HeadAndProgramRules(Run& run, char ch) {
 // a character that is neither of the two passes both rules: only the program-number word
 // may end.
 bool RulesQuiet(const Run& run) {
-  return (!run.headTailRule || run.state.bytes.HeadTailCharCount == 1) &&
-         (!run.programNumberRule || run.state.bytes.ProgramNumberSeen == 1);
+  static_assert(offsetof(StateBytes, ProgramNumberSeen) ==
+                offsetof(StateBytes, HeadTailCharCount) + 1);
+  // Both counts at once: each is 1 or its rule is off.
+  std::uint16_t counts;
+  std::memcpy(&counts, &run.state.bytes.HeadTailCharCount, sizeof counts);
+  return ((counts ^ 0x0101u) & run.rulesOn) == 0;
 }
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
