@@ -174,6 +174,8 @@ struct LineScan {
   bool quiet;
   std::size_t i = 0, start = 0;
   DecimalParts parts{};
+  // The line's last word has been completed where the line was settled.
+  bool ended = false;
 
   const std::uint8_t* Row(int property) const { return run.tables().CharClass[property]; }
   unsigned Letter() const { return static_cast<unsigned char>(line.WordLetter); }
@@ -191,6 +193,20 @@ struct LineScan {
     Reload();
     return true;
   }
+  // The line ends at `end`, a plain CR or LF with a byte after it, while the run is unsettled.
+  void TakeLine(std::size_t end) {
+    run.unsettled = false;
+    run.input->TakeLine(end);
+    st.texts.LineText = std::string_view(text, end);
+    st.LineLength = end;
+    size = end;
+  }
+  // The line's end with the program-number character seen and no program number.
+  bool ProgramNumberMissing() const {
+    return st.bytes.ProgramNumberSeen == 1 && run.programNumberRule &&
+           st.texts.ProgramNumberText.empty();
+  }
+  bool ProgramNumberFault() { return CharFault(run, msg::kNoProgramNumber, run.programChar); }
   bool Settle(bool lineEnd);
   bool Digits(char ch);
   bool Sign(char ch);
@@ -238,11 +254,7 @@ inline bool LineScan::Point() {
 inline bool LineScan::Settle(bool lineEnd) {
   // A CR needs the byte after it in the buffer (size counts the NUL after the buffer).
   if (lineEnd && i + 3 <= size && i < run.plainEnd) {
-    run.unsettled = false;
-    run.input->TakeLine(i);
-    st.texts.LineText = std::string_view(text, i);
-    st.LineLength = i;
-    size = i;
+    TakeLine(i);
     return true;
   }
   if (!run.SettleLine()) return false;
@@ -305,7 +317,30 @@ inline bool LineScan::SkipComment() {
     line.WordLetter = *p;
     // Each use builds the parts from the registers: a copy of one record in memory would
     // load it whole just after its fields were stored, which the processor cannot forward.
-    if (kinds[static_cast<unsigned char>(*v)] != kScanOther) {
+    const std::uint8_t stop = kinds[static_cast<unsigned char>(*v)];
+    if (stop != kScanOther) {
+      // Most lines end with a plain word: the line settled and the word completed here, as
+      // the steps after would, so that the word's value stays in registers.
+      const auto end = static_cast<std::size_t>(v - text);
+      if (stop == kScanLineEnd && run.unsettled && end + 3 <= size && end < run.plainEnd) {
+        TakeLine(end);
+        line.WordValueStart = static_cast<std::size_t>(p + 1 - text);
+        line.WordValueLength = static_cast<std::size_t>(v - p - 1);
+        if (ProgramNumberMissing()) return ProgramNumberFault();
+        const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(*p)];
+        const std::string_view valueText(p + 1, static_cast<std::size_t>(v - p - 1));
+        if (kind >= kWordAxis) {
+          if (!AxisWord(run, kind - kWordAxis, {mantissa, digits, decimals, negative, point},
+                        valueText))
+            return false;
+        } else if (kind != kWordOther) {
+          parts = DecimalParts{mantissa, digits, decimals, negative, point};
+          if (!CompleteValueWord(run, kind, parts)) return false;
+        }
+        ended = true;
+        i = end;
+        return true;
+      }
       start = static_cast<std::size_t>(p + 1 - text);
       parts = DecimalParts{mantissa, digits, decimals, negative, point};
       i = static_cast<std::size_t>(v - text);
@@ -378,9 +413,7 @@ inline bool LineScan::EndLine() {
   const char program = run.programChar;
   if (run.programNumberRule && program != 0 && line.WordLetter == program)
     st.texts.ProgramNumberText = st.WordValueText();
-  if (st.bytes.ProgramNumberSeen == 1 && run.programNumberRule &&
-      st.texts.ProgramNumberText.empty())
-    return CharFault(run, msg::kNoProgramNumber, program);
+  if (ProgramNumberMissing()) return ProgramNumberFault();
   if (InComment()) return CharFault(run, msg::kNoCommentEnd, run.commentEnd, msg::kCommentPair);
   return CompleteWord(run, parts);
 }
@@ -434,7 +467,7 @@ bool ScanLine(Run& run) {
     }
     if (!ok) return false;
   }
-  return scan.EndLine();
+  return scan.ended || scan.EndLine();
 }
 
 }  // namespace kerumo

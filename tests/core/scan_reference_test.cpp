@@ -50,6 +50,9 @@ std::vector<RuleCase> RuleCases() {
       {"%", 0, 0},
       {"O12", 1, 0},
       {"O", 1, 0},
+      // The number missing, found where a plain word ends the line.
+      {"OX1", 1, 0},
+      {"OG1", 1, 0},
       {" O12", 1, 0},
       {"X1", 1, 0},
       {" %", 0, 0},
