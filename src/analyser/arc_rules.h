@@ -13,29 +13,18 @@ namespace kerumo {
 inline constexpr double kArcPi = 3.14159265358979;
 inline constexpr double kArcHalfPi = 1.570796326794895;
 
-// `choice[which]`: where an arc's ends lie and which way it turns follow no pattern, so
-// branches on them would often be mispredicted.
-inline double ArcPick(bool which, double no, double yes) {
-  const double choice[2] = {no, yes};
-  return choice[which];
-}
-
 // The angle of a point about the centre, (-pi, pi], from the first plane axis.
 inline double ArcPointAngle(double first, double second) {
-  if (!(first < 0 || first > 0)) return ArcPick(second > 0, -kArcHalfPi, kArcHalfPi);
-  // a + pi and a + -pi are exactly pi + a and a - pi.
-  static constexpr double kTurn[2] = {-kArcPi, kArcPi};
-  const double a = std::atan(second / first);
-  return ArcPick(first < 0, a, a + kTurn[second >= 0]);
+  if (first < 0)
+    return second >= 0 ? kArcPi + std::atan(second / first) : std::atan(second / first) - kArcPi;
+  if (first > 0) return std::atan(second / first);
+  return second > 0 ? kArcHalfPi : -kArcHalfPi;
 }
 
-// The angle swept from `from` to `to`, clockwise or not, in [0, 2 pi): clockwise
-// (2 pi + from) - to when from < to, else from - to; the other way round to - from when
-// from < to, else (2 pi + to) - from.
+// The angle swept from `from` to `to`, clockwise or not, in [0, 2 pi).
 inline double ArcSweep(bool cw, double from, double to) {
-  const double ends[2] = {to, from};
-  const double start = ends[cw], end = ends[!cw];
-  return ArcPick((from < to) == cw, start, kTwoPi + start) - end;
+  if (cw) return from < to ? kTwoPi + from - to : from - to;
+  return from < to ? to - from : kTwoPi + to - from;
 }
 
 // Which sides of its circle an arc passes, handed to `widen`: the first axis's low (at pi)

@@ -24,11 +24,10 @@ std::string PlaneCode(Run& run) { return run.CodeText(kCodeXyPlane + run.state.b
 // the start from the centre words (`first` only when its word is given), the end from the
 // end point relative to the centre.
 double StartAngle(bool firstGiven, double first, double second) {
-  if (!(firstGiven && (first < 0 || first > 0))) return ArcPick(second > 0, -kHalfPi, kHalfPi);
-  // a + pi and a + -pi are exactly pi + a and a - pi.
-  static constexpr double kTurn[2] = {-kPi, kPi};
-  const double a = std::atan(second / first);
-  return ArcPick(first < 0, a, a + kTurn[second > 0]);
+  if (firstGiven && first < 0)
+    return second > 0 ? kPi + std::atan(second / first) : std::atan(second / first) - kPi;
+  if (firstGiven && first > 0) return std::atan(second / first);
+  return second > 0 ? kHalfPi : -kHalfPi;
 }
 double EndAngle(double first, double second) { return ArcPointAngle(first, second); }
 
@@ -51,12 +50,10 @@ struct Arc {
     AxisRow& r1 = st.axes[static_cast<std::size_t>(first)];
     AxisRow& r2 = st.axes[static_cast<std::size_t>(second)];
     const double c1 = r1.CurrentPosition - endFirst, c2 = r2.CurrentPosition - endSecond;
-    const double low1 = c1 - radius, high1 = c1 + radius;
-    const double low2 = c2 - radius, high2 = c2 + radius;
-    r1.MinPosition = ArcPick(firstLow & (low1 < r1.MinPosition), r1.MinPosition, low1);
-    r1.MaxPosition = ArcPick(firstHigh & (high1 > r1.MaxPosition), r1.MaxPosition, high1);
-    r2.MinPosition = ArcPick(secondLow & (low2 < r2.MinPosition), r2.MinPosition, low2);
-    r2.MaxPosition = ArcPick(secondHigh & (high2 > r2.MaxPosition), r2.MaxPosition, high2);
+    if (firstLow && c1 - radius < r1.MinPosition) r1.MinPosition = c1 - radius;
+    if (firstHigh && c1 + radius > r1.MaxPosition) r1.MaxPosition = c1 + radius;
+    if (secondLow && c2 - radius < r2.MinPosition) r2.MinPosition = c2 - radius;
+    if (secondHigh && c2 + radius > r2.MaxPosition) r2.MaxPosition = c2 + radius;
   }
   bool CheckCentreWords();
   void FullCircle();
