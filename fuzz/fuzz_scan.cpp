@@ -2,7 +2,8 @@
 // The analyser's fast line scan against the plain reference scanner of the tests on one
 // arbitrary line. The first four bytes steer: the options and the implied decimal point,
 // the answers to questions, the state earlier lines left, and one character table entry;
-// the rest is the line. Any difference between the two is a finding.
+// the rest is the line. Any difference between the two is a finding, and so is one between
+// the line scanned as given and where a run reads it.
 #include "../tests/core/scan_reference.h"
 #include "fuzz_common.h"
 
@@ -34,6 +35,17 @@ void ScanOnce(const std::uint8_t* data, std::size_t size) {
   const scanref::ScanOutcome fast = scanref::ScanWithAnalyser(s, in);
   Require(fast == reference, "the fast scan and the reference differ",
           "fast: " + scanref::Describe(fast) + "\nreference: " + scanref::Describe(reference));
+
+  // The same line where a run reads it, in the input's buffer, its first read ending inside
+  // the line or just past it; a line too long or with a line end inside is another rule.
+  if (in.line.size() > 254 || in.line.find_first_of("\r\n") != std::string::npos) return;
+  const std::size_t first = 2 + static_cast<std::size_t>(c[3] ^ c[1]) % (in.line.size() + 2);
+  const scanref::InPlaceOutcome got = scanref::ScanInPlace(s, in, first);
+  Require(got.scan == reference && (!got.scan.ok || (got.line == in.line && got.next == "X1")),
+          "the scan in place and the reference differ",
+          "in place (first read " + std::to_string(first) + "): " + scanref::Describe(got.scan) +
+              "\nline '" + got.line + "' next '" + got.next +
+              "'\nreference: " + scanref::Describe(reference));
 }
 
 }  // namespace

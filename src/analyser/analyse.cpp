@@ -37,10 +37,7 @@ class ModeScope {
 };
 
 // The input file could not be opened or read; always false.
-bool ReadFailure(Run& run, const std::string& error) {
-  run.session.Message(msg::InputReadFailure(run.session.boxes.Text1[0], error), kStyleFault);
-  return false;
-}
+bool ReadFailure(Run& run, const std::string& error) { return run.ReadFailure(error); }
 
 // The one way out before the end of the file, after a fault, a No, a refusal or an interrupt.
 void Stop(Run& run) {
@@ -104,7 +101,20 @@ inline const AcceptedLine& Accepted(Run& run) {
   return a;
 }
 
-// The checks of the line in LineText, then its consumers; false when the run stops.
+// The line in LineText from the scan on, then its consumers; false when the run stops.
+[[gnu::always_inline]] inline bool AcceptScanned(Run& run) {
+  AnalysisState& st = run.state;
+  bool originBlock = false;
+  if (!ScanLine(run) || !CheckBlock(run, originBlock) || !(originBlock || AccountMotion(run)))
+    return false;
+  UpdateExtents(st);
+  if (!run.recordLines) return true;
+  const AcceptedLine& line = Accepted(run);
+  if (run.observer) run.observer->OnLineAccepted(line);
+  return !run.consumer || run.consumer->OnLine(line);
+}
+
+// The checks of the line in LineText, then AcceptScanned.
 bool AcceptLine(Run& run) {
   Session& s = run.session;
   AnalysisState& st = run.state;
@@ -115,18 +125,8 @@ bool AcceptLine(Run& run) {
               kStyleFault);
     return false;
   }
-  if (++st.LineNumber, st.LineLength >= 255) {
-    s.Message(Fill(msg::kLineTooLong, "n"_h = run.LineNumberText()), kStyleFault);
-    return false;
-  }
-  bool originBlock = false;
-  if (!ScanLine(run) || !CheckBlock(run, originBlock) || !(originBlock || AccountMotion(run)))
-    return false;
-  UpdateExtents(st);
-  if (!run.recordLines) return true;
-  const AcceptedLine& line = Accepted(run);
-  if (run.observer) run.observer->OnLineAccepted(line);
-  return !run.consumer || run.consumer->OnLine(line);
+  ++st.LineNumber;
+  return run.LengthAllowed() && AcceptScanned(run);
 }
 
 // From the opening of the program to the end of its last line; false when the run stops.
@@ -145,6 +145,7 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
 
   // The input keeps its file number for the whole run.
   TextInput* const input = s.files.Input(st.bytes.InputFileNumber);
+  run.input = input;
   int untilProgress = 1000;
   for (;;) {
     // An interrupt (noted only while a split command runs) stops either of its passes
@@ -156,9 +157,18 @@ bool AnalyseLines(Run& run, std::uint8_t mode) {
       s.Message(Fill(msg::kInputFileNumber, "file"_h = s.boxes.Text1[0]), kStyleFault);
       return false;
     }
-    if (!input->ReadLineInPlace(st.texts.LineText, st.LineLength, error))
-      return ReadFailure(run, error);
-    if (!AcceptLine(run)) return false;
+    if (const std::string_view ahead = input->Ahead();
+        ahead.size() >= 2 && st.LineNumber != INT32_MAX) {
+      // The scan finds where the line ends: one search of the line less.
+      st.texts.LineText = ahead;
+      run.unsettled = true;
+      ++st.LineNumber;
+      if (!AcceptScanned(run)) return false;
+    } else {
+      if (!input->ReadLineInPlace(st.texts.LineText, st.LineLength, error))
+        return ReadFailure(run, error);
+      if (!AcceptLine(run)) return false;
+    }
     // Every thousandth line shows the minutes so far.
     if (--untilProgress == 0) {
       untilProgress = 1000;

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
@@ -28,8 +31,9 @@ inline int GroupCode(Run& run, unsigned codes, ClashHead clash, const char* advi
   return GroupClash(run, first, clash, advice);
 }
 
-// The modal codes of the line: distance, motion and plane.
-bool TakeModalCodes(Run& run) {
+// The modal codes of the line one by one: distance, motion and plane. Only a line with two
+// codes of a group comes here, for the first of its faults.
+[[gnu::noinline, gnu::cold]] bool TakeModalCodes(Run& run) {
   StateBytes& b = run.state.bytes;
   const unsigned codes = run.state.line.CodeBits;
   constexpr unsigned kAbs = 1u << kCodeAbsolute, kInc = 1u << kCodeIncremental;
@@ -49,6 +53,48 @@ bool TakeModalCodes(Run& run) {
   if (plane >= 0) b.Plane = static_cast<std::uint8_t>(plane - kCodeXyPlane + 1);
   return true;
 }
+
+// What the line's codes make the modes, found without a branch: whether a line states a
+// code follows no pattern. The modes are four adjacent bytes (StartDistanceMode among them,
+// always kept), merged at once: the bytes of `set` where `keep` is clear.
+struct ModalEntry {
+  std::uint32_t set, keep;  // keep 0: two codes of a group
+};
+constexpr std::size_t kModesAt = offsetof(StateBytes, DistanceMode);
+static_assert(offsetof(StateBytes, StartDistanceMode) == kModesAt + 1 &&
+              offsetof(StateBytes, MotionMode) == kModesAt + 2 &&
+              offsetof(StateBytes, Plane) == kModesAt + 3);
+// By the code bits 1 to 9 (bit 0, the origin code, is in no group).
+constexpr std::array<ModalEntry, 512> MakeModalEntries() {
+  static_assert(kCodeAbsolute == 1 && kCodeIncremental == 2 && kCodeYzPlane == 9);
+  static_assert(kDistanceIncremental == kDistanceAbsolute + 1);
+  std::array<ModalEntry, 512> entries{};
+  for (unsigned i = 0; i < entries.size(); ++i) {
+    const unsigned codes = i << 1;
+    ModalEntry e{0, 0xFFFFFFFFu};
+    bool clash = false;
+    // Group `bits` sets byte `at` to `first` + the code's place in the group.
+    const auto group = [&](unsigned bits, unsigned at, unsigned first) {
+      if (bits == 0) return;
+      if ((bits & (bits - 1)) != 0) clash = true;
+      const unsigned mode = first + static_cast<unsigned>(std::countr_zero(bits));
+      // The first byte is the lowest, whichever the machine's byte order.
+      if constexpr (std::endian::native == std::endian::little) {
+        e.set |= mode << 8 * at;
+        e.keep &= ~(0xFFu << 8 * at);
+      } else {
+        e.set |= mode << 8 * (3 - at);
+        e.keep &= ~(0xFFu << 8 * (3 - at));
+      }
+    };
+    group(codes >> kCodeAbsolute & 3, 0, kDistanceAbsolute);
+    group(codes >> kCodeRapid & 15, 2, kMotionRapid);
+    group(codes >> kCodeXyPlane & 7, 3, kPlaneXy);
+    entries[i] = clash ? ModalEntry{0, 0} : e;
+  }
+  return entries;
+}
+constexpr std::array<ModalEntry, 512> kModalEntries = MakeModalEntries();
 
 // The line that sets the origin: the start and extents of every axis.
 bool SetOrigin(Run& run) {
@@ -112,8 +158,15 @@ bool CheckMoveDistance(Run& run) {
 bool CheckBlock(Run& run, bool& originBlock) {
   AnalysisState& st = run.state;
   originBlock = false;
-  // A line without codes leaves the modes as they are.
-  if (st.line.CodeBits != 0 && !TakeModalCodes(run)) return false;
+  // A line without codes leaves the modes as they are; two codes of a group are a fault,
+  // which the tests one by one show.
+  const ModalEntry modes = kModalEntries[st.line.CodeBits >> 1 & 511];
+  if (modes.keep == 0) return TakeModalCodes(run);
+  unsigned char* const at = reinterpret_cast<unsigned char*>(&st.bytes) + kModesAt;
+  std::uint32_t now;
+  std::memcpy(&now, at, sizeof now);
+  now = (now & modes.keep) | modes.set;
+  std::memcpy(at, &now, sizeof now);
   // The origin setting is pending only on the line that holds its code.
   if (st.bytes.OriginSet == 0 && !st.texts.OriginLineText.empty()) {
     originBlock = true;

@@ -44,7 +44,11 @@ bool WordFault(Run& run, char letter, TemplateText<"n", "code"> head, const char
     return WordFault(run, run.CodeText(std::countr_zero(again)), msg::kDuplicate,
                      msg::kOncePerLineRule);
 
-  if (slots & originBit) st.texts.OriginLineText.assign(st.texts.LineText);
+  if (slots & originBit) {
+    st.texts.OriginLineText.assign(st.texts.LineText);
+    // Unsettled, that was the input's buffer: the line is copied again once it is read whole.
+    if (run.unsettled) run.plainEnd = 0;
+  }
   l.CodeBits = static_cast<std::uint16_t>(l.CodeBits | lineCodes);
   return true;
 }

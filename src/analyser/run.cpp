@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "analyser/run.h"
 
+#include <cstring>
+
 #include "analyser/messages.h"
+#include "platform/files.h"
 
 namespace kerumo {
 
@@ -27,9 +30,14 @@ void Run::PrepareTables() {
   commentEnd = t.Symbol(kSymCommentEnd);
   headTailRule = session.settings.HeadTailCharOption != 0;
   programNumberRule = session.settings.ProgramNumberCharOption != 0;
+  const std::uint8_t on[2] = {headTailRule ? std::uint8_t{0xFF} : std::uint8_t{0},
+                              programNumberRule ? std::uint8_t{0xFF} : std::uint8_t{0}};
+  std::memcpy(&rulesOn, on, sizeof rulesOn);
   for (int c = 0; c < 256; ++c) {
     std::uint8_t kind = kScanOther;
-    if (c < 32 || c > 126)
+    if (c == '\r' || c == '\n')
+      kind = kScanLineEnd;
+    else if (c < 32 || c > 126)
       kind = kScanUnprintable;
     else if (c >= '0' && c <= '9')
       kind = kScanDigit;
@@ -97,7 +105,31 @@ std::string Run::Rule(RuleText head) const {
   return out;
 }
 
+bool Run::ReadFailure(const std::string& error) {
+  session.Message(msg::InputReadFailure(session.boxes.Text1[0], error), kStyleFault);
+  return false;
+}
+
+bool Run::LengthAllowed() {
+  if (state.LineLength <= kLongestLine) return true;
+  session.Message(Fill(msg::kLineTooLong, "n"_h = LineNumberText()), kStyleFault);
+  return false;
+}
+
+bool Run::SettleLine() {
+  unsettled = false;
+  std::string error;
+  if (!input->ReadLineInPlace(state.texts.LineText, state.LineLength, error))
+    return ReadFailure(error);
+  if (plainEnd == 0) {
+    plainEnd = kPlainEnd;
+    state.texts.OriginLineText.assign(state.texts.LineText);
+  }
+  return LengthAllowed();
+}
+
 bool Run::Fault(const std::string& head, const char* rule) {
+  if (unsettled && !SettleLine()) return false;
   std::string text = head + kCrLf + LineShown();
   if (rule) {
     text += kCrLf;
@@ -108,6 +140,7 @@ bool Run::Fault(const std::string& head, const char* rule) {
 }
 
 bool Run::Ask(const std::string& head, const std::string& question) {
+  if (unsettled && !SettleLine()) return false;
   const std::string text = head + kCrLf + LineShown() + kCrLf + question;
   // A Yes makes a character usable or a letter allowed more.
   plainStale = true;

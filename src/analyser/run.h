@@ -16,6 +16,7 @@
 namespace kerumo {
 
 class AnalysisObserver;
+class TextInput;
 
 // The hole names a rule text may use besides its own: {n} the line number, a code hole
 // named after the code's usual value ({G2} the clockwise arc's code, whatever the tables make
@@ -58,6 +59,8 @@ struct Run {
   char headChar = 0, programChar = 0, commentStart = 0, commentEnd = 0;
   // The head/tail and program-number rules are on.
   bool headTailRule = false, programNumberRule = false;
+  // All ones over the bytes of the counts (HeadTailCharCount, ProgramNumberSeen) whose rule is on.
+  std::uint16_t rulesOn = 0;
   // The open word's letter inside a comment, and the letter whose word is the program
   // number while that rule is on; -1 when never met.
   int commentLetter = -1, programLetter = -1;
@@ -69,6 +72,23 @@ struct Run {
   std::array<std::string, 10> codeTexts{};
 
   void PrepareTables();
+
+  // The program's input. While `unsettled`, the scan reads the line where it lies in the
+  // input's buffer and LineText holds the buffer's rest: the scan settles the line at its
+  // end, and a message first settles it (a line too long shows that fault alone).
+  TextInput* input = nullptr;
+  bool unsettled = false;
+  // The scan settles a line shorter than this itself; 0 when the origin line's copy waits
+  // for the line read whole.
+  static constexpr std::size_t kLongestLine = 254;
+  static constexpr std::size_t kPlainEnd = kLongestLine + 1;
+  std::size_t plainEnd = kPlainEnd;
+  // The line read whole by the input; false after the read's failure or the length fault.
+  [[gnu::noinline, gnu::cold]] bool SettleLine();
+  // The rule on LineLength; false after its fault.
+  bool LengthAllowed();
+  // The input could not be read; always false.
+  bool ReadFailure(const std::string& error);
 
   // Given by the command: who gets each accepted line, and who watches.
   LineConsumer* consumer = nullptr;
@@ -114,6 +134,7 @@ enum WordKind : std::uint8_t {
 // characters are marked because their rules depend on where in the file they stand.
 enum ScanChar : std::uint8_t {
   kScanUnprintable = 0,
+  kScanLineEnd,  // CR and LF: unprintable, and where an unsettled line may end
   kScanDigit,
   kScanSign,
   kScanPoint,

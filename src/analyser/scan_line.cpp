@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include <cstddef>
+#include <cstring>
+
 #include "analyser/messages.h"
 #include "analyser/run.h"
+#include "platform/files.h"
 
 namespace kerumo {
 
@@ -56,13 +60,6 @@ bool LetterMayAsk(Run& run, std::uint8_t& entry, LetterHead forbidden, const cha
     return false;
   entry = kClassAllowed;
   return true;
-}
-
-inline bool LetterMay(Run& run, int property, LetterHead forbidden, const char* rule,
-                      LetterHead ask, LetterQuestion question) {
-  std::uint8_t& entry =
-      run.tables().Class(property, static_cast<unsigned char>(run.state.line.WordLetter));
-  return entry == kClassAllowed || LetterMayAsk(run, entry, forbidden, rule, ask, question);
 }
 
 // StartWord for a comment end or a character that is not simply usable.
@@ -129,21 +126,25 @@ bool HeadAndProgramRules(Run& run, char ch) {
 // a character that is neither of the two passes both rules: only the program-number word
 // may end.
 bool RulesQuiet(const Run& run) {
-  return (!run.headTailRule || run.state.bytes.HeadTailCharCount == 1) &&
-         (!run.programNumberRule || run.state.bytes.ProgramNumberSeen == 1);
+  static_assert(offsetof(StateBytes, ProgramNumberSeen) ==
+                offsetof(StateBytes, HeadTailCharCount) + 1);
+  // Both counts at once: each is 1 or its rule is off.
+  std::uint16_t counts;
+  std::memcpy(&counts, &run.state.bytes.HeadTailCharCount, sizeof counts);
+  return ((counts ^ 0x0101u) & run.rulesOn) == 0;
 }
 
 constexpr std::size_t kFaulted = static_cast<std::size_t>(-1);
 
-// The printable-character and comment-pair rules inside a comment, from `i` on: the index of the
-// comment's end character (WordLetter becomes that character), the line's length when it ends
-// first, or kFaulted.
-std::size_t CommentEnd(Run& run, std::size_t i) {
-  AnalysisState& st = run.state;
-  const std::string_view line = st.texts.LineText;
-  for (; i < line.size(); ++i) {
-    const char ch = line[i];
-    if (run.scanChar[static_cast<unsigned char>(ch)] == kScanUnprintable) {
+// The printable-character and comment-pair rules inside a comment, the `size` bytes at `text`,
+// from `i` on: the index of the comment's end character (WordLetter becomes that character),
+// of an unprintable byte while the run is unsettled, `size` when the line ends first, or
+// kFaulted.
+std::size_t CommentEnd(Run& run, const char* text, std::size_t size, std::size_t i) {
+  for (; i < size; ++i) {
+    const char ch = text[i];
+    if (run.scanChar[static_cast<unsigned char>(ch)] <= kScanLineEnd) {
+      if (run.unsettled) return i;
       UnprintableFault(run, i);
       return kFaulted;
     }
@@ -152,7 +153,7 @@ std::size_t CommentEnd(Run& run, std::size_t i) {
       return kFaulted;
     }
     if (ch == run.commentEnd) {
-      st.line.WordLetter = run.commentEnd;
+      run.state.line.WordLetter = run.commentEnd;
       return i;
     }
   }
@@ -165,17 +166,48 @@ struct LineScan {
   Run& run;
   AnalysisState& st;
   LineRecord& line;
-  const char* text;  // text[size] is the terminating NUL
+  // text[size] ends the line; while the run is unsettled, size takes in the NUL after the
+  // input's buffer, so that the scan meets it.
+  const char* text;
   std::size_t size;
   const std::uint8_t* kinds;
   bool quiet;
   std::size_t i = 0, start = 0;
   DecimalParts parts{};
+  // The line's last word has been completed where the line was settled.
+  bool ended = false;
 
   const std::uint8_t* Row(int property) const { return run.tables().CharClass[property]; }
   unsigned Letter() const { return static_cast<unsigned char>(line.WordLetter); }
   bool InComment() const { return static_cast<int>(Letter()) == run.commentLetter; }
 
+  // After a question, which may have settled the line elsewhere.
+  void Reload() {
+    text = st.texts.LineText.data();
+    size = st.texts.LineText.size() + run.unsettled;
+  }
+  bool May(int property, LetterHead forbidden, LetterHead ask, LetterQuestion question) {
+    std::uint8_t& entry = run.tables().Class(property, static_cast<unsigned char>(Letter()));
+    if (entry == kClassAllowed) return true;
+    if (!LetterMayAsk(run, entry, forbidden, msg::kRebuild, ask, question)) return false;
+    Reload();
+    return true;
+  }
+  // The line ends at `end`, a plain CR or LF with a byte after it, while the run is unsettled.
+  void TakeLine(std::size_t end) {
+    run.unsettled = false;
+    run.input->TakeLine(end);
+    st.texts.LineText = std::string_view(text, end);
+    st.LineLength = end;
+    size = end;
+  }
+  // The line's end with the program-number character seen and no program number.
+  bool ProgramNumberMissing() const {
+    return st.bytes.ProgramNumberSeen == 1 && run.programNumberRule &&
+           st.texts.ProgramNumberText.empty();
+  }
+  bool ProgramNumberFault() { return CharFault(run, msg::kNoProgramNumber, run.programChar); }
+  bool Settle(bool lineEnd);
   bool Digits(char ch);
   bool Sign(char ch);
   bool Point();
@@ -192,8 +224,7 @@ inline bool LineScan::Digits(char ch) {
   // Once a letter has passed, it is allowed digits for the rest of the run: the table says
   // so, where a flag of the word's would follow the words.
   if (Row(kPropDigits)[Letter() - 32] != kClassAllowed &&
-      !LetterMay(run, kPropDigits, msg::kNoDigits, msg::kRebuild, msg::kAskDigits,
-                 msg::kAskDigitsQ))
+      !May(kPropDigits, msg::kNoDigits, msg::kAskDigits, msg::kAskDigitsQ))
     return false;
   // The digits that follow meet no rule but this one; the NUL ends them at the latest.
   i = static_cast<std::size_t>(ReadDigitRun(text + i, parts) - text) - 1;
@@ -204,8 +235,7 @@ inline bool LineScan::Digits(char ch) {
 inline bool LineScan::Sign(char ch) {
   if (line.WordLetter == 0) return CharFault(run, msg::kLoneSign, ch, msg::kLoneSignRule);
   if (i != start) return MidSignFault(run, ch);
-  if (!LetterMay(run, kPropSign, msg::kNoSign, msg::kRebuild, msg::kAskSign, msg::kAskSignQ))
-    return false;
+  if (!May(kPropSign, msg::kNoSign, msg::kAskSign, msg::kAskSignQ)) return false;
   parts.negative = ch == '-';
   return true;
 }
@@ -214,16 +244,34 @@ inline bool LineScan::Sign(char ch) {
 inline bool LineScan::Point() {
   if (line.WordLetter == 0) return LonePointFault(run);
   if (parts.point) return TwoPointsFault(run);
-  if (!LetterMay(run, kPropPoint, msg::kNoPoint, msg::kRebuild, msg::kAskPoint, msg::kAskPointQ))
-    return false;
+  if (!May(kPropPoint, msg::kNoPoint, msg::kAskPoint, msg::kAskPointQ)) return false;
   parts.point = true;
   return true;
 }
 
-// Inside a comment from `i` on: past its end, or false after a fault.
+// The unprintable byte at `i` while the run is unsettled: where it is a plain line end, the
+// line ends there; otherwise the input reads the line whole. False after a fault.
+inline bool LineScan::Settle(bool lineEnd) {
+  // A CR needs the byte after it in the buffer (size counts the NUL after the buffer).
+  if (lineEnd && i + 3 <= size && i < run.plainEnd) {
+    TakeLine(i);
+    return true;
+  }
+  if (!run.SettleLine()) return false;
+  Reload();
+  return true;
+}
+
+// Inside a comment from `i` on, past its end, or false after a fault.
 inline bool LineScan::SkipComment() {
-  i = CommentEnd(run, i);
-  if (i == kFaulted) return false;
+  for (;;) {
+    i = CommentEnd(run, text, size, i);
+    if (i == kFaulted) return false;
+    if (i >= size) break;
+    const std::uint8_t kind = kinds[static_cast<unsigned char>(text[i])];
+    if (kind > kScanLineEnd) break;
+    if (!Settle(kind == kScanLineEnd)) return false;  // from `i` on again, on the line then
+  }
   start = i < size ? i + 1 : size;
   return true;
 }
@@ -269,7 +317,30 @@ inline bool LineScan::SkipComment() {
     line.WordLetter = *p;
     // Each use builds the parts from the registers: a copy of one record in memory would
     // load it whole just after its fields were stored, which the processor cannot forward.
-    if (kinds[static_cast<unsigned char>(*v)] != kScanOther) {
+    const std::uint8_t stop = kinds[static_cast<unsigned char>(*v)];
+    if (stop != kScanOther) {
+      // Most lines end with a plain word: the line settled and the word completed here, as
+      // the steps after would, so that the word's value stays in registers.
+      const auto end = static_cast<std::size_t>(v - text);
+      if (stop == kScanLineEnd && run.unsettled && end + 3 <= size && end < run.plainEnd) {
+        TakeLine(end);
+        line.WordValueStart = static_cast<std::size_t>(p + 1 - text);
+        line.WordValueLength = static_cast<std::size_t>(v - p - 1);
+        if (ProgramNumberMissing()) return ProgramNumberFault();
+        const std::uint8_t kind = run.wordKind[static_cast<unsigned char>(*p)];
+        const std::string_view valueText(p + 1, static_cast<std::size_t>(v - p - 1));
+        if (kind >= kWordAxis) {
+          if (!AxisWord(run, kind - kWordAxis, {mantissa, digits, decimals, negative, point},
+                        valueText))
+            return false;
+        } else if (kind != kWordOther) {
+          parts = DecimalParts{mantissa, digits, decimals, negative, point};
+          if (!CompleteValueWord(run, kind, parts)) return false;
+        }
+        ended = true;
+        i = end;
+        return true;
+      }
       start = static_cast<std::size_t>(p + 1 - text);
       parts = DecimalParts{mantissa, digits, decimals, negative, point};
       i = static_cast<std::size_t>(v - text);
@@ -301,6 +372,7 @@ inline bool LineScan::StartWord(char ch) {
   std::uint8_t& usable = run.tables().CharClass[kPropUsable][static_cast<unsigned char>(ch) - 32];
   if (ch == run.commentEnd || usable != kClassAllowed) {
     if (!StartWordAsk(run, ch, usable)) return false;
+    Reload();
   } else {
     line.WordLetter = ch == ' ' ? 0 : ch;
   }
@@ -341,9 +413,7 @@ inline bool LineScan::EndLine() {
   const char program = run.programChar;
   if (run.programNumberRule && program != 0 && line.WordLetter == program)
     st.texts.ProgramNumberText = st.WordValueText();
-  if (st.bytes.ProgramNumberSeen == 1 && run.programNumberRule &&
-      st.texts.ProgramNumberText.empty())
-    return CharFault(run, msg::kNoProgramNumber, program);
+  if (ProgramNumberMissing()) return ProgramNumberFault();
   if (InComment()) return CharFault(run, msg::kNoCommentEnd, run.commentEnd, msg::kCommentPair);
   return CompleteWord(run, parts);
 }
@@ -355,15 +425,32 @@ bool ScanLine(Run& run) {
   // Digit runs are read eight bytes at a time, past the line's end at the most: the reader
   // leaves room for it.
   const std::string_view lineText = st.texts.LineText;
-  const std::size_t size = lineText.size();
   if (run.plainStale) run.PreparePlainLetters();
-  LineScan scan{run, st, st.line, lineText.data(), size, run.scanChar.data(), RulesQuiet(run)};
+  LineScan scan{run,
+                st,
+                st.line,
+                lineText.data(),
+                lineText.size() + run.unsettled,
+                run.scanChar.data(),
+                RulesQuiet(run)};
   if (scan.quiet && !scan.PlainWords()) return false;
-  for (; scan.i < size; ++scan.i) {
+  for (; scan.i < scan.size; ++scan.i) {
     const char ch = scan.text[scan.i];
     bool ok;
     switch (scan.kinds[static_cast<unsigned char>(ch)]) {
+      case kScanLineEnd:
+        if (run.unsettled) {
+          if (!scan.Settle(true)) return false;
+          --scan.i;  // the line's end, or what a refill put there: looked at again
+          continue;
+        }
+        return UnprintableFault(run, scan.i);
       case kScanUnprintable:  // printable one-byte characters only
+        if (run.unsettled) {
+          if (!scan.Settle(false)) return false;
+          --scan.i;
+          continue;
+        }
         return UnprintableFault(run, scan.i);
       case kScanDigit:
         ok = scan.Digits(ch);
@@ -380,7 +467,7 @@ bool ScanLine(Run& run) {
     }
     if (!ok) return false;
   }
-  return scan.EndLine();
+  return scan.ended || scan.EndLine();
 }
 
 }  // namespace kerumo

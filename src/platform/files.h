@@ -186,6 +186,16 @@ class TextInput {
     }
     return ReadLineAnyhow(line, length, error);
   }
+  // For a reader that finds the line's end itself: the buffer from the next line's start on,
+  // followed by a NUL and `kReadAhead` readable bytes; empty when a refill is due. Then
+  // TakeLine, or ReadLineInPlace where the end is not plain.
+  std::string_view Ahead() const { return {buffer_.get() + pos_, end_ - pos_}; }
+  // The line is Ahead()'s first `take` bytes, one-byte characters only, ended by the LF or
+  // CR at `take` with a byte after it in the buffer.
+  void TakeLine(std::size_t take) {
+    const char* const p = buffer_.get() + pos_ + take;
+    pos_ += take + 1 + (*p == '\r' && p[1] == '\n');
+  }
   // The next bytes of the current line, at most `most` (at least 1) of them: a line of any
   // length comes in pieces. `ended` when they end it (its terminator or the file's end was
   // read).

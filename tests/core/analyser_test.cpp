@@ -2,7 +2,9 @@
 // The analyser's rules and figures, driven through the machining-time command.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "analyser/analysis_state.h"
 #include "analyser/observer.h"
@@ -210,6 +212,64 @@ TEST_F(AnalyserTest, EveryRuleReportsItsFaultWithTheLineAndTheRule) {
     EXPECT_EQ(window.boxes[0].title, "ケルモ");
     EXPECT_EQ(window.boxes[1].text, "加工時間の計算ができませんでした。");
     EXPECT_EQ(session.boxes.Text2[10], "");
+  }
+}
+
+// Every mix of the distance, motion and plane codes in one line, against the modes worked out
+// here group by group: one code sets its mode, none keeps it, two show the group's fault
+// (naming its lowest code), the groups in that order.
+TEST_F(AnalyserTest, EveryMixOfModalCodesSetsTheModesOrShowsTheFirstClash) {
+  const char* const codes[9] = {"G90", "G91", "G0", "G1", "G2", "G3", "G17", "G18", "G19"};
+  // Before the line: incremental, linear, the ZX plane.
+  constexpr std::uint8_t kBefore[3] = {kDistanceIncremental, kMotionLinear, kPlaneZx};
+  for (unsigned mix = 0; mix < 512; ++mix) {
+    std::string text;
+    // Last code first, so that the order of the text is not the order of the groups.
+    for (int k = 8; k >= 0; --k)
+      if (mix >> k & 1) text += codes[k];
+    SCOPED_TRACE(text);
+    std::string fault;
+    std::uint8_t modes[3] = {kBefore[0], kBefore[1], kBefore[2]};
+    const struct {
+      int first, count;
+      std::uint8_t base;
+      const char* head;
+      const char* advice;
+    } groups[3] = {
+        {0, 2, kDistanceAbsolute, "", "どちらか一つが一行に一つでなければなりません。"},
+        {2, 4, kMotionRapid, "と他の移動コードとが重複しています。",
+         "移動コードは一行に一つでなければなりません。"},
+        {6, 3, kPlaneXy, "と他の平面指定コードとが重複しています。",
+         "平面指定コードは一行に一つでなければなりません。"},
+    };
+    for (int g = 0; g < 3 && fault.empty(); ++g) {
+      const unsigned bits = mix >> groups[g].first & ((1u << groups[g].count) - 1);
+      if (bits == 0) continue;
+      const int lowest = std::countr_zero(bits);
+      if ((bits & (bits - 1)) == 0) {
+        modes[g] = static_cast<std::uint8_t>(groups[g].base + lowest);
+      } else if (g == 0) {
+        fault = Fault(5, "行目にアブソコード G90とインクコード G91 があります。", text,
+                      groups[g].advice);
+      } else {
+        fault = Fault(
+            5,
+            std::string("行目のコード ") + codes[groups[g].first + lowest] + " " + groups[g].head,
+            text, groups[g].advice);
+      }
+    }
+    window.boxes.clear();
+    seen.last = {};
+    const std::string box = FirstBox(Start({"G91G1G18F100", text}));
+    if (!fault.empty()) {
+      EXPECT_EQ(box, fault);
+      EXPECT_EQ(seen.last.number, 4);
+      continue;
+    }
+    EXPECT_EQ(seen.last.number, 5);
+    EXPECT_EQ(seen.last.distance, modes[0]);
+    EXPECT_EQ(seen.last.motion, modes[1]);
+    EXPECT_EQ(seen.last.plane, modes[2]);
   }
 }
 

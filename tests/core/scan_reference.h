@@ -5,16 +5,20 @@
 // same outcome when the two agree; shared by the randomized test and the fuzz target.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analyser/messages.h"
 #include "analyser/run.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "settings/session.h"
 
@@ -355,7 +359,10 @@ inline ScanOutcome ScanWithReference(const Session& start, const ScanInput& in) 
 }
 
 // The analyser's own scan of the line, on another copy.
-inline ScanOutcome ScanWithAnalyser(const Session& start, const ScanInput& in) {
+// With `input`, the scan reads the line where it lies in the input's buffer, as a run does,
+// and `settled` receives the line as the scan leaves it.
+inline ScanOutcome ScanWithAnalyser(const Session& start, const ScanInput& in,
+                                    TextInput* input = nullptr, std::string* settled = nullptr) {
   Session s;
   s.settings = start.settings;
   s.tables = start.tables;
@@ -368,6 +375,11 @@ inline ScanOutcome ScanWithAnalyser(const Session& start, const ScanInput& in) {
   std::string held = in.line;
   held.reserve(held.size() + TextInput::kReadAhead);
   st.texts.LineText = held;
+  if (input) {
+    st.texts.LineText = input->Ahead();
+    run.input = input;
+    run.unsettled = true;
+  }
   st.LineNumber = in.number;
   st.bytes.HeadTailCharCount = static_cast<std::uint8_t>(in.headCount);
   st.bytes.ProgramNumberSeen = static_cast<std::uint8_t>(in.programSeen);
@@ -378,6 +390,7 @@ inline ScanOutcome ScanWithAnalyser(const Session& start, const ScanInput& in) {
 
   ScanOutcome out;
   out.ok = ScanLine(run);
+  if (settled) *settled = st.texts.LineText;
   const LineRecord& l = st.line;
   for (int w = 0; w < 6; ++w)
     out.values[static_cast<std::size_t>(w)] =
@@ -393,6 +406,44 @@ inline ScanOutcome ScanWithAnalyser(const Session& start, const ScanInput& in) {
   out.programSeen = st.bytes.ProgramNumberSeen;
   out.boxes = window.boxes;
   CopyClasses(s, out);
+  return out;
+}
+
+// A program's bytes in two reads, the first of `first` bytes: a line there straddles the
+// input's refill.
+class TwoReads : public ByteSource {
+ public:
+  TwoReads(std::string bytes, std::size_t first) : bytes_(std::move(bytes)), first_(first) {}
+  long Read(char* buffer, std::size_t size, std::string&) override {
+    std::size_t n = std::min(size, bytes_.size() - at_);
+    if (reads_++ == 0) n = std::min(n, first_);
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+  bool Close(std::string&) override { return true; }
+
+ private:
+  std::string bytes_;
+  std::size_t first_, at_ = 0;
+  int reads_ = 0;
+};
+
+// The line scanned where a run reads it: first in a program, CR LF after it and a line "X1"
+// after that, the input's first read ending `first` bytes in. Then the line as the scan
+// settled it and, when it went on, the line the input reads next.
+struct InPlaceOutcome {
+  ScanOutcome scan;
+  std::string line, next;
+};
+inline InPlaceOutcome ScanInPlace(const Session& start, const ScanInput& in, std::size_t first) {
+  TextInput input(std::make_unique<TwoReads>(in.line + "\r\nX1\r\n", first));
+  std::string error;
+  input.AtEnd(error);  // the first read
+  InPlaceOutcome out;
+  out.scan = ScanWithAnalyser(start, in, &input, &out.line);
+  std::size_t length = 0;
+  if (out.scan.ok) input.ReadLine(out.next, length, error);
   return out;
 }
 

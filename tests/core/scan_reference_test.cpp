@@ -26,15 +26,15 @@ void ExpectSame(const Session& s, const ScanInput& in) {
                              << "\nreference: " << scanref::Describe(reference);
 }
 
-TEST(ScanReferenceTest, EveryRuleAgreesWithThePlainScan) {
-  // Each line reaches one rule (or passes); the carried state is that after the program's
-  // head and its number, unless the line says otherwise.
-  struct Case {
-    const char* line;
-    int headCount = 1, programSeen = 1;
-    std::vector<bool> no{};
-  };
-  const Case cases[] = {
+// Each line reaches one rule (or passes); the carried state is that after the program's
+// head and its number, unless the line says otherwise.
+struct RuleCase {
+  const char* line;
+  int headCount = 1, programSeen = 1;
+  std::vector<bool> no{};
+};
+std::vector<RuleCase> RuleCases() {
+  return {
       {"X10Y-2.5"},
       {"X-"},
       {"X+-1"},
@@ -50,6 +50,9 @@ TEST(ScanReferenceTest, EveryRuleAgreesWithThePlainScan) {
       {"%", 0, 0},
       {"O12", 1, 0},
       {"O", 1, 0},
+      // The number missing, found where a plain word ends the line.
+      {"OX1", 1, 0},
+      {"OG1", 1, 0},
       {" O12", 1, 0},
       {"X1", 1, 0},
       {" %", 0, 0},
@@ -86,17 +89,22 @@ TEST(ScanReferenceTest, EveryRuleAgreesWithThePlainScan) {
       {"Y.K-.J+0"},
       {"G91G1X-10.F100"},
   };
+}
+
+ScanInput RuleInput(const RuleCase& c) {
+  ScanInput in;
+  in.line = c.line;
+  in.number = 7;
+  in.headCount = c.headCount;
+  in.programSeen = c.programSeen;
+  in.programText = std::string(c.programSeen ? "1" : "");
+  in.noAnswers = c.no;
+  return in;
+}
+
+TEST(ScanReferenceTest, EveryRuleAgreesWithThePlainScan) {
   const Session s = StartedSession();
-  for (const Case& c : cases) {
-    ScanInput in;
-    in.line = c.line;
-    in.number = 7;
-    in.headCount = c.headCount;
-    in.programSeen = c.programSeen;
-    in.programText = std::string(c.programSeen ? "1" : "");
-    in.noAnswers = c.no;
-    ExpectSame(s, in);
-  }
+  for (const RuleCase& c : RuleCases()) ExpectSame(s, RuleInput(c));
 }
 
 // A random line: mostly words of the program's alphabet, with now and then a character the
@@ -175,6 +183,72 @@ TEST(ScanReferenceTest, RandomLinesAgreeUnderRandomTablesAndSettings) {
   // Both outcomes must be common, or the comparison says little.
   EXPECT_GT(passed, 2000);
   EXPECT_GT(stopped, 2000);
+}
+
+// The line as a run reads it, where it lies in the input's buffer, the buffer's first read
+// ending anywhere in it or just past it: the reference's outcome on the line, the line
+// settled whole and the next line read after it. A line too long shows that fault alone,
+// whatever the scan met first.
+void ExpectSameInPlace(const Session& s, const ScanInput& in, std::size_t first) {
+  const scanref::InPlaceOutcome got = scanref::ScanInPlace(s, in, first);
+  const std::string where =
+      "line '" + in.line + "' first read " + std::to_string(first) + "\nin place: ";
+  if (in.line.size() > 254) {
+    const std::vector<std::pair<int, std::string>> tooLong = {
+        {kStyleFault, Fill(msg::kLineTooLong, "n"_h = std::to_string(in.number))}};
+    EXPECT_FALSE(got.scan.ok) << where << scanref::Describe(got.scan);
+    EXPECT_EQ(got.scan.boxes, tooLong) << where << scanref::Describe(got.scan);
+    return;
+  }
+  const scanref::ScanOutcome reference = scanref::ScanWithReference(s, in);
+  EXPECT_EQ(got.scan, reference) << where << scanref::Describe(got.scan)
+                                 << "\nreference: " << scanref::Describe(reference);
+  if (!got.scan.ok) return;
+  EXPECT_EQ(got.line, in.line) << where;
+  EXPECT_EQ(got.next, "X1") << where;
+}
+
+TEST(ScanReferenceTest, LinesReadInPlaceAgreeWhereverTheBufferEnds) {
+  const Session s = StartedSession();
+  std::vector<ScanInput> inputs;
+  for (const RuleCase& c : RuleCases()) inputs.push_back(RuleInput(c));
+  // Too long, with a fault, a question or a comment's open end before the length is known;
+  // and at the limit.
+  for (const std::string& line :
+       {"X1.2.3" + std::string(250, ' '), "G1 $" + std::string(251, 'Y'),
+        "(" + std::string(300, 'A'), "X1 (A" + std::string(250, '\x7f'),
+        "G1X1" + std::string(251, '1'), "G1X1" + std::string(250, '1'),
+        "G92X0Y0Z0" + std::string(245, ' '), std::string(127, '\x82') + std::string(127, '\xa0')}) {
+    ScanInput in;
+    in.line = line;
+    in.number = 7;
+    in.programText = "1";
+    inputs.push_back(in);
+  }
+  for (const ScanInput& in : inputs)
+    for (std::size_t first = 2; first <= in.line.size() + 3; ++first)
+      ExpectSameInPlace(s, in, first);
+
+  std::mt19937 rng(20261221);
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int round = 0; round < 3000; ++round) {
+    // A few letters made undecided or forbidden, for the questions.
+    Session changed;
+    changed.settings = s.settings;
+    changed.tables = s.tables;
+    for (int k = pick(rng) % 4; k > 0; --k) {
+      const char letter = "GXYZFMSNO%()"[pick(rng) % 12];
+      changed.tables.Class(pick(rng) % 4, static_cast<unsigned char>(letter)) =
+          static_cast<std::uint8_t>(pick(rng) % 3);
+    }
+    ScanInput in;
+    in.line = pick(rng) < 50 ? RandomLine(rng) : RandomWords(rng);
+    in.number = 1 + pick(rng);
+    in.programText = "12";
+    in.originText = pick(rng) < 30 ? "G92X0Y0Z0" : "";
+    for (int q = 0; q < 4; ++q) in.noAnswers.push_back(pick(rng) < 20);
+    ExpectSameInPlace(changed, in, 2 + static_cast<std::size_t>(pick(rng)) % (in.line.size() + 2));
+  }
 }
 
 }  // namespace
