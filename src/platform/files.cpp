@@ -158,16 +158,26 @@ bool TextInput::ReadPiece(std::string& piece, std::size_t most, bool& ended, std
 
 bool TextInput::Close(std::string& error) { return source_->Close(error); }
 
+void TextOutput::Grow(std::size_t bytes) {
+  const std::size_t capacity = std::max(used_ + bytes, kFlushAt + 4096);
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ > 0) std::memcpy(buffer.get(), buffer_.get(), used_);
+  buffer_ = std::move(buffer);
+  capacity_ = capacity;
+}
+
 bool TextOutput::Write(std::string_view text, std::string& error) {
-  buffer_.append(text);
-  if (buffer_.size() >= kFlushAt) return Flush(error);
+  if (capacity_ - used_ < text.size()) Grow(text.size());
+  if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+  used_ += text.size();
+  if (used_ >= kFlushAt) return Flush(error);
   return true;
 }
 
 bool TextOutput::Flush(std::string& error) {
-  if (buffer_.empty()) return true;
-  const bool ok = sink_->Write(buffer_.data(), buffer_.size(), error);
-  buffer_.clear();
+  if (used_ == 0) return true;
+  const bool ok = sink_->Write(buffer_.get(), used_, error);
+  used_ = 0;
   return ok;
 }
 
@@ -249,11 +259,6 @@ int FileTable::CreateTemporaryOutput(FileSystem& fs, const std::string& path,
 TextInput* FileTable::Input(int number) {
   if (number < 1 || number > kMaxNumber) return nullptr;
   return slots_[static_cast<std::size_t>(number)].input.get();
-}
-
-TextOutput* FileTable::Output(int number) {
-  if (number < 1 || number > kMaxNumber) return nullptr;
-  return slots_[static_cast<std::size_t>(number)].output.get();
 }
 
 bool FileTable::Close(int number, std::string& error) {

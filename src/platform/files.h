@@ -222,8 +222,16 @@ class TextOutput {
  public:
   explicit TextOutput(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
   bool WriteLine(std::string_view text, std::string& error) {
-    buffer_.append(text).append("\r\n", 2);
-    return buffer_.size() < kFlushAt || Flush(error);
+    // A split copies every line of the program through here: one room check and two stores
+    // for the line end, no string growth.
+    const std::size_t n = text.size();
+    if (capacity_ - used_ < n + 2) Grow(n + 2);
+    char* const p = buffer_.get() + used_;
+    if (n > 0) std::memcpy(p, text.data(), n);
+    p[n] = '\r';
+    p[n + 1] = '\n';
+    used_ += n + 2;
+    return used_ < kFlushAt || Flush(error);
   }
   // The text alone: a line written in pieces ends with WriteLine.
   bool Write(std::string_view text, std::string& error);
@@ -233,8 +241,12 @@ class TextOutput {
   bool Close(std::string& error);
 
  private:
+  // Room for `bytes` more after what the buffer holds: the buffer is flushed once it holds
+  // kFlushAt bytes, so it grows past its first size only for a longer text.
+  void Grow(std::size_t bytes);
   std::unique_ptr<ByteSink> sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0, capacity_ = 0;
   static constexpr std::size_t kFlushAt = 1 << 16;
 };
 
@@ -251,7 +263,10 @@ class FileTable {
   int CreateTemporaryOutput(FileSystem& fs, const std::string& path, std::string& temporaryPath,
                             std::string& error);
   TextInput* Input(int number);
-  TextOutput* Output(int number);
+  TextOutput* Output(int number) {
+    if (number < 1 || number > kMaxNumber) return nullptr;
+    return slots_[static_cast<std::size_t>(number)].output.get();
+  }
   bool Close(int number, std::string& error);
   int OpenCount() const;
 
