@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "analyser/accepted_line.h"
 #include "geometry/split_rule.h"
@@ -93,7 +94,13 @@ void ToolpathCollector::OnRunEnd(bool success) {
 }
 
 namespace {
-Point3 ToPoint(const Position3& p) { return {p[0], p[1], p[2]}; }
+// One copy of the three doubles, not three.
+Point3 ToPoint(const Position3& p) {
+  static_assert(sizeof(Point3) == sizeof(Position3));
+  Point3 q;
+  std::memcpy(static_cast<void*>(&q), p.data(), sizeof q);
+  return q;
+}
 }  // namespace
 
 void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
@@ -103,6 +110,8 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
     return;
   }
   Follow(line);
+  // The split ends first, so that what follows ends in calls that need nothing kept.
+  splits_.Line(lines_, minutes_, line.motion, position_, true);
   if (line.move == kMoveLinear && !full_) {
     // At the level of detail a straight move is its end: no move made for it.
     ++moveCount_;
@@ -115,7 +124,6 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
   } else if (line.move != kMoveNone) {
     AddLineMove(line);
   }
-  splits_.Line(lines_, minutes_, line.motion, position_, true);
 }
 
 inline void ToolpathCollector::Follow(const AcceptedLine& line) {
@@ -127,7 +135,7 @@ inline void ToolpathCollector::Follow(const AcceptedLine& line) {
   position_ = ToPoint(line.end);
 }
 
-inline void ToolpathCollector::AddLineMove(const AcceptedLine& line) {
+void ToolpathCollector::AddLineMove(const AcceptedLine& line) {
   ToolpathMove m;
   m.start = ToPoint(line.start);
   m.end = position_;
@@ -320,6 +328,30 @@ void ToolpathCollector::LayKeptMoves() {
     bool framed = false;
     owing_ = false;
     for (int piece = 0; piece < pieces;) {
+      if (top == 0 && filled == 0 && static_cast<std::size_t>(pieces - piece) >= last &&
+          laid + last <= eraEnd) {
+        // A whole vertex that stays, inside this arc and this stride: its leaves' lengths
+        // are equal and each sum of them doubles, which is exact, so it is made at once.
+        piece += static_cast<int>(last);
+        laid += last;
+        leaf.minutes = m.minutes;
+        leaf.line = m.line;
+        (m.IsRapid() ? leaf.rapidLength : leaf.feedLength) =
+            static_cast<float>(share * static_cast<double>(stride)) *
+            static_cast<float>(last / stride);
+        if (piece == pieces)
+          leaf.point = m.end;
+        else
+          Owe(m, pieces, piece, frame, framed, leaf.point);
+        if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
+        vertices_.push_back(leaf);
+        if (laid == eraEnd && stride < last) {
+          stride *= 2;
+          eraEnd *= 2;
+        }
+        leaf.rapidLength = leaf.feedLength = 0;
+        continue;
+      }
       const int take = static_cast<int>(
           std::min<std::size_t>(stride - filled, static_cast<std::size_t>(pieces - piece)));
       piece += take;
