@@ -41,9 +41,13 @@ class Observers : public AnalysisObserver {
     }
   }
   void OnLineAccepted(const AcceptedLine& line) override {
-    // Not through the table: the collector's own, called directly.
+    // Not through the table: the collector's own, called directly, and alone (as in the
+    // command) its call is the last thing done.
+    if (watching_ != 0) {
+      Watched(line);
+      return;
+    }
     collector_.ToolpathCollector::OnLineAccepted(line);
-    for (std::size_t i = 0; i < watching_; ++i) lineWatchers_[i]->OnLineAccepted(line);
   }
   void OnRowAdded(const AcceptedLine& line, int row) override {
     collector_.OnRowAdded(line, row);
@@ -55,6 +59,11 @@ class Observers : public AnalysisObserver {
   }
 
  private:
+  [[gnu::noinline]] void Watched(const AcceptedLine& line) {
+    collector_.ToolpathCollector::OnLineAccepted(line);
+    for (std::size_t i = 0; i < watching_; ++i) lineWatchers_[i]->OnLineAccepted(line);
+  }
+
   ToolpathCollector& collector_;
   // Only those that are there, so that a line costs no test for the missing ones.
   std::array<AnalysisObserver*, 2> others_{};

@@ -161,7 +161,8 @@ class ToolpathCollector : public AnalysisObserver {
   struct Budget {
     std::size_t moves = std::size_t{1} << 16;
     std::size_t vertices = std::size_t{1} << 18;
-    // Arcs that may owe points at once (about 150 bytes each); past that every point is paid.
+    // Arcs that may owe points at once (about 150 bytes each); past that, points are worked out
+    // as they come until the next halving.
     std::size_t owedArcs = std::size_t{1} << 15;
   };
   ToolpathCollector() : ToolpathCollector(Budget{}) {}

@@ -225,27 +225,30 @@ void ToolpathCollector::PayOwed(bool keptOnly) const {
                                                           int piece, ArcFrame& frame, bool& framed,
                                                           Point3& point) {
   const std::size_t vertex = vertices_.size();
-  if (vertex % 2 == 1) {
-    if (!framed) {
-      frame = ArcFrameOf(arc);
-      framed = true;
-      // Worked out once an arc, owed points or not.
-      if (owing_) {
-        owedArcs_.back().frame = frame;
-        owedArcs_.back().framed = true;
-      }
+  if (vertex % 2 == 0) {
+    // With no room for another arc, the rest of this stride's points are worked out as they
+    // come: most of those owed so far are never needed, and the next halving makes room.
+    if (!owing_ && owedArcs_.size() < budget_.owedArcs) {
+      owedArcs_.push_back({arc, pieces, framed, frame});
+      owing_ = true;
     }
-    point = ArcPointAt(arc, frame, static_cast<double>(piece) / pieces);
-    return false;
+    if (owing_) {
+      owed_.push_back({static_cast<std::uint32_t>(vertex),
+                       static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
+      return true;
+    }
   }
-  if (!owing_) {
-    if (owedArcs_.size() >= budget_.owedArcs) PayOwed(false);
-    owedArcs_.push_back({arc, pieces, framed, frame});
-    owing_ = true;
+  if (!framed) {
+    frame = ArcFrameOf(arc);
+    framed = true;
+    // Worked out once an arc, owed points or not.
+    if (owing_) {
+      owedArcs_.back().frame = frame;
+      owedArcs_.back().framed = true;
+    }
   }
-  owed_.push_back({static_cast<std::uint32_t>(vertex),
-                   static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
-  return true;
+  point = ArcPointAt(arc, frame, static_cast<double>(piece) / pieces);
+  return false;
 }
 
 // The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
