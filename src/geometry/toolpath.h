@@ -218,6 +218,8 @@ class ToolpathCollector : public AnalysisObserver {
   void PushPoint(const Point3& point, double minutes, std::int32_t line, bool rapid, double length,
                  std::size_t points);
   void FlushPending();
+  // Pushes the pending vertex into new room.
+  [[gnu::noinline]] void GrowVertices();
   void Halve();
   // Works out the points owed: all of them, or only those of the vertices a halving keeps.
   void PayOwed(bool keptOnly) const;

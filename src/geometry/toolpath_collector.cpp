@@ -33,6 +33,21 @@ void MakeRoom(std::vector<T>& v, std::size_t most) {
   v.reserve(std::min(std::max<std::size_t>(64, v.capacity() * 2), most));
 }
 
+// push_back, with the growth out of line: the callers' hot loops then keep no registers
+// for it.
+template <typename T>
+[[gnu::noinline]] void PushGrowing(std::vector<T>& v, const T& value) {
+  v.push_back(value);
+}
+template <typename T>
+inline void PushBack(std::vector<T>& v, const T& value) {
+  if (v.size() == v.capacity()) [[unlikely]] {
+    PushGrowing(v, value);
+  } else {
+    v.push_back(value);
+  }
+}
+
 }  // namespace
 
 int ArcPieces(const ToolpathMove& arc, double maxAngle) {
@@ -229,12 +244,12 @@ void ToolpathCollector::PayOwed(bool keptOnly) const {
     // With no room for another arc, the rest of this stride's points are worked out as they
     // come: most of those owed so far are never needed, and the next halving makes room.
     if (!owing_ && owedArcs_.size() < budget_.owedArcs) {
-      owedArcs_.push_back({arc, pieces, framed, frame});
+      PushBack(owedArcs_, OwedArc{arc, pieces, framed, frame});
       owing_ = true;
     }
     if (owing_) {
-      owed_.push_back({static_cast<std::uint32_t>(vertex),
-                       static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
+      PushBack(owed_, OwedPoint{static_cast<std::uint32_t>(vertex),
+                                static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
       return true;
     }
   }
@@ -439,11 +454,20 @@ void ToolpathCollector::PushPoint(const Point3& point, double minutes, std::int3
 
 void ToolpathCollector::FlushPending() {
   if (pendingCount_ == 0) return;
-  if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
-  vertices_.push_back(pending_);
+  if (vertices_.size() == vertices_.capacity()) [[unlikely]] {
+    GrowVertices();
+  } else {
+    // Room known: no growth made inline, and so no registers kept for it.
+    vertices_.push_back(pending_);
+  }
   pending_ = {};
   pendingCount_ = 0;
   if (vertices_.size() >= budget_.vertices) Halve();
+}
+
+void ToolpathCollector::GrowVertices() {
+  MakeRoom(vertices_, budget_.vertices);
+  vertices_.push_back(pending_);
 }
 
 void ToolpathCollector::Halve() {

@@ -197,16 +197,25 @@ void PutExtentsPath(SvgText& d, ToolpathView view, const Box3& box) {
 
 }  // namespace
 
-char* PutSvgNumber(char* out, double value) {
-  // Thousandths this far from a half are rounded as the exact value is.
-  constexpr double kClearOfHalf = 0.499;
-  if (char* const end = PutClearThousandths(out, value, kClearOfHalf)) return end;
+namespace {
+
+// A value too near a half of a thousandth, or too large, for the integer writer.
+[[gnu::noinline]] char* PutSvgNumberExactly(char* out, double value) {
   if (!std::isfinite(value)) return nullptr;
   char* const end =
       std::to_chars(out, out + kSvgNumberRoom, value, std::chars_format::fixed, 3).ptr;
   if (std::string_view(out, static_cast<std::size_t>(end - out)) != "-0.000") return end;
   std::memmove(out, out + 1, 5);
   return end - 1;
+}
+
+}  // namespace
+
+char* PutSvgNumber(char* out, double value) {
+  // Thousandths this far from a half are rounded as the exact value is.
+  constexpr double kClearOfHalf = 0.499;
+  if (char* const end = PutClearThousandths(out, value, kClearOfHalf)) return end;
+  return PutSvgNumberExactly(out, value);
 }
 
 std::optional<ToolpathView> ParseToolpathView(std::string_view name) {

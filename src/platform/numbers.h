@@ -146,7 +146,7 @@ constexpr TripleTexts MakeTripleTexts() {
 inline constexpr TripleTexts kTripleTexts = MakeTripleTexts();
 // "w.ttt" of `thousandths` at `out`, the whole part two digits at a time: for any count
 // below 1e13.
-char* PutThousandthsSlowly(char* out, std::uint64_t thousandths);
+[[gnu::returns_nonnull]] char* PutThousandthsSlowly(char* out, std::uint64_t thousandths);
 }  // namespace numbers_detail
 
 // The nearest whole number of thousandths of `value` as "[-]w.ttt" at `out` (room for 16
