@@ -54,16 +54,22 @@ int ArcPieces(const ToolpathMove& arc, double maxAngle) {
   return std::max(1, static_cast<int>(std::ceil(arc.sweep / maxAngle - 1e-9)));
 }
 
-double ArcStartAngle(const ToolpathMove& arc) {
-  return std::atan2(arc.start[arc.secondAxis] - arc.centreSecond,
-                    arc.start[arc.firstAxis] - arc.centreFirst);
+namespace {
+// The start angle with the point's axes indexed as an array: cheaper than the axis by axis
+// choice, the same values.
+double StartAngle(const ToolpathMove& arc) {
+  const double s[3] = {arc.start.x, arc.start.y, arc.start.z};
+  return std::atan2(s[arc.secondAxis] - arc.centreSecond, s[arc.firstAxis] - arc.centreFirst);
 }
+}  // namespace
+
+double ArcStartAngle(const ToolpathMove& arc) { return StartAngle(arc); }
 
 ArcFrame ArcFrameOf(const ToolpathMove& arc) {
-  const double e1 = arc.end[arc.firstAxis] - arc.centreFirst;
-  const double e2 = arc.end[arc.secondAxis] - arc.centreSecond;
-  return {ArcStartAngle(arc), std::sqrt(e1 * e1 + e2 * e2),
-          arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
+  const double e[3] = {arc.end.x, arc.end.y, arc.end.z};
+  const double e1 = e[arc.firstAxis] - arc.centreFirst;
+  const double e2 = e[arc.secondAxis] - arc.centreSecond;
+  return {StartAngle(arc), std::sqrt(e1 * e1 + e2 * e2), arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
 }
 
 Point3 ArcPointAt(const ToolpathMove& arc, double t) {
