@@ -24,30 +24,52 @@ constexpr const char* kSvgWriteFailed = "ＳＶＧファイル への書き込�
 constexpr const char* kSvgCloseFailed = "ＳＶＧファイル を閉じることに失敗しました。⇒{path}";
 
 // Hands every event to the collector, then to the watcher and to the observer the session
-// already had (either may be missing).
+// already had (either may be missing). A line goes only to those that watch lines.
 class Observers : public AnalysisObserver {
  public:
-  Observers(AnalysisObserver& collector, AnalysisObserver* watcher, AnalysisObserver* own) {
-    for (AnalysisObserver* o : {&collector, watcher, own})
-      if (o) all_[count_++] = o;
+  Observers(ToolpathCollector& collector, AnalysisObserver* watcher, AnalysisObserver* own)
+      : collector_(collector) {
+    for (AnalysisObserver* o : {watcher, own})
+      if (o) others_[count_++] = o;
   }
   void OnRunStart(int mode) override {
-    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnRunStart(mode);
+    collector_.OnRunStart(mode);
+    watching_ = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      others_[i]->OnRunStart(mode);
+      if (others_[i]->WatchesLines()) lineWatchers_[watching_++] = others_[i];
+    }
   }
   void OnLineAccepted(const AcceptedLine& line) override {
-    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnLineAccepted(line);
+    // Not through the table: the collector's own, called directly, and alone (as in the
+    // command) its call is the last thing done.
+    if (watching_ != 0) {
+      Watched(line);
+      return;
+    }
+    collector_.ToolpathCollector::OnLineAccepted(line);
   }
   void OnRowAdded(const AcceptedLine& line, int row) override {
-    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnRowAdded(line, row);
+    collector_.OnRowAdded(line, row);
+    for (std::size_t i = 0; i < count_; ++i) others_[i]->OnRowAdded(line, row);
   }
   void OnRunEnd(bool success) override {
-    for (std::size_t i = 0; i < count_; ++i) all_[i]->OnRunEnd(success);
+    collector_.OnRunEnd(success);
+    for (std::size_t i = 0; i < count_; ++i) others_[i]->OnRunEnd(success);
   }
 
  private:
+  [[gnu::noinline]] void Watched(const AcceptedLine& line) {
+    collector_.ToolpathCollector::OnLineAccepted(line);
+    for (std::size_t i = 0; i < watching_; ++i) lineWatchers_[i]->OnLineAccepted(line);
+  }
+
+  ToolpathCollector& collector_;
   // Only those that are there, so that a line costs no test for the missing ones.
-  std::array<AnalysisObserver*, 3> all_{};
+  std::array<AnalysisObserver*, 2> others_{};
   std::size_t count_ = 0;
+  std::array<AnalysisObserver*, 2> lineWatchers_{};
+  std::size_t watching_ = 0;
 };
 
 // Finds the file ends of one split in a run of its own.

@@ -124,9 +124,11 @@ class SplitEnds {
   // `restartable`: the general profile's restart block could carry on after the line.
   void Line(std::int32_t line, double minutes, std::uint8_t motion, const Point3& position,
             bool restartable) {
-    if (!EndsSplitFile(minutes, motion, splitTime_, file_, files_) || !restartable) return;
-    ends_.push_back({line, minutes, position});
-    ++file_;
+    // No file left to end (no split at all, mostly): the cheapest test first.
+    if (file_ >= files_ || !EndsSplitFile(minutes, motion, splitTime_, file_, files_) ||
+        !restartable)
+      return;
+    End(line, minutes, position);
   }
   // A line of the general profile, whose file ends follow GeneralSplitRule.
   void GeneralLine(std::int32_t line, double minutes, double millimetres, const Point3& position,
@@ -141,6 +143,11 @@ class SplitEnds {
   const std::vector<SplitCandidate>& Ends() const { return ends_; }
 
  private:
+  // Once a file: out of line, so that a line that ends none keeps no registers for it.
+  [[gnu::noinline]] void End(std::int32_t line, double minutes, const Point3& position) {
+    ends_.push_back({line, minutes, position});
+    ++file_;
+  }
   double splitTime_ = 0;
   int files_ = 0;
   int file_ = 1;  // the file the next end closes
@@ -154,7 +161,8 @@ class ToolpathCollector : public AnalysisObserver {
   struct Budget {
     std::size_t moves = std::size_t{1} << 16;
     std::size_t vertices = std::size_t{1} << 18;
-    // Arcs that may owe points at once (about 150 bytes each); past that every point is paid.
+    // Arcs that may owe points at once (about 150 bytes each); past that, points are worked out
+    // as they come until the next halving.
     std::size_t owedArcs = std::size_t{1} << 15;
   };
   ToolpathCollector() : ToolpathCollector(Budget{}) {}
@@ -197,8 +205,9 @@ class ToolpathCollector : public AnalysisObserver {
   void Clear();
   // The position, time and extents after the line.
   void Follow(const AcceptedLine& line);
-  // The line's one move.
-  void AddLineMove(const AcceptedLine& line);
+  // The line's one move (out of line: the straight moves at the level of detail, nearly
+  // every line, then keep no registers for it).
+  [[gnu::noinline]] void AddLineMove(const AcceptedLine& line);
   // A line of the general profile: a cycle's moves drawn one by one, its own split rule.
   [[gnu::noinline]] void OnGeneralLine(const AcceptedLine& line);
   void AddMove(const ToolpathMove& move);
@@ -209,6 +218,8 @@ class ToolpathCollector : public AnalysisObserver {
   void PushPoint(const Point3& point, double minutes, std::int32_t line, bool rapid, double length,
                  std::size_t points);
   void FlushPending();
+  // Pushes the pending vertex into new room.
+  [[gnu::noinline]] void GrowVertices();
   void Halve();
   // Works out the points owed: all of them, or only those of the vertices a halving keeps.
   void PayOwed(bool keptOnly) const;

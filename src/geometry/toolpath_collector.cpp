@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "analyser/accepted_line.h"
 #include "geometry/split_rule.h"
@@ -32,22 +33,43 @@ void MakeRoom(std::vector<T>& v, std::size_t most) {
   v.reserve(std::min(std::max<std::size_t>(64, v.capacity() * 2), most));
 }
 
+// push_back, with the growth out of line: the callers' hot loops then keep no registers
+// for it.
+template <typename T>
+[[gnu::noinline]] void PushGrowing(std::vector<T>& v, const T& value) {
+  v.push_back(value);
+}
+template <typename T>
+inline void PushBack(std::vector<T>& v, const T& value) {
+  if (v.size() == v.capacity()) [[unlikely]] {
+    PushGrowing(v, value);
+  } else {
+    v.push_back(value);
+  }
+}
+
 }  // namespace
 
 int ArcPieces(const ToolpathMove& arc, double maxAngle) {
   return std::max(1, static_cast<int>(std::ceil(arc.sweep / maxAngle - 1e-9)));
 }
 
-double ArcStartAngle(const ToolpathMove& arc) {
-  return std::atan2(arc.start[arc.secondAxis] - arc.centreSecond,
-                    arc.start[arc.firstAxis] - arc.centreFirst);
+namespace {
+// The start angle with the point's axes indexed as an array: cheaper than the axis by axis
+// choice, the same values.
+double StartAngle(const ToolpathMove& arc) {
+  const double s[3] = {arc.start.x, arc.start.y, arc.start.z};
+  return std::atan2(s[arc.secondAxis] - arc.centreSecond, s[arc.firstAxis] - arc.centreFirst);
 }
+}  // namespace
+
+double ArcStartAngle(const ToolpathMove& arc) { return StartAngle(arc); }
 
 ArcFrame ArcFrameOf(const ToolpathMove& arc) {
-  const double e1 = arc.end[arc.firstAxis] - arc.centreFirst;
-  const double e2 = arc.end[arc.secondAxis] - arc.centreSecond;
-  return {ArcStartAngle(arc), std::sqrt(e1 * e1 + e2 * e2),
-          arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
+  const double e[3] = {arc.end.x, arc.end.y, arc.end.z};
+  const double e1 = e[arc.firstAxis] - arc.centreFirst;
+  const double e2 = e[arc.secondAxis] - arc.centreSecond;
+  return {StartAngle(arc), std::sqrt(e1 * e1 + e2 * e2), arc.type == MoveType::ArcCcw ? 1.0 : -1.0};
 }
 
 Point3 ArcPointAt(const ToolpathMove& arc, double t) {
@@ -93,7 +115,13 @@ void ToolpathCollector::OnRunEnd(bool success) {
 }
 
 namespace {
-Point3 ToPoint(const Position3& p) { return {p[0], p[1], p[2]}; }
+// One copy of the three doubles, not three.
+Point3 ToPoint(const Position3& p) {
+  static_assert(sizeof(Point3) == sizeof(Position3));
+  Point3 q;
+  std::memcpy(static_cast<void*>(&q), p.data(), sizeof q);
+  return q;
+}
 }  // namespace
 
 void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
@@ -103,6 +131,8 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
     return;
   }
   Follow(line);
+  // The split ends first, so that what follows ends in calls that need nothing kept.
+  splits_.Line(lines_, minutes_, line.motion, position_, true);
   if (line.move == kMoveLinear && !full_) {
     // At the level of detail a straight move is its end: no move made for it.
     ++moveCount_;
@@ -115,7 +145,6 @@ void ToolpathCollector::OnLineAccepted(const AcceptedLine& line) {
   } else if (line.move != kMoveNone) {
     AddLineMove(line);
   }
-  splits_.Line(lines_, minutes_, line.motion, position_, true);
 }
 
 inline void ToolpathCollector::Follow(const AcceptedLine& line) {
@@ -127,7 +156,7 @@ inline void ToolpathCollector::Follow(const AcceptedLine& line) {
   position_ = ToPoint(line.end);
 }
 
-inline void ToolpathCollector::AddLineMove(const AcceptedLine& line) {
+void ToolpathCollector::AddLineMove(const AcceptedLine& line) {
   ToolpathMove m;
   m.start = ToPoint(line.start);
   m.end = position_;
@@ -217,27 +246,30 @@ void ToolpathCollector::PayOwed(bool keptOnly) const {
                                                           int piece, ArcFrame& frame, bool& framed,
                                                           Point3& point) {
   const std::size_t vertex = vertices_.size();
-  if (vertex % 2 == 1) {
-    if (!framed) {
-      frame = ArcFrameOf(arc);
-      framed = true;
-      // Worked out once an arc, owed points or not.
-      if (owing_) {
-        owedArcs_.back().frame = frame;
-        owedArcs_.back().framed = true;
-      }
+  if (vertex % 2 == 0) {
+    // With no room for another arc, the rest of this stride's points are worked out as they
+    // come: most of those owed so far are never needed, and the next halving makes room.
+    if (!owing_ && owedArcs_.size() < budget_.owedArcs) {
+      PushBack(owedArcs_, OwedArc{arc, pieces, framed, frame});
+      owing_ = true;
     }
-    point = ArcPointAt(arc, frame, static_cast<double>(piece) / pieces);
-    return false;
+    if (owing_) {
+      PushBack(owed_, OwedPoint{static_cast<std::uint32_t>(vertex),
+                                static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
+      return true;
+    }
   }
-  if (!owing_) {
-    if (owedArcs_.size() >= budget_.owedArcs) PayOwed(false);
-    owedArcs_.push_back({arc, pieces, framed, frame});
-    owing_ = true;
+  if (!framed) {
+    frame = ArcFrameOf(arc);
+    framed = true;
+    // Worked out once an arc, owed points or not.
+    if (owing_) {
+      owedArcs_.back().frame = frame;
+      owedArcs_.back().framed = true;
+    }
   }
-  owed_.push_back({static_cast<std::uint32_t>(vertex),
-                   static_cast<std::uint32_t>(owedArcs_.size() - 1), piece});
-  return true;
+  point = ArcPointAt(arc, frame, static_cast<double>(piece) / pieces);
+  return false;
 }
 
 // The kept moves laid as AppendLod lays them one by one, with the halvings known up front:
@@ -320,6 +352,30 @@ void ToolpathCollector::LayKeptMoves() {
     bool framed = false;
     owing_ = false;
     for (int piece = 0; piece < pieces;) {
+      if (top == 0 && filled == 0 && static_cast<std::size_t>(pieces - piece) >= last &&
+          laid + last <= eraEnd) {
+        // A whole vertex that stays, inside this arc and this stride: its leaves' lengths
+        // are equal and each sum of them doubles, which is exact, so it is made at once.
+        piece += static_cast<int>(last);
+        laid += last;
+        leaf.minutes = m.minutes;
+        leaf.line = m.line;
+        (m.IsRapid() ? leaf.rapidLength : leaf.feedLength) =
+            static_cast<float>(share * static_cast<double>(stride)) *
+            static_cast<float>(last / stride);
+        if (piece == pieces)
+          leaf.point = m.end;
+        else
+          Owe(m, pieces, piece, frame, framed, leaf.point);
+        if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
+        vertices_.push_back(leaf);
+        if (laid == eraEnd && stride < last) {
+          stride *= 2;
+          eraEnd *= 2;
+        }
+        leaf.rapidLength = leaf.feedLength = 0;
+        continue;
+      }
       const int take = static_cast<int>(
           std::min<std::size_t>(stride - filled, static_cast<std::size_t>(pieces - piece)));
       piece += take;
@@ -404,11 +460,20 @@ void ToolpathCollector::PushPoint(const Point3& point, double minutes, std::int3
 
 void ToolpathCollector::FlushPending() {
   if (pendingCount_ == 0) return;
-  if (vertices_.size() == vertices_.capacity()) MakeRoom(vertices_, budget_.vertices);
-  vertices_.push_back(pending_);
+  if (vertices_.size() == vertices_.capacity()) [[unlikely]] {
+    GrowVertices();
+  } else {
+    // Room known: no growth made inline, and so no registers kept for it.
+    vertices_.push_back(pending_);
+  }
   pending_ = {};
   pendingCount_ = 0;
   if (vertices_.size() >= budget_.vertices) Halve();
+}
+
+void ToolpathCollector::GrowVertices() {
+  MakeRoom(vertices_, budget_.vertices);
+  vertices_.push_back(pending_);
 }
 
 void ToolpathCollector::Halve() {

@@ -17,6 +17,8 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kIsoCos = 0.8660254037844386;  // cos 30 degrees
 constexpr double kIsoSin = 0.5;
 constexpr double kPageSize = 800;  // the larger side of the picture, in pixels
+// Thousandths this far from a half are rounded as the exact value is.
+constexpr double kClearOfHalf = 0.499;
 
 const char* const kStyle =
     "path{fill:none;stroke-width:1;vector-effect:non-scaling-stroke}"
@@ -29,16 +31,17 @@ const char* const kStyle =
 // string would fill every byte of its room with zeros first.
 class SvgText {
  public:
-  void Put(std::string_view text) {
+  // Inline everywhere: a literal's copy is then of a size known here.
+  [[gnu::always_inline]] void Put(std::string_view text) {
     char* p = Room(text.size());
     std::memcpy(p, text.data(), text.size());
     used_ += text.size();
   }
-  void Put(char c) {
+  [[gnu::always_inline]] void Put(char c) {
     *Room(1) = c;
     ++used_;
   }
-  void PutInteger(long long value) {
+  [[gnu::always_inline]] void PutInteger(long long value) {
     char* p = Room(24);
     used_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - text_.get());
   }
@@ -61,15 +64,18 @@ class SvgText {
   std::string Take() const { return std::string(text_.get(), used_); }
 
  private:
-  // A value with no finite form makes the picture unwritable.
+  // A value with no finite form makes the picture unwritable. PutSvgNumber's first step
+  // inline: nearly every number takes it.
   char* PutNumberAt(char* out, double value) {
+    if (char* const end = PutClearThousandths(out, value, kClearOfHalf)) [[likely]]
+      return end;
     if (char* const end = PutSvgNumber(out, value)) [[likely]]
       return end;
     unwritable_ = true;
     *out = '0';
     return out + 1;
   }
-  char* Room(std::size_t bytes) {
+  [[gnu::always_inline]] char* Room(std::size_t bytes) {
     if (size_ - used_ < bytes) Grow(bytes);
     return text_.get() + used_;
   }
@@ -197,16 +203,23 @@ void PutExtentsPath(SvgText& d, ToolpathView view, const Box3& box) {
 
 }  // namespace
 
-char* PutSvgNumber(char* out, double value) {
-  // Thousandths this far from a half are rounded as the exact value is.
-  constexpr double kClearOfHalf = 0.499;
-  if (char* const end = PutClearThousandths(out, value, kClearOfHalf)) return end;
+namespace {
+
+// A value too near a half of a thousandth, or too large, for the integer writer.
+[[gnu::noinline]] char* PutSvgNumberExactly(char* out, double value) {
   if (!std::isfinite(value)) return nullptr;
   char* const end =
       std::to_chars(out, out + kSvgNumberRoom, value, std::chars_format::fixed, 3).ptr;
   if (std::string_view(out, static_cast<std::size_t>(end - out)) != "-0.000") return end;
   std::memmove(out, out + 1, 5);
   return end - 1;
+}
+
+}  // namespace
+
+char* PutSvgNumber(char* out, double value) {
+  if (char* const end = PutClearThousandths(out, value, kClearOfHalf)) return end;
+  return PutSvgNumberExactly(out, value);
 }
 
 std::optional<ToolpathView> ParseToolpathView(std::string_view name) {

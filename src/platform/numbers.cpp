@@ -131,32 +131,18 @@ std::string Format0(double value) {
   return n > 0 ? std::string(buf + kFastText - n, n) : FormatFixed(value, 0);
 }
 
-namespace {
+namespace numbers_detail {
 
-int DigitCount(std::uint32_t n) {
-  int digits = 1;
-  for (std::uint32_t bound = 10; digits < 10 && n >= bound; bound *= 10) ++digits;
-  return digits;
-}
-
-}  // namespace
-
-char* PutClearThousandths(char* out, double value, double within) {
-  // Below 1e12 thousandths the product is off by at most 2^-14, and the signed conversions
-  // are exact (and cheaper than unsigned ones).
-  constexpr double kLimit = 1e9;
-  if (!(value > -kLimit && value < kLimit)) return nullptr;
-  const double scaled = std::fabs(value * 1000.0);
-  const auto nearest = static_cast<std::int64_t>(scaled + 0.5);
-  if (!(std::fabs(scaled - static_cast<double>(nearest)) < within)) return nullptr;
+char* PutThousandthsSlowly(char* out, std::uint64_t thousandths) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  if (value < 0 && nearest != 0) *out++ = '-';
-  auto whole = static_cast<std::uint32_t>(nearest / 1000);  // below 1e9
-  const auto thousandths = static_cast<unsigned>(nearest - std::int64_t{whole} * 1000);
-  char* const end = out + DigitCount(whole);
+  std::uint64_t whole = thousandths / 1000;  // below 1e10
+  const auto rest = static_cast<std::size_t>(thousandths - whole * 1000);
+  int digits = 1;
+  for (std::uint64_t bound = 10; digits < 10 && whole >= bound; bound *= 10) ++digits;
+  char* const end = out + digits;
   char* p = end;
   while (whole >= 100) {
     p -= 2;
@@ -168,11 +154,11 @@ char* PutClearThousandths(char* out, double value, double within) {
   } else {
     p[-1] = static_cast<char>('0' + whole);
   }
-  end[0] = '.';
-  end[1] = static_cast<char>('0' + thousandths / 100);
-  std::memcpy(end + 2, kPairs + 2 * (thousandths % 100), 2);
+  std::memcpy(end, kTripleTexts.thousandths[rest], 4);
   return end + 4;
 }
+
+}  // namespace numbers_detail
 
 std::string Format000(double value) {
   char buf[kFormat000Room];

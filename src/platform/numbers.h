@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -20,12 +21,6 @@ std::string Format000(double value);
 // end of the text.
 inline constexpr std::size_t kFormat000Room = 400;
 char* PutFormat000(char* out, double value);
-// The nearest whole number of thousandths of `value` as "[-]w.ttt" at `out` (room for 16
-// bytes, no "-0.000"), when |value| is below 1e9 and value * 1000 lies within `within` of a
-// whole number; returns the end of the text, or nullptr (nothing written) otherwise. With
-// `within` up to 0.499 the product's own rounding cannot cross a half: the text is then
-// the value's correctly rounded one.
-char* PutClearThousandths(char* out, double value, double within);
 // "00": at least two digits.
 std::string Format00(int value);
 // Plain decimal digits of a whole number.
@@ -126,6 +121,70 @@ inline float DecimalValueSingle(std::string_view text, const DecimalParts& parts
     return ParseDecimalSingle(text);
   const float v = static_cast<float>(parts.mantissa);
   return parts.negative ? -v : v;
+}
+
+namespace numbers_detail {
+// For every number below 1000: ".ttt" as thousandths, and its plain digits followed by
+// their count in the last byte.
+struct TripleTexts {
+  char thousandths[1000][4];
+  char digits[1000][4];
+};
+constexpr TripleTexts MakeTripleTexts() {
+  TripleTexts t{};
+  for (int i = 0; i < 1000; ++i) {
+    const char d[3] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                       static_cast<char>('0' + i % 10)};
+    t.thousandths[i][0] = '.';
+    for (int k = 0; k < 3; ++k) t.thousandths[i][k + 1] = d[k];
+    const int count = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+    for (int k = 0; k < count; ++k) t.digits[i][k] = d[3 - count + k];
+    t.digits[i][3] = static_cast<char>(count);
+  }
+  return t;
+}
+inline constexpr TripleTexts kTripleTexts = MakeTripleTexts();
+// "w.ttt" of `thousandths` at `out`, the whole part two digits at a time: for any count
+// below 1e13.
+[[gnu::returns_nonnull]] char* PutThousandthsSlowly(char* out, std::uint64_t thousandths);
+}  // namespace numbers_detail
+
+// The nearest whole number of thousandths of `value` as "[-]w.ttt" at `out` (room for 16
+// bytes, no "-0.000"), when |value| is below 1e9 and value * 1000 lies within `within` of a
+// whole number; returns the end of the text, or nullptr (nothing written) otherwise. With
+// `within` up to 0.499 the product's own rounding cannot cross a half: the text is then
+// the value's correctly rounded one. Bytes past the end, within the room, may be changed.
+// Inline: the listing writes three a row, the picture two a vertex.
+inline char* PutClearThousandths(char* out, double value, double within) {
+  using namespace numbers_detail;
+  // Below 1e12 thousandths the product is off by at most 2^-14, and the signed conversions
+  // are exact (and cheaper than unsigned ones).
+  constexpr double kLimit = 1e9;
+  if (!(value > -kLimit && value < kLimit)) return nullptr;
+  const double scaled = std::fabs(value * 1000.0);
+  const auto nearest = static_cast<std::int64_t>(scaled + 0.5);
+  if (!(std::fabs(scaled - static_cast<double>(nearest)) < within)) return nullptr;
+  *out = '-';
+  out += value < 0 && nearest != 0;
+  const auto n = static_cast<std::uint64_t>(nearest);
+  // Whole parts up to 999999 (nearly every position in millimetres) in three-digit groups
+  // from the tables, with stores of fixed size.
+  if (n >= 1'000'000'000) [[unlikely]]
+    return PutThousandthsSlowly(out, n);
+  const std::uint64_t whole = n / 1000;
+  const std::uint64_t rest = n - whole * 1000;
+  if (whole < 1000) {
+    std::memcpy(out, kTripleTexts.digits[whole], 4);
+    out += kTripleTexts.digits[whole][3];
+  } else {
+    const std::uint64_t head = whole / 1000;
+    std::memcpy(out, kTripleTexts.digits[head], 4);
+    out += kTripleTexts.digits[head][3];
+    std::memcpy(out, kTripleTexts.thousandths[whole - head * 1000] + 1, 3);
+    out += 3;
+  }
+  std::memcpy(out, kTripleTexts.thousandths[rest], 4);
+  return out + 4;
 }
 
 // A value text of the analyser (optional sign, digits, at most one point) as a double;

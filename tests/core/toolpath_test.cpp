@@ -557,10 +557,14 @@ class PlainLod {
       Push(ArcPointAt(m, static_cast<double>(done) / pieces), m, share * take, take);
     }
   }
-  // The vertices so far; `ended` adds the one being filled, as the run's end does.
+  // The vertices so far; `ended` adds the one being filled, as the run's end does, with the
+  // halving it brings when it fills the budget.
   std::vector<LodVertex> Vertices(bool ended) const {
     std::vector<LodVertex> v = vertices_;
-    if (ended && count_ > 0) v.push_back(pending_);
+    if (ended && count_ > 0) {
+      v.push_back(pending_);
+      if (v.size() >= budget_) v = Halved(v);
+    }
     return v;
   }
 
@@ -577,16 +581,19 @@ class PlainLod {
     pending_ = {};
     count_ = 0;
     if (vertices_.size() < budget_) return;
+    vertices_ = Halved(vertices_);
+    stride_ *= 2;
+  }
+  static std::vector<LodVertex> Halved(const std::vector<LodVertex>& v) {
     std::vector<LodVertex> halved;
-    for (std::size_t i = 0; i + 1 < vertices_.size(); i += 2) {
-      LodVertex merged = vertices_[i + 1];
-      merged.rapidLength += vertices_[i].rapidLength;
-      merged.feedLength += vertices_[i].feedLength;
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+      LodVertex merged = v[i + 1];
+      merged.rapidLength += v[i].rapidLength;
+      merged.feedLength += v[i].feedLength;
       halved.push_back(merged);
     }
-    if (vertices_.size() % 2 == 1) halved.push_back(vertices_.back());
-    vertices_ = halved;
-    stride_ *= 2;
+    if (v.size() % 2 == 1) halved.push_back(v.back());
+    return halved;
   }
 
   std::size_t budget_;
@@ -624,12 +631,16 @@ std::vector<std::string> ArcProgram(int lines, unsigned seed) {
                               "G02X-.002I-.001", "G03I-2.5J2.5"};
   for (int i = 0; i < lines; ++i) {
     const unsigned length = 1 + next(300);
-    switch (next(5)) {
+    switch (next(6)) {
       case 0:
         p.push_back("G01X" + std::string(next(2) ? "-" : "") + std::to_string(length) + ".");
         break;
       case 1:
         p.push_back("G00Y" + std::string(next(2) ? "-" : "") + std::to_string(length) + ".");
+        break;
+      case 2:
+        // A slant: a length no float holds exactly, so that sums in another order show.
+        p.push_back("G01X" + std::to_string(length) + ".Y-." + std::to_string(1 + next(9)));
         break;
       default:
         p.push_back(arcs[next(std::size(arcs))]);
@@ -678,12 +689,14 @@ TEST_F(ToolpathTest, LevelOfDetailIsThePlainOneAtEveryBudget) {
     int lines;
   };
   // Budgets odd and even; a switch that halves the kept moves' points zero, one or many times,
-  // and more halvings after it; arcs owing points with no end to them, or a low one.
+  // and more halvings after it; arcs owing points with no end to them, or a low one; a few
+  // kept moves whose halvings come inside a full circle's pieces.
   const std::size_t n = std::size_t{1} << 20;
   const Case cases[] = {{8, 4, n, 300},      {50, 6, n, 400},       {64, 16, n, 1500},
                         {333, 64, n, 3000},  {1000, 5000, n, 1500}, {1000, 700, n, 4000},
                         {200, 5, n, 600},    {300, 77, n, 2000},    {2, 1000, n, 3000},
-                        {300, 200, 3, 3000}, {1000, 700, 1, 4000}};
+                        {300, 200, 3, 3000}, {1000, 700, 1, 4000},  {3, 10, n, 300},
+                        {4, 10, n, 300},     {5, 14, n, 300},       {6, 22, n, 300}};
   for (unsigned seed = 1; seed <= 3; ++seed) {
     for (const Case& c : cases) {
       SCOPED_TRACE("budget " + std::to_string(c.moves) + "/" + std::to_string(c.vertices) + "/" +
