@@ -111,12 +111,47 @@ done
 # median NAME CSV: the median wall time in seconds of one command of a hyperfine run.
 median() { awk -F, -v name="$1" 'NR > 1 && $1 == name { print $4 }' "$2"; }
 
-# bench TAG hyperfine-arguments...: one side-by-side run; its CSV is $work/TAG.csv.
+# bench TAG [--prepare COMMAND] -n NAME COMMAND...: the commands measured side by side, in
+# turns: each round runs every command once, the order turning from round to round, so that a
+# machine that speeds up or slows down weighs on all of them alike (a block of runs of one
+# command, then a block of the next, lets a drift of the machine into the ratio). One warm-up
+# round first. $work/TAG.csv gets each command's median over the rounds (hyperfine's columns).
 bench() {
   local tag=$1
   shift
+  local prepare=() names=() commands=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --prepare) prepare=(--prepare "$2") && shift 2 ;;
+      -n) names+=("$2") commands+=("$3") && shift 3 ;;
+      *) say "bench: unexpected $1" && exit 1 ;;
+    esac
+  done
   say "measuring $tag"
-  hyperfine -N --warmup 1 --runs "$runs" --style basic --export-csv "$work/$tag.csv" "$@" >&2
+  local k=${#names[@]} round args i j
+  rm -f "$work/$tag.rounds"
+  for round in $(seq 0 "$runs"); do
+    args=()
+    for ((i = 0; i < k; i++)); do
+      j=$(((i + round) % k))
+      args+=(-n "${names[$j]}" "${commands[$j]}")
+    done
+    hyperfine -N --runs 1 --style none "${prepare[@]}" --export-csv "$work/$tag.round.csv" \
+      "${args[@]}" > /dev/null
+    # Round 0 is the warm-up.
+    [ "$round" -gt 0 ] && tail -n +2 "$work/$tag.round.csv" >> "$work/$tag.rounds"
+  done
+  {
+    echo "command,mean,stddev,median,user,system,min,max"
+    for name in "${names[@]}"; do
+      awk -F, -v name="$name" '$1 == name { print $2 }' "$work/$tag.rounds" | sort -g |
+        awk -v name="$name" '{ t[NR] = $1 } END {
+          m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+          printf "%s,%s,0,%s,0,0,%s,%s\n", name, m, m, t[1], t[NR] }'
+    done
+  } > "$work/$tag.csv"
+  awk -F, 'NR > 1 { printf "  %-18s median %.1f ms (min %.1f, max %.1f)\n", $1, $4 * 1000, $7 * 1000, $8 * 1000 }' \
+    "$work/$tag.csv" >&2
 }
 
 out=$work/out
@@ -345,9 +380,9 @@ compiler=$(c++ --version | head -1)
   echo "$compiler; Release build."
   echo "Programs from bench/gen_program, seed $seed: $(lines "$small") lines ($(size_of "$small")),"
   echo "$(lines "$mid") lines ($(size_of "$mid")), $(lines "$big") lines ($(size_of "$big"))."
-  echo "Times are wall-clock medians of $runs runs after one warm-up (hyperfine), each side of a"
-  echo "ratio from the same hyperfine run; the figures move from machine to machine, the ratios"
-  echo "much less."
+  echo "Times are wall-clock medians of $runs rounds after a warm-up round (hyperfine); both sides"
+  echo "of a ratio are measured in the same rounds, in turns, the order turning each round; the"
+  echo "figures move from machine to machine, the ratios much less."
   echo
   echo "| Measure | Program | Median | Ratio | Target | Result | Note |"
   echo "|---|---|---|---|---|---|---|"
