@@ -145,6 +145,16 @@ std::string RandomWords(std::mt19937& rng) {
   return line;
 }
 
+// A few letters of the lines' alphabet made undecided or forbidden.
+void ChangeSomeLetters(Tables& tables, std::mt19937& rng) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int k = pick(rng) % 4; k > 0; --k) {
+    const char letter = "GXYZFMSNO%()"[pick(rng) % 12];
+    tables.Class(pick(rng) % 4, static_cast<unsigned char>(letter)) =
+        static_cast<std::uint8_t>(pick(rng) % 3);
+  }
+}
+
 TEST(ScanReferenceTest, RandomLinesAgreeUnderRandomTablesAndSettings) {
   std::mt19937 rng(20261220);
   std::uniform_int_distribution<int> pick(0, 99);
@@ -158,12 +168,7 @@ TEST(ScanReferenceTest, RandomLinesAgreeUnderRandomTablesAndSettings) {
     s.settings.ProgramNumberCharOption = pick(rng) < 80 ? 1 : 0;
     s.settings.DecimalPointPosition = pick(rng) % 7;
     s.tables.CodeTable[kCodeShortFeed] = pick(rng) < 50 ? 0 : 1;
-    // A few letters of the line's alphabet made undecided or forbidden.
-    for (int k = pick(rng) % 4; k > 0; --k) {
-      const char letter = "GXYZFMSNO%()"[pick(rng) % 12];
-      s.tables.Class(pick(rng) % 4, static_cast<unsigned char>(letter)) =
-          static_cast<std::uint8_t>(pick(rng) % 3);
-    }
+    ChangeSomeLetters(s.tables, rng);
     ScanInput in;
     in.line = pick(rng) < 50 ? RandomLine(rng) : RandomWords(rng);
     in.number = 1 + pick(rng);
@@ -236,11 +241,7 @@ TEST(ScanReferenceTest, LinesReadInPlaceAgreeWhereverTheBufferEnds) {
     Session changed;
     changed.settings = s.settings;
     changed.tables = s.tables;
-    for (int k = pick(rng) % 4; k > 0; --k) {
-      const char letter = "GXYZFMSNO%()"[pick(rng) % 12];
-      changed.tables.Class(pick(rng) % 4, static_cast<unsigned char>(letter)) =
-          static_cast<std::uint8_t>(pick(rng) % 3);
-    }
+    ChangeSomeLetters(changed.tables, rng);
     ScanInput in;
     in.line = pick(rng) < 50 ? RandomLine(rng) : RandomWords(rng);
     in.number = 1 + pick(rng);
