@@ -103,25 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Controls c(data, size, 6);
   const std::string_view program(reinterpret_cast<const char*>(data) + c.Used(), size - c.Used());
 
-  FuzzMainWindow window(c[1]);
-  FuzzCreatedFilesWindow createdFiles;
-  FuzzListingWindow listing;
-  ProgramOnlyFileSystem files(program, kReadPieces[c[2] & 7]);
+  ProgramSession run(c, program);
   // A small budget, so that the level of detail takes over on longer programs.
   ToolpathCollector toolpath(ToolpathCollector::Budget{64, 256});
   LineChecks checks(toolpath);
-  Session s;
-  s.window = &window;
-  s.createdFiles = &createdFiles;
-  s.listing = &listing;
-  s.fs = &files;
-  s.observer = &checks;
-  s.Initialise({"/fuzz/out/", "/usr/bin/true"});
-  PerturbSettings(s, c[0], c[2] >> 3);
-  s.settings.ReadingProfile = kProfileGeneral;
-  PerturbGeneral(s.settings.General, c[3], c[4], c[5]);
-  s.boxes.Text1[0] = kProgramPath;
+  run.s.observer = &checks;
+  run.s.settings.ReadingProfile = kProfileGeneral;
+  PerturbGeneral(run.s.settings.General, c[3], c[4], c[5]);
 
-  TimeThenListing(s, window);
+  TimeThenListing(run.s, run.window);
   return 0;
 }

@@ -12,19 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Controls c(data, size, 3);
   const std::string_view program(reinterpret_cast<const char*>(data) + c.Used(), size - c.Used());
 
-  FuzzMainWindow window(c[1]);
-  FuzzCreatedFilesWindow createdFiles;
-  FuzzListingWindow listing;
-  ProgramOnlyFileSystem files(program, kReadPieces[c[2] & 7]);
-  Session s;
-  s.window = &window;
-  s.createdFiles = &createdFiles;
-  s.listing = &listing;
-  s.fs = &files;
-  s.Initialise({"/fuzz/out/", "/usr/bin/true"});
-  PerturbSettings(s, c[0], c[2] >> 3);
-  s.boxes.Text1[0] = kProgramPath;
+  ProgramSession run(c, program);
 
-  TimeThenListing(s, window);
+  TimeThenListing(run.s, run.window);
   return 0;
 }

@@ -104,6 +104,29 @@ inline void CheckLastBox(const FuzzMainWindow& w, const Session& s, const char* 
     Require(last.style == kStyleReport, "success not closed by the report", last.text);
 }
 
+// A session over the program alone, with the fuzz windows, its settings perturbed by the
+// first three control bytes: the start both time-and-listing targets make.
+struct ProgramSession {
+  ProgramSession(const Controls& c, std::string_view program)
+      : window(c[1]), files(program, kReadPieces[c[2] & 7]) {
+    s.window = &window;
+    s.createdFiles = &createdFiles;
+    s.listing = &listing;
+    s.fs = &files;
+    s.Initialise({"/fuzz/out/", "/usr/bin/true"});
+    PerturbSettings(s, c[0], c[2] >> 3);
+    s.boxes.Text1[0] = kProgramPath;
+  }
+  ProgramSession(const ProgramSession&) = delete;
+  ProgramSession& operator=(const ProgramSession&) = delete;
+
+  FuzzMainWindow window;
+  FuzzCreatedFilesWindow createdFiles;
+  FuzzListingWindow listing;
+  ProgramOnlyFileSystem files;
+  Session s;
+};
+
 // The time command, then the listing in the same session (answers given so far still hold),
 // each checked as it ends.
 inline void TimeThenListing(Session& s, const FuzzMainWindow& window) {
