@@ -294,7 +294,7 @@ bool QtProgramStarter::StartDetached(const QString& program, const QStringList& 
   ::CloseHandle(process.hThread);
   bool ok = true;
   DWORD code = 0;
-  if (::WaitForSingleObject(process.hProcess, kQuickExitMs) == WAIT_OBJECT_0 &&
+  if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(quickExitMs_)) == WAIT_OBJECT_0 &&
       ::GetExitCodeProcess(process.hProcess, &code) && code != 0) {
     ok = false;
     QByteArray written;
@@ -350,7 +350,7 @@ bool QtProgramStarter::StartDetached(const QString& program, const QStringList& 
   QElapsedTimer clock;
   clock.start();
   QFile status(folder.filePath(QStringLiteral("status")));
-  while (!status.exists() && clock.elapsed() < kQuickExitMs) QThread::msleep(20);
+  while (!status.exists() && clock.elapsed() < quickExitMs_) QThread::msleep(20);
   if (!status.open(QIODevice::ReadOnly)) return true;  // still running: it is the user's now
   const int code = QString::fromUtf8(status.readAll()).trimmed().toInt();
   if (code == 0) return true;

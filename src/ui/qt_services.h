@@ -39,7 +39,12 @@ class QtProgramStarter : public ProgramStarter {
  public:
   // How long a start waits for a program that ends at once (a launcher with no handler).
   static constexpr int kQuickExitMs = 1000;
+  // A test on a slow system (Wine) waits longer, so that a quick end is still seen as one.
+  explicit QtProgramStarter(int quickExitMs = kQuickExitMs) : quickExitMs_(quickExitMs) {}
   bool StartDetached(const QString& program, const QStringList& arguments, QString& error) override;
+
+ private:
+  int quickExitMs_;
 };
 
 }  // namespace kerumo::ui

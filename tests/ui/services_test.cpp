@@ -219,7 +219,7 @@ class ServicesTest : public QObject {
                                 << S("no method available for opening");
     QTest::newRow("silent failure") << QByteArray("\n4\n") << false << S("終了コード 4");
     QTest::newRow("ends well") << QByteArray("warning\n0\n") << true << QString();
-    QTest::newRow("goes on") << QByteArray("\n1\n3000") << true << QString();
+    QTest::newRow("goes on") << QByteArray("\n1\n12000") << true << QString();
 #else
     QTest::newRow("no handler") << QByteArray("echo 'no method available for opening' >&2; exit 3")
                                 << false << S("no method available for opening");
@@ -248,7 +248,12 @@ class ServicesTest : public QObject {
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
 #endif
+#ifdef _WIN32
+    // Wine can take more than the usual second to start the stand-in and see it end.
+    QtProgramStarter starter(6000);
+#else
     QtProgramStarter starter;
+#endif
     QString reported;
     QCOMPARE(starter.StartDetached(editor, {dir.filePath(S("a.nc"))}, reported), started);
     QCOMPARE(reported, error);
